@@ -1,0 +1,4 @@
+#include "driver/mobile.h"
+
+CMobile::CMobile() = default;
+CMobile::~CMobile() = default;

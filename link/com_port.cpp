@@ -1,0 +1,185 @@
+#include "link/com_port.h"
+
+#include <algorithm>
+
+#include "link/log_file.h"
+#include "link/result_codes.h"
+#include "platform/clock.h"
+#include "platform/pump.h"
+
+void EraseAll(std::string& text, const std::string& what) {
+  if (what.empty()) return;
+  std::size_t at = 0;
+  while ((at = text.find(what, at)) != std::string::npos) text.erase(at, what.size());
+}
+
+void TrimLeadingLineEnds(std::string& text) {
+  std::size_t n = text.find_first_not_of("\r\n");
+  text.erase(0, n == std::string::npos ? text.size() : n);
+}
+
+CComPort::CComPort() : device_(platform::CreateSerialDevice()) {}
+
+CComPort::~CComPort() = default;
+
+bool CComPort::IsOpen() const { return device_->IsOpen(); }
+
+int CComPort::Open() {
+  status = rc::kOk;
+  if (device_->IsOpen()) {
+    status = rc::kAlreadyOpen;
+    return -1;
+  }
+  if (port_number < 1 || port_number > 63 || baud_rate < 1200 || baud_rate > 115200) {
+    status = rc::kBadPortOrDevice;
+    return -1;
+  }
+  switch (device_->Open(port_number, baud_rate)) {
+    case platform::SerialOpen::kOk:
+      return 1;
+    case platform::SerialOpen::kCannotOpen:
+      status = rc::kOpenFailed;
+      return -1;
+    case platform::SerialOpen::kSettingsRefused:
+      Close();
+      status = rc::kBadPortOrDevice;
+      return -1;
+  }
+  return -1;
+}
+
+int CComPort::Close() {
+  status = rc::kOk;
+  if (!device_->IsOpen()) return 1;
+  if (!device_->Close()) {
+    status = rc::kCloseFailed;
+    return -1;
+  }
+  receive_buffer.clear();
+  return 1;
+}
+
+std::string CComPort::Read() {
+  if (!device_->IsOpen()) {
+    status = rc::kNotConnected;
+    return {};
+  }
+  std::size_t queued = 0;
+  if (device_->ClearErrors(&queued)) {
+    status = rc::kReceiveError;
+    return {};
+  }
+  if (queued == 0) return {};
+  const std::size_t n = std::min(queued, kChunk);
+  const uint32_t limit =
+      std::min<uint32_t>(kReadTotalMultiplier * static_cast<uint32_t>(n) + kReadTotalConstant,
+                         1000);
+  const uint32_t start = platform::TickCount();
+  std::string data;
+  platform::IoState state = device_->StartRead(n, &data);
+  while (state == platform::IoState::kPending) {
+    if (platform::TickCount() - start > limit) {
+      device_->PurgeRead();
+      data.clear();
+      break;
+    }
+    PumpMessages();
+    platform::Sleep(50);
+    state = device_->PollRead(&data);
+  }
+  if (state == platform::IoState::kFailed) data.clear();
+  // A zero byte ends the chunk, as the C string the chunk was read into would.
+  std::string chunk = data.substr(0, data.find('\0'));
+  if (chunk.empty()) {
+    status = rc::kReceiveError;
+    return {};
+  }
+  receive_buffer += chunk;
+  DiagnosticLog().WriteStamped(chunk);
+  return chunk;
+}
+
+int CComPort::Write(const std::string& text) {
+  status = rc::kOk;
+  if (text.empty()) return 0;
+  if (!device_->IsOpen()) {
+    status = rc::kNotConnected;
+    return 0;
+  }
+  const uint32_t limit = std::min<uint32_t>(
+      kWriteTotalMultiplier * static_cast<uint32_t>(text.size()) + kWriteTotalConstant, 2000);
+  const uint32_t start = platform::TickCount();
+  std::size_t queued = 0;
+  device_->ClearErrors(&queued);
+  std::size_t written = 0;
+  platform::IoState state = device_->StartWrite(text, &written);
+  while (state == platform::IoState::kPending) {
+    if (platform::TickCount() - start > limit) {
+      device_->PurgeWrite();
+      written = 0;
+      break;
+    }
+    PumpMessages();
+    platform::Sleep(50);
+    state = device_->PollWrite(&written);
+  }
+  if (written == 0) status = rc::kWriteFailed;
+  DiagnosticLog().WriteStamped(MaskPin(text));
+  return static_cast<int>(written);
+}
+
+std::string CComPort::WaitFor(const std::string& end1, const std::string& end2,
+                              const std::string& end3, int timeout_ms) {
+  status = rc::kOk;
+  std::string collected;
+  if (!device_->IsOpen()) {
+    status = rc::kNotConnected;
+    return collected;
+  }
+  if (timeout_ms <= 0) return collected;
+  const uint32_t start = platform::TickCount();
+  const uint32_t span = static_cast<uint32_t>(timeout_ms);
+  // Compared as elapsed time so that the tick count wrapping does not end the wait early.
+  while (platform::TickCount() - start < span) {
+    PumpMessages();
+    platform::Sleep(20);
+    std::string chunk = Read();
+    if (chunk.empty()) continue;
+    collected += chunk;
+    for (const std::string* end : {&end1, &end2, &end3})
+      if (!end->empty() && collected.find(*end) != std::string::npos) return collected;
+  }
+  return collected;
+}
+
+std::string CComPort::SendCommand(const std::string& command, const std::string& exit,
+                                  int timeout_ms) {
+  status = rc::kOk;
+  Read();
+  if (Write(command) != static_cast<int>(command.size())) {
+    status = rc::kWriteFailed;
+    return {};
+  }
+  std::string answer = WaitFor("OK", "ERROR", exit, timeout_ms);
+  EraseAll(answer, command);
+  TrimLeadingLineEnds(answer);
+  return answer;
+}
+
+int CComPort::SetDtrRts(int flags) {
+  if (device_->IsOpen()) {
+    device_->SetDtr((flags & 1) != 0);
+    device_->SetRts((flags & 2) != 0);
+  }
+  return 1;
+}
+
+int CComPort::GetDsrCts() {
+  bool dsr = false, cts = false;
+  if (!device_->IsOpen() || !device_->GetModemStatus(&dsr, &cts)) return 0;
+  if (dsr) return 1;
+  if (cts) return 2;
+  return 0;
+}
+
+void CComPort::PumpMessages() { platform::PumpMessages(); }

@@ -1,0 +1,43 @@
+// A file opened for one log entry: opened, used and closed again (RAII).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens for reading and writing, creating the file when missing and never truncating it.
+  // New files are readable by their owner only natively.
+  bool OpenReadWrite(const std::string& path);
+  bool IsOpen() const;
+  int64_t Size();
+  // Reads up to `n` bytes at `offset`; returns what was read.
+  std::string ReadAt(int64_t offset, std::size_t n);
+  bool WriteAt(int64_t offset, const std::string& data);
+  bool Append(const std::string& data);
+  bool Truncate(int64_t length);
+  void Close();
+
+ private:
+#ifdef _WIN32
+  void* handle_ = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+#else
+  int fd_ = -1;
+#endif
+};
+
+// Makes every missing folder of `path`'s parent (owner-only natively). False on failure.
+bool MakeParentFolders(const std::string& path);
+
+// Where the diagnostic log lives: "C:\PAGEWREN.LOG" on Windows; natively a per-user file under
+// $XDG_STATE_HOME/pagewren (or ~/.local/state/pagewren).
+std::string DefaultLogPath();
+
+}  // namespace platform

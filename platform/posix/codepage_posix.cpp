@@ -1,0 +1,124 @@
+#include <errno.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace platform {
+namespace {
+
+// iconv_t with the lifetime of a scope.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (ok()) iconv_close(handle_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+std::string CharsetName(int codepage) {
+  if (codepage <= 0 || codepage == 65001) return "UTF-8";
+  if (codepage == 1200) return "UTF-16LE";
+  if (codepage == 28591) return "ISO-8859-1";
+  if (codepage >= 28592 && codepage <= 28605) return "ISO-8859-" + std::to_string(codepage - 28590);
+  if (codepage == 20127) return "ASCII";
+  if (codepage == 20866) return "KOI8-R";
+  if (codepage == 936) return "GBK";
+  if (codepage == 950) return "BIG5";
+  if (codepage == 932) return "SHIFT_JIS";
+  if (codepage == 949) return "CP949";
+  return "CP" + std::to_string(codepage);
+}
+
+// Runs iconv over `in`, calling `on_bad` to skip an input sequence it cannot convert and
+// append a replacement. Returns false when iconv reports something other than a bad sequence.
+template <typename OnBad>
+bool Convert(iconv_t cd, const char* data, std::size_t size, std::string* out, OnBad on_bad) {
+  char* in = const_cast<char*>(data);
+  std::size_t in_left = size;
+  std::string buffer(size * 4 + 16, '\0');
+  while (in_left > 0) {
+    char* dst = &buffer[0];
+    std::size_t dst_left = buffer.size();
+    std::size_t rc = iconv(cd, &in, &in_left, &dst, &dst_left);
+    out->append(buffer.data(), buffer.size() - dst_left);
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    if (errno != EILSEQ && errno != EINVAL) return false;
+    std::size_t skip = on_bad(in, in_left, out);
+    in += skip;
+    in_left -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string ToUtf16(const std::string& text, int codepage, bool* ok) {
+  if (ok) *ok = true;
+  if (text.empty()) return {};
+  Iconv cd("UTF-16LE", CharsetName(codepage).c_str());
+  if (!cd.ok()) {
+    if (ok) *ok = false;
+    return {};
+  }
+  std::string bytes;
+  bool done = Convert(cd.get(), text.data(), text.size(), &bytes,
+                      [](const char*, std::size_t, std::string* out) {
+                        out->append("\xFD\xFF", 2);  // U+FFFD, little-endian
+                        return std::size_t{1};
+                      });
+  if (!done && ok) *ok = false;
+  std::u16string result(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < result.size(); ++i)
+    result[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                      (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return result;
+}
+
+std::string FromUtf16(const std::u16string& text, int codepage, bool* ok) {
+  if (ok) *ok = true;
+  if (text.empty()) return {};
+  Iconv cd(CharsetName(codepage).c_str(), "UTF-16LE");
+  if (!cd.ok()) {
+    if (ok) *ok = false;
+    return {};
+  }
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  std::string result;
+  bool done = Convert(cd.get(), bytes.data(), bytes.size(), &result,
+                      [](const char* at, std::size_t left, std::string* out) {
+                        out->push_back('?');
+                        // Skip a whole surrogate pair when the code page lacks its character.
+                        if (left >= 4) {
+                          unsigned hi = static_cast<unsigned char>(at[0]) |
+                                        (static_cast<unsigned char>(at[1]) << 8);
+                          unsigned lo = static_cast<unsigned char>(at[2]) |
+                                        (static_cast<unsigned char>(at[3]) << 8);
+                          if (hi >= 0xD800 && hi < 0xDC00 && lo >= 0xDC00 && lo < 0xE000)
+                            return std::size_t{4};
+                        }
+                        return left >= 2 ? std::size_t{2} : left;
+                      });
+  if (!done && ok) *ok = false;
+  return result;
+}
+
+int AnsiCodePage() { return 65001; }
+int OemCodePage() { return 437; }
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Serving the calling thread's window messages while the link waits for the phone.
+#pragma once
+#include <functional>
+
+namespace platform {
+
+// Dispatches every pending message of the calling thread (Win32: PeekMessage loop),
+// then runs the host's hook if one is installed.
+void PumpMessages();
+
+// Dispatches only paint messages and drops the rest (Win32); natively runs the paint hook.
+void PumpPaintMessages();
+
+// Natively there is no message queue: a host (or a test) installs hooks that the waits call
+// instead. Passing empty functions removes them.
+void SetPumpHooks(std::function<void()> all_messages, std::function<void()> paint_messages);
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The serial device beneath CComPort: the few effects of the Win32 communications API that the
+// transport relies on, so that its own logic (chunking, time limits, statuses) is the same on
+// every system and can be tested against an in-process double.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class SerialOpen { kOk, kCannotOpen, kSettingsRefused };
+
+// Result of starting or polling a read or write.
+enum class IoState { kDone, kPending, kFailed };
+
+class SerialDevice {
+ public:
+  virtual ~SerialDevice() = default;
+
+  // Opens COM port `port` at `baud` with 8N1, raw bytes, no flow control, DTR and RTS raised,
+  // and purges both queues. The range checks are the caller's.
+  virtual SerialOpen Open(int port, int baud) = 0;
+  // False when the system refuses to close; the device then stays open.
+  virtual bool Close() = 0;
+  virtual bool IsOpen() const = 0;
+
+  // Reports and clears pending line errors; `queued` receives the bytes waiting to be read.
+  // Returns true when an error was pending.
+  virtual bool ClearErrors(std::size_t* queued) = 0;
+
+  // Starts reading up to `n` bytes. kDone: `out` holds what was read (possibly fewer bytes).
+  virtual IoState StartRead(std::size_t n, std::string* out) = 0;
+  // Polls a read that StartRead left pending.
+  virtual IoState PollRead(std::string* out) = 0;
+
+  // Starts writing `data`. kDone: `written` holds the count.
+  virtual IoState StartWrite(const std::string& data, std::size_t* written) = 0;
+  virtual IoState PollWrite(std::size_t* written) = 0;
+
+  // Abandons a pending read or write and empties the matching queue.
+  virtual void PurgeRead() = 0;
+  virtual void PurgeWrite() = 0;
+
+  virtual void SetDtr(bool on) = 0;
+  virtual void SetRts(bool on) = 0;
+  // False when the modem status cannot be read.
+  virtual bool GetModemStatus(bool* dsr, bool* cts) = 0;
+};
+
+// A new device of the system's kind, or of the kind a test installed.
+std::unique_ptr<SerialDevice> CreateSerialDevice();
+
+using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
+// Installs a factory for every later CreateSerialDevice; an empty one restores the system's.
+void SetSerialDeviceFactory(SerialDeviceFactory factory);
+
+// The system's own device.
+std::unique_ptr<SerialDevice> CreateSystemSerialDevice();
+
+}  // namespace platform

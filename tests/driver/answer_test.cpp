@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "driver/mobile.h"
+#include "link/result_codes.h"
+
+namespace {
+
+TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
+  struct Case {
+    const char* answer;
+    int result;
+    int last_error;
+  } cases[] = {
+      {"OK\r\n", 1, 77},
+      {"+CME ERROR: 10\r\nOK\r\n", 1, 77},  // "OK" anywhere counts as success
+      {"", -1, rc::kNoAnswer},
+      {"ERROR\r\n", -1, rc::kNotAllowed},
+      {"+CME ERROR: 3\r\n", -1, -40},  {"+CME ERROR: 4\r\n", -1, -40},
+      {"+CME ERROR: 5\r\n", -1, -30},  {"+CME ERROR: 6\r\n", -1, -30},
+      {"+CME ERROR: 11\r\n", -1, -30}, {"+CME ERROR: 42\r\n", -1, -30},
+      {"+CME ERROR: 44\r\n", -1, -30}, {"+CME ERROR: 46\r\n", -1, -30},
+      {"+CME ERROR: 7\r\n", -1, -31},  {"+CME ERROR: 12\r\n", -1, -31},
+      {"+CME ERROR: 43\r\n", -1, -31}, {"+CME ERROR: 45\r\n", -1, -31},
+      {"+CME ERROR: 47\r\n", -1, -31}, {"+CME ERROR: 10\r\n", -1, -29},
+      {"+CME ERROR: 13\r\n", -1, -28}, {"+CME ERROR: 14\r\n", -1, -28},
+      {"+CME ERROR: 15\r\n", -1, -28}, {"+CME ERROR: 16\r\n", -1, -27},
+      {"+CME ERROR: 17\r\n", -1, -32}, {"+CME ERROR: 18\r\n", -1, -33},
+      {"+CME ERROR: 20\r\n", -1, -25}, {"+CME ERROR: 21\r\n", -1, -13},
+      {"+CME ERROR: 22\r\n", -1, -14}, {"+CME ERROR: 23\r\n", -1, -26},
+      {"+CME ERROR: 24\r\n", -1, -16}, {"+CME ERROR: 25\r\n", -1, -18},
+      {"+CME ERROR: 27\r\n", -1, -18}, {"+CME ERROR: 26\r\n", -1, -17},
+      {"+CME ERROR: 30\r\n", -1, -38}, {"+CME ERROR: 32\r\n", -1, -38},
+      {"+CME ERROR: 31\r\n", -1, -35}, {"+CME ERROR: 40\r\n", -1, -42},
+      {"+CME ERROR: 0\r\n", -1, -42},  {"+CME ERROR: abc\r\n", -1, -42},
+      {"+CME ERROR:\r\n", -1, 77},  // no field: last error untouched
+      {"+CMS ERROR: 42\r\n", -1, -36}, {"+CMS ERROR: 127\r\n", -1, -36},
+      {"+CMS ERROR: 128\r\n", -1, -37}, {"+CMS ERROR: 200\r\n", -1, -37},
+      {"+CMS ERROR: 255\r\n", -1, -37}, {"+CMS ERROR: 256\r\n", -1, -22},
+      {"+CMS ERROR: 300\r\n", -1, -22}, {"+CMS ERROR: 301\r\n", -1, -20},
+      {"+CMS ERROR: 302\r\n", -1, -40}, {"+CMS ERROR: 500\r\n", -1, -22},
+      {"+CEER ERROR: 17\r\n", -1, -36}, {"+CEER ERROR: 128\r\n", -1, -37},
+      // +CME is looked for before +CMS.
+      {"+CME ERROR: 10\r\n+CMS ERROR: 301\r\n", -1, -29},
+  };
+  for (const Case& c : cases) {
+    CMobile mobile;
+    mobile.last_error = 77;
+    EXPECT_EQ(mobile.CheckAnswer(c.answer), c.result) << c.answer;
+    EXPECT_EQ(mobile.last_error, c.last_error) << c.answer;
+  }
+}
+
+TEST(CheckAnswer, TextWithoutAResultLineGivesTheConnectionStatus) {
+  CMobile mobile;
+  mobile.connection.status = 1;
+  EXPECT_EQ(mobile.CheckAnswer("+CSQ: 1"), -1);
+  EXPECT_EQ(mobile.last_error, 1);
+  mobile.connection.status = rc::kReceiveError;
+  EXPECT_EQ(mobile.CheckAnswer("garbage"), -1);
+  EXPECT_EQ(mobile.last_error, rc::kReceiveError);
+}
+
+TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
+  CMobile m;
+  ASSERT_EQ(m.ParseAnswer("+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
+  ASSERT_EQ(m.field_count, 2);
+  EXPECT_EQ(m.fields[0], "17");
+  EXPECT_EQ(m.fields[1], "99");
+
+  ASSERT_EQ(m.ParseAnswer("+CPBR: 1,\"+4917\",145,\"A, B\"\r\nOK\r\n", "+CPBR:"), 1);
+  ASSERT_EQ(m.field_count, 5) << "a comma inside quotes splits too";
+  EXPECT_EQ(m.fields[1], "+4917");
+  EXPECT_EQ(m.fields[3], "A");
+  EXPECT_EQ(m.fields[4], " B");
+
+  ASSERT_EQ(m.ParseAnswer("+CPMS: (\"SM\",\"ME\"),(\"SM\")\r\nOK", "+CPMS: "), 1);
+  EXPECT_EQ(m.fields[0], "SM");
+  EXPECT_EQ(m.fields[2], "SM");
+}
+
+TEST(ParseAnswer, ThePrefixMustBeFollowedByABlank) {
+  CMobile m;
+  EXPECT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), -1);
+  EXPECT_EQ(m.field_count, 0);
+  EXPECT_EQ(m.ParseAnswer("", ""), -1);
+  EXPECT_EQ(m.ParseAnswer("+CSQ: \r\nOK", "+CSQ:"), 1);
+  EXPECT_EQ(m.field_count, 1);
+  EXPECT_EQ(m.ParseAnswer("+CSQ: OK", "+CSQ:"), 1);
+  EXPECT_EQ(m.field_count, 0) << "nothing left after the prefix";
+}
+
+TEST(ParseAnswer, KeepsAtMost64FieldsAndNoTextAfterTheLastComma) {
+  CMobile m;
+  std::string answer = "+X: ";
+  for (int i = 0; i < 100; ++i) answer += std::to_string(i) + ",";
+  answer += "tail";
+  ASSERT_EQ(m.ParseAnswer(answer, "+X:"), 1);
+  EXPECT_EQ(m.field_count, 64);
+  EXPECT_EQ(m.fields[63], "63");
+
+  ASSERT_EQ(m.ParseAnswer("+X: a,b", "+X:"), 1);
+  EXPECT_EQ(m.field_count, 1);
+}
+
+TEST(AnswerInt, ReadsLikeTheAnswersCarryNumbers) {
+  EXPECT_EQ(AnswerInt("  42abc"), 42);
+  EXPECT_EQ(AnswerInt("-7"), -7);
+  EXPECT_EQ(AnswerInt("+3"), 3);
+  EXPECT_EQ(AnswerInt("x1"), 0);
+  EXPECT_EQ(AnswerInt(""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "link/com_port.h"
+
+#include <gtest/gtest.h>
+
+#include "link/result_codes.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/virtual_clock.h"
+
+using testing_support::ScopedFakeSerial;
+using testing_support::ScopedVirtualClock;
+
+namespace {
+
+class ComPortTest : public ::testing::Test {
+ protected:
+  ScopedVirtualClock clock_;
+  ScopedFakeSerial fake_;
+  CComPort port_;
+
+  void OpenPort() {
+    port_.port_number = 1;
+    port_.baud_rate = 9600;
+    ASSERT_EQ(port_.Open(), 1);
+  }
+};
+
+TEST_F(ComPortTest, OpenChecksPortAndRateRangesWithoutTouchingTheDevice) {
+  struct Case {
+    int port, baud, result, status;
+  } cases[] = {
+      {0, 9600, -1, rc::kBadPortOrDevice},    {64, 9600, -1, rc::kBadPortOrDevice},
+      {1, 1199, -1, rc::kBadPortOrDevice},    {1, 115201, -1, rc::kBadPortOrDevice},
+      {1, 1200, 1, rc::kOk},                  {63, 115200, 1, rc::kOk},
+  };
+  for (const Case& c : cases) {
+    CComPort port;
+    port.port_number = c.port;
+    port.baud_rate = c.baud;
+    int opens_before = fake_.line->opens;
+    EXPECT_EQ(port.Open(), c.result) << c.port << " " << c.baud;
+    EXPECT_EQ(port.status, c.status) << c.port << " " << c.baud;
+    EXPECT_EQ(fake_.line->opens - opens_before, c.result == 1 ? 1 : 0);
+    port.Close();
+  }
+}
+
+TEST_F(ComPortTest, OpenFailuresReportTheirCause) {
+  fake_.line->present = false;
+  port_.port_number = 3;
+  EXPECT_EQ(port_.Open(), -1);
+  EXPECT_EQ(port_.status, rc::kOpenFailed);
+  EXPECT_FALSE(port_.IsOpen());
+
+  fake_.line->present = true;
+  fake_.line->refuse_settings = true;
+  EXPECT_EQ(port_.Open(), -1);
+  EXPECT_EQ(port_.status, rc::kBadPortOrDevice);
+  EXPECT_FALSE(port_.IsOpen()) << "a port whose settings were refused is closed again";
+}
+
+TEST_F(ComPortTest, ReopenIsRefusedAndThePortStaysUsable) {
+  OpenPort();
+  EXPECT_EQ(port_.Open(), -1);
+  EXPECT_EQ(port_.status, rc::kAlreadyOpen);
+  EXPECT_TRUE(port_.IsOpen());
+  EXPECT_EQ(port_.Write("AT\r"), 3);
+}
+
+TEST_F(ComPortTest, CloseEmptiesTheBufferAndTwiceIsFine) {
+  OpenPort();
+  fake_.line->Feed("RING\r\n");
+  EXPECT_EQ(port_.Read(), "RING\r\n");
+  EXPECT_EQ(port_.receive_buffer, "RING\r\n");
+  EXPECT_EQ(port_.Close(), 1);
+  EXPECT_TRUE(port_.receive_buffer.empty());
+  EXPECT_EQ(port_.Close(), 1);
+  EXPECT_EQ(port_.status, rc::kOk);
+
+  OpenPort();
+  fake_.line->refuse_close = true;
+  EXPECT_EQ(port_.Close(), -1);
+  EXPECT_EQ(port_.status, rc::kCloseFailed);
+  EXPECT_TRUE(port_.IsOpen());
+}
+
+TEST_F(ComPortTest, ReadTakesAtMost1024BytesAChunk) {
+  OpenPort();
+  std::string big(2500, 'x');
+  fake_.line->Feed(big);
+  EXPECT_EQ(port_.Read().size(), 1024u);
+  EXPECT_EQ(port_.Read().size(), 1024u);
+  EXPECT_EQ(port_.Read().size(), 452u);
+  EXPECT_EQ(port_.Read(), "");
+  EXPECT_EQ(port_.receive_buffer, big);
+}
+
+TEST_F(ComPortTest, AZeroByteEndsTheChunkAndTheRestOfThatReadIsLost) {
+  OpenPort();
+  fake_.line->Feed(std::string("AB\0CD", 5));
+  EXPECT_EQ(port_.Read(), "AB");
+  EXPECT_EQ(port_.Read(), "");
+  fake_.line->Feed(std::string("\0XY", 3));
+  EXPECT_EQ(port_.Read(), "");
+  EXPECT_EQ(port_.status, rc::kReceiveError);
+}
+
+TEST_F(ComPortTest, ALineErrorFailsOneReadOnly) {
+  OpenPort();
+  fake_.line->Feed("OK\r\n");
+  fake_.line->line_error = true;
+  EXPECT_EQ(port_.Read(), "");
+  EXPECT_EQ(port_.status, rc::kReceiveError);
+  EXPECT_EQ(port_.Read(), "OK\r\n");
+}
+
+TEST_F(ComPortTest, AStalledReadGivesUpAfterOneSecond) {
+  OpenPort();
+  fake_.line->Feed("late");
+  fake_.line->stall_reads = true;
+  uint64_t before = clock_.clock.slept();
+  EXPECT_EQ(port_.Read(), "");
+  EXPECT_EQ(port_.status, rc::kReceiveError);
+  EXPECT_GE(clock_.clock.slept() - before, 1000u);
+  EXPECT_LE(clock_.clock.slept() - before, 1100u);
+}
+
+TEST_F(ComPortTest, WriteBoundsAndStatuses) {
+  EXPECT_EQ(port_.Write("AT\r"), 0);
+  EXPECT_EQ(port_.status, rc::kNotConnected);
+  OpenPort();
+  EXPECT_EQ(port_.Write(""), 0);
+  EXPECT_EQ(port_.status, rc::kOk);
+
+  fake_.line->write_bound = 0;  // the device never takes a byte
+  uint64_t before = clock_.clock.slept();
+  EXPECT_EQ(port_.Write("AT\r"), 0);
+  EXPECT_EQ(port_.status, rc::kWriteFailed);
+  EXPECT_GE(clock_.clock.slept() - before, 2000u);
+  EXPECT_LE(clock_.clock.slept() - before, 2100u);
+}
+
+TEST_F(ComPortTest, WaitForStopsOnAnEndStringAnywhere) {
+  OpenPort();
+  fake_.line->Feed("+CPBR: 1,\"BOOKED\"", 100);
+  fake_.line->Feed("\r\n", 5000);
+  uint32_t start = platform::TickCount();
+  std::string got = port_.WaitFor("OK", "ERROR", "", 3000);
+  EXPECT_EQ(got, "+CPBR: 1,\"BOOKED\"") << "\"OK\" inside a name ends the wait";
+  EXPECT_LT(platform::TickCount() - start, 200u);
+}
+
+TEST_F(ComPortTest, WaitForRunsToTheDeadlineWithoutAnEndString) {
+  OpenPort();
+  fake_.line->Feed("partial", 40);
+  uint32_t start = platform::TickCount();
+  EXPECT_EQ(port_.WaitFor("OK", "ERROR", "", 500), "partial");
+  EXPECT_GE(platform::TickCount() - start, 500u);
+  EXPECT_EQ(port_.status, rc::kOk);
+  EXPECT_EQ(port_.WaitFor("OK", "", "", 0), "");
+}
+
+TEST_F(ComPortTest, SendCommandRemovesEchoWhereverItStands) {
+  OpenPort();
+  fake_.line->Feed("+CMTI: \"SM\",3\r\n");  // before the command: not part of the answer
+  fake_.line->on_write = [this](const std::string& cmd) {
+    fake_.line->Feed(cmd + "\r\n+CSQ: 17,99\r\n" + cmd + "\r\nOK\r\n", 30);
+  };
+  EXPECT_EQ(port_.SendCommand("AT+CSQ\r", "", 2000), "+CSQ: 17,99\r\n\r\nOK\r\n");
+  EXPECT_EQ(fake_.line->written, "AT+CSQ\r");
+  EXPECT_NE(port_.receive_buffer.find("+CMTI"), std::string::npos);
+}
+
+TEST_F(ComPortTest, SendCommandStopsOnTheExitString) {
+  OpenPort();
+  fake_.line->on_write = [this](const std::string&) { fake_.line->Feed("\r\n> ", 20); };
+  EXPECT_EQ(port_.SendCommand("AT+CMGS=24\r", ">", 2000), "> ");
+}
+
+TEST_F(ComPortTest, SendCommandOnAClosedPortFailsWithWriteError) {
+  EXPECT_EQ(port_.SendCommand("AT\r", "", 2000), "");
+  EXPECT_EQ(port_.status, rc::kWriteFailed);
+}
+
+TEST_F(ComPortTest, ControlLines) {
+  OpenPort();
+  fake_.line->events.clear();
+  EXPECT_EQ(port_.SetDtrRts(2), 1);
+  EXPECT_EQ(fake_.line->events, (std::vector<std::string>{"DTR-", "RTS+"}));
+  struct Case {
+    bool dsr, cts, fails;
+    int expected;
+  } cases[] = {{true, true, false, 1}, {true, false, false, 1}, {false, true, false, 2},
+               {false, false, false, 0}, {true, true, true, 0}};
+  for (const Case& c : cases) {
+    fake_.line->dsr = c.dsr;
+    fake_.line->cts = c.cts;
+    fake_.line->modem_status_fails = c.fails;
+    EXPECT_EQ(port_.GetDsrCts(), c.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "link/connection.h"
+
+#include <gtest/gtest.h>
+
+#include "link/result_codes.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/virtual_clock.h"
+
+namespace {
+
+using testing_support::ScopedFakeSerial;
+using testing_support::ScopedVirtualClock;
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  ScopedVirtualClock clock_;
+  ScopedFakeSerial fake_;
+  CConnection link_;
+  void ConnectSerial() {
+    link_.connection_mode = 1;
+    link_.port_number = 4;
+    link_.baud_rate = 19200;
+    ASSERT_EQ(link_.Connect(), 1);
+  }
+};
+
+TEST_F(ConnectionTest, SerialModeCopiesPortAndRate) {
+  ConnectSerial();
+  EXPECT_EQ(fake_.line->port, 4);
+  EXPECT_EQ(fake_.line->baud, 19200);
+  EXPECT_EQ(link_.IsOpen(), 1);
+  EXPECT_EQ(link_.Connect(), -1);
+  EXPECT_EQ(link_.Status(), rc::kAlreadyOpen);
+  EXPECT_EQ(link_.Disconnect(), 1);
+  EXPECT_EQ(link_.IsOpen(), 0);
+}
+
+TEST_F(ConnectionTest, InfraredModeFindsNoDeviceInThisBuild) {
+  link_.connection_mode = 0;
+  EXPECT_EQ(link_.Connect(), -1);
+  EXPECT_EQ(link_.Status(), rc::kBadPortOrDevice);
+  EXPECT_EQ(fake_.line->opens, 0);
+}
+
+TEST_F(ConnectionTest, DropInputRemovesExactlyTheCount) {
+  ConnectSerial();
+  fake_.line->Feed("0123456789");
+  EXPECT_EQ(link_.ReadInput(), "0123456789");
+  link_.DropInput(0);
+  link_.DropInput(-3);
+  EXPECT_EQ(link_.GetInput(), "0123456789");
+  link_.DropInput(4);
+  EXPECT_EQ(link_.GetInput(), "456789");
+  link_.DropInput(6);
+  EXPECT_EQ(link_.GetInput(), "");
+  fake_.line->Feed("abc");
+  link_.ReadInput();
+  link_.DropInput(100);
+  EXPECT_EQ(link_.GetInput(), "");
+}
+
+TEST_F(ConnectionTest, SendCommandCopiesTheTransportStatus) {
+  link_.connection_mode = 1;
+  EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
+  EXPECT_EQ(link_.Status(), rc::kWriteFailed);
+  ConnectSerial();
+  fake_.line->on_write = [this](const std::string&) { fake_.line->Feed("\r\nOK\r\n", 50); };
+  EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
+  EXPECT_EQ(link_.Status(), rc::kOk);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// An in-process serial line: what CComPort writes goes to a peer (a test or the phone model),
+// and what the peer feeds arrives on the virtual clock. Line errors, stalled reads and a bound
+// on what a write may take are there to test the transport's own logic byte for byte.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/serial_device.h"
+
+namespace testing_support {
+
+struct FakeSerialLine {
+  // What opening finds.
+  bool present = true;          // false: the device cannot be opened (-2)
+  bool refuse_settings = false; // true: line settings are refused (-3)
+  bool refuse_close = false;
+  int opens = 0;                // successful opens so far
+  int port = 0, baud = 0;
+  bool open = false;
+
+  // Input: bytes become readable at their due time.
+  void Feed(const std::string& bytes, uint32_t delay_ms = 0);
+  std::size_t Ready() const;  // bytes readable now
+  bool line_error = false;    // reported (and cleared) by the next ClearErrors
+  bool stall_reads = false;   // reads stay pending until purged
+
+  // Output.
+  std::string written;                 // every byte written, in order
+  std::size_t write_bound = SIZE_MAX;  // bytes a write may take; 0 stalls writes
+  std::function<void(const std::string&)> on_write;  // the peer
+
+  // Control lines; `events` records "DTR+", "RTS-" and "W:<bytes>" in order.
+  bool dtr = false, rts = false, dsr = false, cts = false;
+  bool modem_status_fails = false;
+  std::vector<std::string> events;
+
+  struct Timed {
+    uint32_t due;
+    char byte;
+  };
+  std::deque<Timed> input;
+};
+
+// Makes every serial device created while it lives a fake on `line`.
+class ScopedFakeSerial {
+ public:
+  ScopedFakeSerial();
+  ~ScopedFakeSerial();
+  ScopedFakeSerial(const ScopedFakeSerial&) = delete;
+  ScopedFakeSerial& operator=(const ScopedFakeSerial&) = delete;
+
+  std::shared_ptr<FakeSerialLine> line;
+};
+
+std::unique_ptr<platform::SerialDevice> MakeFakeSerialDevice(std::shared_ptr<FakeSerialLine> line);
+
+}  // namespace testing_support
