@@ -1,5 +1,7 @@
 // A phone model on the virtual clock, spoken to one command at a time.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "tests/support/virtual_clock.h"
@@ -13,7 +15,7 @@ class PhoneHarness {
   explicit PhoneHarness(const std::string& profile_name) : model(Named(profile_name)) {}
 
   // Sends `bytes`; returns all the phone says within `wait_ms`.
-  std::string Say(const std::string& bytes, uint32_t wait_ms = 200) {
+  std::string Say(const std::string& bytes, uint32_t wait_ms = 500) {
     model.Receive(bytes);
     return Wait(wait_ms);
   }
@@ -40,7 +42,7 @@ class PhoneHarness {
  private:
   static phonesim::Profile Named(const std::string& name) {
     phonesim::Profile p;
-    phonesim::FindProfile(name, &p);
+    if (!phonesim::FindProfile(name, &p)) ADD_FAILURE() << "no phone profile " << name;
     return p;
   }
 };

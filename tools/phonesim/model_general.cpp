@@ -42,7 +42,7 @@ Result Basic(ModelState& s, const AtCommand& c) {
   else if (c.name == "X" && BasicValue(c, 4, &v)) s.x_level = v;
   else if ((c.name == "Z" || c.name == "&F") && BasicValue(c, 0, &v)) s.FactoryReset();
   else if (c.name == "I" && BasicValue(c, 0, &v))
-    return Ok({s.profile.manufacturer + " " + s.profile.model});
+    return Ok({(s.profile.manufacturer.empty() ? "" : s.profile.manufacturer + " ") + s.profile.model});
   else return Error();
   return Ok();
 }

@@ -162,9 +162,8 @@ void ModelState::Record(uint32_t time, bool from_host, const std::string& bytes)
   transcript.push_back({time, from_host, bytes});
 }
 
-void ModelState::ClearPending() {
+void ModelState::ClearLine() {
   outbox_.clear();
-  timers_.clear();
   has_last_due_ = false;
   line.clear();
   mode = InputMode::kCommand;

@@ -156,7 +156,8 @@ class ModelState {
   void Receive(const std::string& bytes);
   std::vector<Output> TakeDue();
   bool NextDue(uint32_t* due) const;
-  void ClearPending();
+  // Forgets what is on its way to the host and what was half typed; the network goes on.
+  void ClearLine();
   void Record(uint32_t time, bool from_host, const std::string& bytes);
 
   std::vector<TranscriptEntry> transcript;

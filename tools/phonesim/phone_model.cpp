@@ -70,7 +70,7 @@ void PhoneModel::SetOutputListener(std::function<void()> listener) {
 }
 
 void PhoneModel::DropLine() {
-  state_->ClearPending();
+  state_->ClearLine();
   state_->calls.clear();
   state_->line_dropped = true;
 }
@@ -82,11 +82,9 @@ void PhoneModel::SetFaults(const Faults& faults) { state_->faults = faults; }
 const Faults& PhoneModel::faults() const { return state_->faults; }
 
 namespace {
-// Tells the front end that output is waiting; the injections end with it.
-template <typename T>
-T Notify(ModelState& s, T result) {
+// Tells the front end that an injection has queued output.
+void Notify(ModelState& s) {
   if (s.output_listener) s.output_listener();
-  return result;
 }
 }  // namespace
 
@@ -99,7 +97,8 @@ bool PhoneModel::DeliverText(const std::string& sender, const std::string& text,
                           BuildDeliver(s.service_centre, sender, 0, part.dcs, s.clock.Timestamp(),
                                        part.udl, part.user_data, part.header, false),
                           false, route) && all;
-  return Notify(s, all);
+  Notify(s);
+  return all;
 }
 
 bool PhoneModel::DeliverPdu(const std::string& pdu, Route route) {
@@ -107,7 +106,9 @@ bool PhoneModel::DeliverPdu(const std::string& pdu, Route route) {
   std::string why, octets;
   if (!ParsePdu(pdu, &parsed, &why) || parsed.type != TpduType::kDeliver) return false;
   FromHex(pdu, &octets);
-  return Notify(*state_, DeliverIncoming(*state_, ToHex(octets), false, route));
+  const bool delivered = DeliverIncoming(*state_, ToHex(octets), false, route);
+  Notify(*state_);
+  return delivered;
 }
 
 bool PhoneModel::DeliverStatusReport(int reference, const std::string& recipient, int status,
@@ -115,20 +116,21 @@ bool PhoneModel::DeliverStatusReport(int reference, const std::string& recipient
   ModelState& s = *state_;
   const std::string now = s.clock.Timestamp();
   const int type = !recipient.empty() && recipient[0] == '+' ? 0x91 : 0x81;
-  return Notify(s, DeliverIncoming(s,
-                                   BuildStatusReport(s.service_centre, reference & 0xFF, recipient,
-                                                     type, now, now, status & 0xFF),
-                                   true, route));
+  const bool delivered = DeliverIncoming(
+      s, BuildStatusReport(s.service_centre, reference & 0xFF, recipient, type, now, now, status & 0xFF),
+      true, route);
+  Notify(s);
+  return delivered;
 }
 
 void PhoneModel::Ring(const std::string& number) {
   StartRinging(*state_, number);
-  Notify(*state_, 0);
+  Notify(*state_);
 }
 
 void PhoneModel::RemoteHangUp() {
   EndCallsByRemote(*state_);
-  Notify(*state_, 0);
+  Notify(*state_);
 }
 
 void PhoneModel::SetCallee(const std::string& number, CallOutcome outcome, uint32_t after_ms) {

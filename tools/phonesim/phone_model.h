@@ -13,11 +13,13 @@
 //   - Time is platform::TickCount(): the virtual clock in tests, the real one in the program.
 //
 // What it answers (PDU mode only; text mode and data calls are not modelled)
-//   AT, A/T basic commands E Q V X Z I H A D...; &F; S-registers; +CMEE +CMER +CPIN +CGSN/+GSN
-//   +CGMI/+GMI +CGMM/+GMM +CGMR/+GMR +CLIP +CMGF +CNMI +CSCS +CPMS +CMGR +CMGD +CMGL +CMGS
-//   +CMGW +CBC +CSQ +COPS +CCLK +CSCA +CPBS +CPBR +CPBW +VTS +CLCC +CHUP +CCFC +CREG +CNUM, and
-//   ^SBNW on the Siemens profile. Errors follow +CMEE: "ERROR", or "+CME ERROR: n" /
-//   "+CMS ERROR: n" (numeric or verbose). Syntax errors and unknown commands answer ERROR.
+//   AT; the basic commands E Q V X Z I A H D (voice calls: "ATD<number>;") and &F; +CMEE +CMER
+//   +CPIN +CGSN/+GSN +CGMI/+GMI +CGMM/+GMM +CGMR/+GMR +CLIP +CMGF +CNMI +CSCS +CPMS +CMGR +CMGD
+//   +CMGL +CMGS +CMGW +CBC +CSQ +COPS +CCLK +CSCA +CNUM +CPBS +CPBR +CPBW +VTS +CLCC +CHUP
+//   +CCFC, and ^SBNW on the Siemens profile; commands may be chained on one line. Errors follow
+//   +CMEE: "ERROR", or "+CME ERROR: n" / "+CMS ERROR: n" (numeric or verbose). Syntax errors
+//   and unknown commands answer ERROR. "> " prompts for the PDU of +CMGS/+CMGW and the data of
+//   ^SBNW parts; Ctrl-Z ends it, ESC cancels it.
 //
 // The network
 //   A message submitted with +CMGS to the phone's own number comes back after
@@ -115,7 +117,8 @@ class PhoneModel {
   bool NextDue(uint32_t* due_ms) const;
   void SetOutputListener(std::function<void()> listener);
   // The line drops: pending output is lost, calls end, nothing is heard or said until
-  // RestoreLine(). The phone keeps its settings and memories.
+  // RestoreLine(). The phone keeps its settings and memories, and the network goes on storing
+  // what arrives.
   void DropLine();
   void RestoreLine();
   bool line_dropped() const;
