@@ -1,4 +1,4 @@
-// The phone's own PDU code against the standard's and our specification's worked examples.
+// The phone's own PDU code against worked examples of 23.040 PDUs.
 #include <gtest/gtest.h>
 
 #include "tools/phonesim/pdu.h"

@@ -8,9 +8,6 @@ namespace {
 
 using Kind = CommandForm;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-int NumberType(const std::string& number) { return !number.empty() && number[0] == '+' ? 145 : 129; }
-
 Call* FindCall(ModelState& s, int serial) {
   for (Call& call : s.calls)
     if (call.serial == serial) return &call;
@@ -120,7 +117,7 @@ Result Clip(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+CLIP: (0,1)"});
   std::vector<Param> p;
   int value;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.size() != 1 || !ParamInt(p[0], &value) ||
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &value) ||
       value > 1)
     return Error();
   s.clip = value;
@@ -131,7 +128,7 @@ Result Vts(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+VTS: (0-9,*,#,A,B,C,D)"});
   std::vector<Param> p;
   int duration;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 2 ||
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 ||
       p[0].text.empty() || (p.size() == 2 && !ParamInt(p[1], &duration)))
     return Error();
   for (char ch : p[0].text)
@@ -165,7 +162,7 @@ Result Ccfc(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+CCFC: (0-5)"});
   std::vector<Param> p;
   int reason, mode, classes = 7, time = 20, type = 0;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.size() < 2 || p.size() > 8 ||
+  if (!SetParams(c, &p) || p.size() < 2 || p.size() > 8 ||
       !ParamInt(p[0], &reason) || reason > 5 || !ParamInt(p[1], &mode) || mode > 4 ||
       (p.size() > 3 && p[3].present && !ParamInt(p[3], &type)) ||
       (p.size() > 4 && p[4].present && (!ParamInt(p[4], &classes) || (classes & 7) == 0)) ||

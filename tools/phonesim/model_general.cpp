@@ -7,8 +7,6 @@ namespace {
 
 using Kind = CommandForm;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // A basic command's value: missing means 0.
 bool BasicValue(const AtCommand& c, int max, int* value) {
   Param p;
@@ -17,14 +15,10 @@ bool BasicValue(const AtCommand& c, int max, int* value) {
   return ParamInt(p, value) && *value <= max;
 }
 
-bool Params(const AtCommand& c, std::vector<Param>* params) {
-  return c.form == Kind::kSet && SplitParams(c.args, params);
-}
-
 // A set command with integer parameters within [0, max[i]]; missing ones keep `values`.
 bool SetInts(const AtCommand& c, std::initializer_list<int> max, int* values) {
   std::vector<Param> p;
-  if (!Params(c, &p) || p.empty() || p.size() > max.size() || !p[0].present) return false;
+  if (!SetParams(c, &p) || p.empty() || p.size() > max.size() || !p[0].present) return false;
   for (std::size_t i = 0; i < p.size(); ++i) {
     if (!p[i].present) continue;
     int v;
@@ -81,7 +75,7 @@ Result Cpin(ModelState& s, const AtCommand& c) {
     return Ok({std::string("+CPIN: ") + state});
   }
   std::vector<Param> p;
-  if (!Params(c, &p) || p.empty() || p.size() > 2 || !p[0].present) return Error();
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || !p[0].present) return Error();
   Result r;
   if (s.sim == Sim::kReady) return Cme(cme::kNotAllowed);
   const bool with_puk = s.sim == Sim::kPuk;
@@ -107,7 +101,7 @@ Result Cscs(ModelState& s, const AtCommand& c) {
     return Ok({"+CSCS: (" + list + ")"});
   }
   std::vector<Param> p;
-  if (!Params(c, &p) || p.size() != 1) return Error();
+  if (!SetParams(c, &p) || p.size() != 1) return Error();
   for (const std::string& set : s.profile.charsets) {
     if (set == p[0].text && IsKnownCharset(set)) {
       s.charset = set;
@@ -151,7 +145,7 @@ Result Cops(ModelState& s, const AtCommand& c) {
   }
   std::vector<Param> params;
   int mode = 0, format = s.cops_format;
-  if (!Params(c, &params) || params.empty() || params.size() > 3 || !ParamInt(params[0], &mode) ||
+  if (!SetParams(c, &params) || params.empty() || params.size() > 3 || !ParamInt(params[0], &mode) ||
       mode > 4)
     return Error();
   if (params.size() > 1 && params[1].present && (!ParamInt(params[1], &format) || format > 2))
@@ -181,7 +175,7 @@ Result Cclk(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kRead) return Ok({"+CCLK: " + Quoted(s.clock.Text())});
   if (c.form == Kind::kTest) return Ok();
   std::vector<Param> p;
-  if (!Params(c, &p) || p.size() != 1 || !p[0].quoted) return Error();
+  if (!SetParams(c, &p) || p.size() != 1 || !p[0].quoted) return Error();
   return s.clock.Set(p[0].text) ? Ok() : Error();
 }
 
@@ -214,9 +208,9 @@ Result Csca(ModelState& s, const AtCommand& c) {
                std::to_string(s.service_centre_type)});
   std::vector<Param> p;
   std::string number;
-  if (!Params(c, &p) || p.empty() || p.size() > 2 || !p[0].quoted || !NumberIn(s, p[0].text, &number))
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || !p[0].quoted || !NumberIn(s, p[0].text, &number))
     return Error();
-  int type = number[0] == '+' ? 145 : 129;
+  int type = NumberType(number);
   if (p.size() == 2 && p[1].present && (!ParamInt(p[1], &type) || type > 255)) return Error();
   s.service_centre = number;
   s.service_centre_type = type;

@@ -98,7 +98,7 @@ ModelState::ModelState(const Profile& p) : profile(p) {
   }
   sim = p.pin.empty() ? Sim::kReady : Sim::kPin;
   service_centre = p.service_centre;
-  service_centre_type = !service_centre.empty() && service_centre[0] == '+' ? 145 : 129;
+  service_centre_type = NumberType(service_centre);
   FactoryReset();
 }
 

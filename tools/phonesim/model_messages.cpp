@@ -12,8 +12,6 @@ namespace {
 
 using Kind = CommandForm;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // "(0-2),(0-3),(0,2)" -> {{0,1,2},{0,1,2,3},{0,2}}
 std::vector<std::set<int>> ParseRanges(const std::string& text) {
   std::vector<std::set<int>> groups;
@@ -62,7 +60,7 @@ Result Cmgf(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({s.profile.pdu_mode ? "+CMGF: (0)" : "+CMGF: (1)"});
   std::vector<Param> p;
   int mode;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.size() != 1 || !ParamInt(p[0], &mode) ||
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &mode) ||
       mode > 1)
     return Error();
   if ((mode == 0) != s.profile.pdu_mode) return Cms(cms::kNotSupported);
@@ -83,7 +81,7 @@ Result Cnmi(ModelState& s, const AtCommand& c) {
     return Ok({line});
   }
   std::vector<Param> p;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 5) return Error();
+  if (!SetParams(c, &p) || p.empty() || p.size() > 5) return Error();
   const std::vector<std::set<int>> allowed = ParseRanges(s.profile.cnmi_ranges);
   int values[5];
   std::copy(std::begin(s.cnmi), std::end(s.cnmi), values);
@@ -117,7 +115,7 @@ Result Cpms(ModelState& s, const AtCommand& c) {
     return Ok({line});
   }
   std::vector<Param> p;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 3) return Error();
+  if (!SetParams(c, &p) || p.empty() || p.size() > 3) return Error();
   for (const Param& m : p)
     if (m.present && !KnownMemory(m.text)) return Cms(cms::kNotAllowed);
   for (std::size_t i = 0; i < p.size(); ++i)
@@ -137,7 +135,7 @@ Result Cmgr(ModelState& s, const AtCommand& c) {
   if (!SmsReady(s, &error)) return error;
   std::vector<Param> p;
   int index;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.size() != 1 || !ParamInt(p[0], &index))
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &index))
     return Error();
   if (!ReadIndex(s, p[0], &index)) return Cms(cms::kInvalidIndex);
   auto& slots = s.messages[s.memories[0]].slots;
@@ -172,7 +170,7 @@ Result Cmgd(ModelState& s, const AtCommand& c) {
   }
   std::vector<Param> p;
   int index = 0, flag = 0;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 2 ||
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 ||
       (p.size() == 2 && (!ParamInt(p[1], &flag) || flag > 4)))
     return Error();
   if (flag == 0) {
@@ -214,7 +212,7 @@ Result Prompt(ModelState& s, const AtCommand& c) {
   std::vector<Param> p;
   int length, status = 2;
   const bool write = c.name == "+CMGW";
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > (write ? 2u : 1u) ||
+  if (!SetParams(c, &p) || p.empty() || p.size() > (write ? 2u : 1u) ||
       !ParamInt(p[0], &length) || length < 1 || length > 255 ||
       (p.size() == 2 && (!ParamInt(p[1], &status) || status > 3)))
     return Error();

@@ -9,8 +9,6 @@ namespace {
 
 using Kind = CommandForm;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 bool FitsGsm(const std::u16string& name) {
   std::string septets;
   return ToGsmSeptets(name, &septets);
@@ -64,7 +62,7 @@ Result Cpbs(ModelState& s, const AtCommand& c) {
                std::to_string(book.capacity)});
   }
   std::vector<Param> p;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.size() != 1 || !p[0].quoted)
+  if (!SetParams(c, &p) || p.size() != 1 || !p[0].quoted)
     return Error();
   if (s.phonebooks.count(p[0].text) == 0) return Cme(cme::kNotAllowed);
   s.phonebook = p[0].text;
@@ -80,7 +78,7 @@ Result Cpbr(ModelState& s, const AtCommand& c) {
                std::to_string(s.profile.number_length) + "," + std::to_string(s.profile.name_length)});
   std::vector<Param> p;
   int first, last;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 2 ||
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 ||
       !ParamInt(p[0], &first) || (p.size() == 2 && !ParamInt(p[1], &last)))
     return Error();
   if (p.size() == 1) last = first;
@@ -101,7 +99,7 @@ Result Cpbw(ModelState& s, const AtCommand& c) {
                std::to_string(s.profile.number_length) + ",(129,145,161)," +
                std::to_string(s.profile.name_length)});
   std::vector<Param> p;
-  if (c.form != Kind::kSet || !SplitParams(c.args, &p) || p.empty() || p.size() > 4) return Error();
+  if (!SetParams(c, &p) || p.empty() || p.size() > 4) return Error();
   if (!book.writable) return Cme(cme::kNotAllowed);
   int index = 0;
   if (p[0].present) {
@@ -118,7 +116,7 @@ Result Cpbw(ModelState& s, const AtCommand& c) {
   if (!ValidNumber(entry.number)) return Cme(cme::kInvalidDial);
   if (static_cast<int>(entry.number.size()) > s.profile.number_length)
     return Cme(cme::kDialStringTooLong);
-  entry.type = !entry.number.empty() && entry.number[0] == '+' ? 145 : 129;
+  entry.type = NumberType(entry.number);
   if (p.size() > 2 && p[2].present && (!ParamInt(p[2], &entry.type) || entry.type > 255))
     return Error();
   if (p.size() > 3 && !NameIn(s, p[3].text, &entry.name)) return Cme(cme::kInvalidText);
@@ -141,7 +139,7 @@ void AddToCallList(ModelState& s, const std::string& list, const std::string& nu
     if (index < book.capacity) shifted[index + 1] = entry;
   BookEntry entry;
   entry.number = number;
-  entry.type = !number.empty() && number[0] == '+' ? 145 : 129;
+  entry.type = NumberType(number);
   shifted[1] = entry;
   book.entries.swap(shifted);
 }

@@ -28,6 +28,18 @@ Result Error();
 Result Cme(int code);
 Result Cms(int code);
 
+// A string parameter in an answer.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Type of address of a number: 145 international ("+..."), else 129.
+inline int NumberType(const std::string& number) {
+  return !number.empty() && number[0] == '+' ? 145 : 129;
+}
+
+// The parameters of a set command ("+CMD=..."); false for another form or a broken string.
+inline bool SetParams(const AtCommand& c, std::vector<Param>* params) {
+  return c.form == CommandForm::kSet && SplitParams(c.args, params);
+}
+
 // +CME codes the model gives.
 namespace cme {
 constexpr int kNotAllowed = 3, kNotSupported = 4, kSimPin = 11, kSimPuk = 12, kSimBusy = 14,

@@ -165,7 +165,7 @@ bool PhoneModel::WritePhonebook(const std::string& memory, int index, const std:
   if (it == state_->phonebooks.end() || index < 1 || index > it->second.capacity) return false;
   BookEntry entry;
   entry.number = number;
-  entry.type = !number.empty() && number[0] == '+' ? 145 : 129;
+  entry.type = NumberType(number);
   entry.name = FromUtf8(name_utf8);
   it->second.entries[index] = entry;
   return true;
