@@ -70,7 +70,9 @@ std::string Unpack(const std::string& hex) {
 
 }  // namespace gsm7
 
-std::string CSmsCodec::EncodeGsm7(const std::string& text) {
+std::string CSmsCodec::EncodeGsm7(const std::string& text) { return gsm7::Pack(Gsm7Codes(text)); }
+
+std::string CSmsCodec::Gsm7Codes(const std::string& text) {
   std::u16string characters = LocalCharacters(text);
   std::string codes;
   codes.reserve(characters.size());
@@ -78,10 +80,11 @@ std::string CSmsCodec::EncodeGsm7(const std::string& text) {
     char16_t c = characters[i];
     // A character outside the basic plane is one character, and one space.
     if (IsHighSurrogate(c) && i + 1 < characters.size() && IsLowSurrogate(characters[i + 1])) ++i;
-    // Every character the table holds lies in Latin-1, where Windows-1252 and UTF-16 agree.
+    // The table holds Latin-1 characters only, none from 0x80 to 0x9F: there a Windows-1252
+    // byte and its UTF-16 unit have the same value.
     codes.push_back(static_cast<char>(c <= 0xFF ? CodeOfByte()[c] : kSpace));
   }
-  return gsm7::Pack(codes);
+  return codes;
 }
 
 std::string CSmsCodec::DecodeGsm7(const std::string& hex) {

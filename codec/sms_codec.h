@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CSmsCodec {
  public:
@@ -105,6 +106,11 @@ class CSmsCodec {
   // Bytes of the 7-bit alphabet table (as gsm7::Unpack gives them) in the decode code page;
   // as they are when the code page cannot be converted.
   std::string Gsm7ToLocal(const std::string& table_bytes);
-  int BuildLongText();
-  void StorePdu(int part, const std::string& body);
+  // GSM codes of local text, one byte each.
+  std::string Gsm7Codes(const std::string& text);
+  int BuildHeaderWithoutReport();
+  // Fills the PDU list with header + body for each body, the last part's header asking for the
+  // status report when one is wanted. -23 for more than kMaxParts bodies.
+  int StoreParts(const std::vector<std::string>& bodies);
+  int BuildLongText(int reference);
 };
