@@ -45,11 +45,11 @@ int CSmsCodec::BuildSubmitHeader() {
   if (udhi) first |= 0x40;
   if (dcs < 0 || dcs > 255) {
     int alphabet = ClassifyText(text);
-    if (alphabet == TEXT_UCS2 || code == 4)
+    if (alphabet == TEXT_UCS2 || code == 4)  // flash texts travel as UCS2
       dcs = 0x08;
     else
       dcs = alphabet == TEXT_GSM7 ? 0x00 : 0x04;
-    if (code == 3) dcs |= 0x10;  // message class 0: shown at once
+    if (code == 3) dcs |= 0x10;  // autoshow: message class 0, shown at once
   }
   Address address = EncodeAddress(destination);
   header = "00" + HexOctet(first) + "00" + HexOctet(address.length) + HexOctet(address.type) +
