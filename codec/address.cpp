@@ -7,6 +7,10 @@ CSmsCodec::Address CSmsCodec::EncodeAddress(const std::string& number) {
   for (char c : number) {
     if (c == '+')
       address.type = 0x91;
+    else if (c == '*')
+      digits.push_back('A');  // the semi-octet values of "*" and "#" in an address
+    else if (c == '#')
+      digits.push_back('B');
     else
       digits.push_back(c);
   }

@@ -23,13 +23,13 @@ int RelativeValidity(int minutes) {
   return std::clamp(value, 0, 255);
 }
 
-// TP-DA holds at most 20 semi-octets, and only digits may go into them: anything else would
-// make the hex text of the PDU, which goes to the phone as it is, carry other bytes.
+// TP-DA holds at most 20 semi-octets of digits, "*" and "#": anything else would make the hex
+// text of the PDU, which goes to the phone as it is, carry other bytes.
 bool IsDialable(const std::string& number) {
   int digits = 0;
   for (char c : number) {
     if (c == '+') continue;
-    if (c < '0' || c > '9') return false;
+    if ((c < '0' || c > '9') && c != '*' && c != '#') return false;
     ++digits;
   }
   return digits >= 1 && digits <= 20;

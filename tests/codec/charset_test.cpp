@@ -196,6 +196,7 @@ TEST(Address, EncodesNumbersAsSemiOctets) {
       {"0123", 0x81, 4, "1032"},
       {"+491701234567", 0x91, 12, "947110325476"},
       {"0123456789", 0x81, 10, "1032547698"},
+      {"*100#", 0x81, 5, "1A00FB"},  // "*" and "#" are the semi-octets A and B
   };
   for (const Case& c : cases) {
     CSmsCodec::Address address = CSmsCodec::EncodeAddress(c.number);

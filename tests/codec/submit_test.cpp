@@ -152,7 +152,7 @@ TEST(BuildTextPdus, EmptyTextGivesAnEmptyList) {
 
 TEST(BuildSubmitHeader, RefusesDestinationsATpDaCannotCarry) {
   for (const char* destination :
-       {"", "+", "+49 170 1234567", "0170-1234567", "123\x1A", "12\r", "*100#",
+       {"", "+", "+49 170 1234567", "0170-1234567", "123\x1A", "12\r", "*1A0#",
         "123456789012345678901"}) {
     CSmsCodec codec = Request(1, "Hello");
     codec.destination = destination;
@@ -166,6 +166,9 @@ TEST(BuildSubmitHeader, RefusesDestinationsATpDaCannotCarry) {
   CSmsCodec twenty = Request(1, "Hello");
   twenty.destination = "12345678901234567890";
   EXPECT_EQ(twenty.BuildTextPdus(), rc::kOk);
+  CSmsCodec service = Request(1, "Hello");
+  service.destination = "*100#";
+  EXPECT_EQ(service.BuildTextPdus(), rc::kOk);
 }
 
 TEST(BuildSubmitHeader, RelativeValidityPeriod) {
