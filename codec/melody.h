@@ -9,6 +9,10 @@ struct MelodyElement {
   uint8_t pitch = 0;     // 0 is a rest, otherwise a MIDI note number (12 * octave + semitone)
   uint8_t duration = 2;  // 0 whole, 1 half, 2 quarter, 3 eighth, 4 sixteenth, 5 thirty-second
   uint8_t dot = 0;       // length extension: 0 none, 1 x1.25, 2 x1.5, 3 x1.667
+
+  bool operator==(const MelodyElement& other) const {
+    return pitch == other.pitch && duration == other.duration && dot == other.dot;
+  }
 };
 
 struct Melody {

@@ -97,12 +97,10 @@ MidiTrack ParseMidiTrack(const std::string& bytes, std::size_t begin, std::size_
     event.on = kind == 0x90 && data2 > 0;
     event.key = data1;
     event.channel = running & 0x0F;
-    if (event.on) {
-      if (event.channel == MidiTrack::kPercussionChannel)
-        track.has_percussion_notes = true;
-      else
-        track.has_tuned_notes = true;
-    }
+    if (event.channel == MidiTrack::kPercussionChannel)
+      track.has_percussion_notes = true;
+    else
+      track.has_tuned_notes = true;
     track.notes.push_back(event);
   }
   track.end_time = time;

@@ -76,6 +76,9 @@ TEST_F(ConvertRingtoneTest, ConvertsBetweenTheTexts) {
        "MELODY:*5c2e2g2\r\nEND:IMELODY\r\n"},
       {"L35&3 C4E4G4 d=4,o=5,b=63:", kNokia, "Ringtone:d=4,o=5,b=120:4c,4e,4g"},
       {kRtttl, kMotorola, "L35&1 C4E4R3G+3R4"},
+      // Rests only: no average pitch, so the default octave is RTTTL's 5.
+      {"BEGIN:IMELODY\r\nMELODY:r2r3\r\nEND:IMELODY\r\n", kNokia,
+       "ringtone:d=4,o=5,b=96:4p0,8p0"},
   };
   for (const Case& c : cases) {
     std::string ringtone = c.ringtone;

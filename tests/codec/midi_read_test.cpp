@@ -57,6 +57,13 @@ TEST(MidiRead, ReadsBackEveryElementTheWriterWrites) {
   }
 }
 
+TEST(MidiRead, ReadsBackAMelodyOfRestsOnly) {
+  Melody melody = MakeMelody("", 100, 90, {{0, 2, 0}, {0, 3, 2}});
+  std::string bytes;
+  ASSERT_EQ(rc::kOk, EncodeMidi(melody, bytes));
+  EXPECT_EQ(Elements(melody), Elements(Decode(bytes)));
+}
+
 TEST(MidiRead, SplitsLengthsBeyondAWholeNote) {
   struct Case {
     const char* track;
