@@ -1,6 +1,7 @@
 // From note events to melody elements: the highest sounding note is the melody, and every
 // stretch of it is quantised to the note values of the melody model.
-#include <algorithm>
+#include <array>
+#include <vector>
 
 #include "codec/midi_file.h"
 #include "codec/midi_track.h"
@@ -42,49 +43,54 @@ void AppendQuantised(Melody& melody, int pitch, uint64_t ticks, int division) {
   melody.Add(pitch, duration, dot);
 }
 
-struct Sounding {
-  uint8_t key;
-  uint8_t channel;
-  uint32_t id;  // start order, so a re-struck key is a new note
-};
-
+// The notes sounding at a moment, kept per key and channel so that a file of millions of
+// events costs no more than a pass over them.
 class Skyline {
  public:
-  Skyline(Melody& melody, int division) : melody_(melody), division_(division) {}
+  Skyline(Melody& melody, int division)
+      : melody_(melody), division_(division), voices_(kKeys * kChannels) {}
 
   void Apply(const MidiNoteEvent& event) {
+    Voice& voice = voices_[(event.key & 0x7F) * kChannels + (event.channel & 0x0F)];
     if (event.on) {
-      sounding_.push_back({event.key, event.channel, next_id_++});
+      voice.strokes.push_back(next_stroke_++);
+      ++per_key_[event.key & 0x7F];
+      ++sounding_;
       return;
     }
-    // An off ends the earliest note of its key still sounding; a stray off ends nothing.
-    auto it = std::find_if(sounding_.begin(), sounding_.end(), [&](const Sounding& s) {
-      return s.key == event.key && s.channel == event.channel;
-    });
-    if (it != sounding_.end()) sounding_.erase(it);
+    // An off ends the earliest stroke of its key still sounding; a stray off ends nothing.
+    if (voice.Silent()) return;
+    if (++voice.first == voice.strokes.size()) voice = Voice();
+    --per_key_[event.key & 0x7F];
+    --sounding_;
   }
 
-  bool Sounds() const { return !sounding_.empty(); }
+  bool Sounds() const { return sounding_ > 0; }
 
   // The stretch [from, to) under the notes sounding now.
   void Span(uint64_t from, uint64_t to) {
-    const Sounding* top = nullptr;
-    for (const Sounding& s : sounding_) {
-      if (!top || s.key >= top->key) top = &s;  // on equal keys the later stroke wins
+    int key = kKeys - 1;
+    while (key >= 0 && per_key_[key] == 0) --key;
+    if (key < 0) {
+      // Every silence between two note events is its own rest, so written rests stay apart.
+      Flush();
+      AppendQuantised(melody_, 0, to - from, division_);
+      return;
     }
-    if (pending_ && top && top->id == pending_id_) {
+    // On equal keys the latest stroke wins.
+    uint32_t stroke = 0;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const Voice& voice = voices_[key * kChannels + channel];
+      if (!voice.Silent() && voice.strokes.back() >= stroke) stroke = voice.strokes.back();
+    }
+    if (pending_ && stroke == pending_stroke_) {
       pending_end_ = to;  // the same note goes on under a change below it
       return;
     }
     Flush();
-    if (!top) {
-      // Every silence between two note events is its own rest, so written rests stay apart.
-      AppendQuantised(melody_, 0, to - from, division_);
-      return;
-    }
     pending_ = true;
-    pending_id_ = top->id;
-    pending_key_ = top->key;
+    pending_stroke_ = stroke;
+    pending_key_ = key;
     pending_start_ = from;
     pending_end_ = to;
   }
@@ -95,13 +101,25 @@ class Skyline {
   }
 
  private:
+  static constexpr int kKeys = 128;
+  static constexpr int kChannels = 16;
+
+  // The strokes of one key on one channel, oldest first; those before `first` have ended.
+  struct Voice {
+    std::vector<uint32_t> strokes;
+    std::size_t first = 0;
+    bool Silent() const { return first == strokes.size(); }
+  };
+
   Melody& melody_;
   int division_;
-  std::vector<Sounding> sounding_;
-  uint32_t next_id_ = 0;
+  std::vector<Voice> voices_;
+  std::array<int, kKeys> per_key_{};
+  int sounding_ = 0;
+  uint32_t next_stroke_ = 0;
   bool pending_ = false;
-  uint32_t pending_id_ = 0;
-  uint8_t pending_key_ = 0;
+  uint32_t pending_stroke_ = 0;
+  int pending_key_ = 0;
   uint64_t pending_start_ = 0;
   uint64_t pending_end_ = 0;
 };
