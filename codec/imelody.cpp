@@ -3,26 +3,9 @@
 #include <algorithm>
 
 #include "codec/melody_text.h"
-#include "codec/midi_file.h"
 #include "link/result_codes.h"
 
 namespace {
-
-// Semitone value of a note letter, c being 1; 0 for a rest, -1 for anything else.
-int LetterValue(char letter) {
-  switch (letter) {
-    case 'c': return 1;
-    case 'd': return 3;
-    case 'e': return 5;
-    case 'f': return 6;
-    case 'g': return 8;
-    case 'a': return 10;
-    case 'b':
-    case 'h': return 12;
-    case 'r': return 0;
-    default: return -1;
-  }
-}
 
 // The switching commands iMelody spells in letters; their letters are not notes.
 const char* const kCommands[] = {"ledoff", "ledon", "vibeoff", "vibeon", "backoff", "backon"};
@@ -87,7 +70,8 @@ int ParseImelody(const std::string& text, Melody& melody) {
       ++i;
       continue;
     }
-    int value = LetterValue(c);
+    // Notes are lower-case letters, as iMelody writes them.
+    int value = c == 'r' ? 0 : c >= 'a' ? melody_text::NoteLetterValue(c) : -1;
     if (value < 0) {
       ++i;  // volume, repeat marks and anything unknown
       continue;
@@ -133,16 +117,9 @@ std::string FormatImelody(const Melody& melody) {
 }
 
 int ReadImelody(const std::string& text, const std::string& midi_file) {
-  Melody melody;
-  int result = ParseImelody(text, melody);
-  return result == rc::kOk ? WriteMidiFile(midi_file, melody) : result;
+  return melody_text::ParseToMidiFile(ParseImelody, text, midi_file);
 }
 
 int WriteImelody(const std::string& midi_file, std::string& text) {
-  Melody melody;
-  int result = ReadMidiFile(midi_file, melody);
-  if (result != rc::kOk) return result;
-  if (melody.count() == 0) return rc::kCannotBuild;
-  text = FormatImelody(melody);
-  return rc::kOk;
+  return melody_text::FormatFromMidiFile(FormatImelody, midi_file, text);
 }

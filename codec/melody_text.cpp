@@ -1,5 +1,8 @@
 #include "codec/melody_text.h"
 
+#include "codec/midi_file.h"
+#include "link/result_codes.h"
+
 namespace melody_text {
 
 int ReadDecimal(const std::string& text, std::size_t pos, std::size_t* end) {
@@ -31,6 +34,37 @@ std::string RemoveChars(const std::string& text, const std::string& chars) {
     if (chars.find(c) == std::string::npos) kept += c;
   }
   return kept;
+}
+
+int NoteLetterValue(char letter) {
+  switch (letter) {
+    case 'C': case 'c': return 1;
+    case 'D': case 'd': return 3;
+    case 'E': case 'e': return 5;
+    case 'F': case 'f': return 6;
+    case 'G': case 'g': return 8;
+    case 'A': case 'a': return 10;
+    case 'B': case 'b':
+    case 'H': case 'h': return 12;
+    default: return -1;
+  }
+}
+
+int ParseToMidiFile(int (*parse)(const std::string&, Melody&), const std::string& text,
+                    const std::string& midi_file) {
+  Melody melody;
+  int result = parse(text, melody);
+  return result == rc::kOk ? WriteMidiFile(midi_file, melody) : result;
+}
+
+int FormatFromMidiFile(std::string (*format)(const Melody&), const std::string& midi_file,
+                       std::string& text) {
+  Melody melody;
+  int result = ReadMidiFile(midi_file, melody);
+  if (result != rc::kOk) return result;
+  if (melody.count() == 0) return rc::kCannotBuild;
+  text = format(melody);
+  return rc::kOk;
 }
 
 }  // namespace melody_text

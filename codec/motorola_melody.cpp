@@ -1,26 +1,9 @@
 #include "codec/motorola_melody.h"
 
 #include "codec/melody_text.h"
-#include "codec/midi_file.h"
 #include "link/result_codes.h"
 
 namespace {
-
-// Semitone value of a note letter, C being 1; 0 for a rest, -1 for anything else.
-int LetterValue(char letter) {
-  switch (letter) {
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'E': return 5;
-    case 'F': return 6;
-    case 'G': return 8;
-    case 'A': return 10;
-    case 'B':
-    case 'H': return 12;
-    case 'R': return 0;
-    default: return -1;
-  }
-}
 
 const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F",
                                     "F#", "G", "G#", "A", "A#", "B"};
@@ -42,7 +25,7 @@ int ParseMotorolaMelody(const std::string& text, Melody& melody) {
 
   for (std::size_t i = start + 5; i < t.size() && !melody.Full();) {
     char letter = t[i++];
-    int value = LetterValue(letter);
+    int value = letter == 'R' ? 0 : melody_text::NoteLetterValue(letter);
     if (value < 0) continue;
     int octave = 1;  // 0 lower, 1 middle, 2 upper
     for (; i < t.size(); ++i) {
@@ -94,16 +77,9 @@ std::string FormatMotorolaMelody(const Melody& melody) {
 }
 
 int ReadMotorolaMelody(const std::string& text, const std::string& midi_file) {
-  Melody melody;
-  int result = ParseMotorolaMelody(text, melody);
-  return result == rc::kOk ? WriteMidiFile(midi_file, melody) : result;
+  return melody_text::ParseToMidiFile(ParseMotorolaMelody, text, midi_file);
 }
 
 int WriteMotorolaMelody(const std::string& midi_file, std::string& text) {
-  Melody melody;
-  int result = ReadMidiFile(midi_file, melody);
-  if (result != rc::kOk) return result;
-  if (melody.count() == 0) return rc::kCannotBuild;
-  text = FormatMotorolaMelody(melody);
-  return rc::kOk;
+  return melody_text::FormatFromMidiFile(FormatMotorolaMelody, midi_file, text);
 }

@@ -1,7 +1,6 @@
 #include "codec/rtttl.h"
 
 #include "codec/melody_text.h"
-#include "codec/midi_file.h"
 #include "link/result_codes.h"
 
 using melody_text::ReadDecimal;
@@ -25,22 +24,6 @@ int DurationCode(int number) {
     case 8: return 3;
     case 16: return 4;
     case 32: return 5;
-    default: return -1;
-  }
-}
-
-// Semitone value of a note letter, C being 1; 0 for a pause, -1 for anything else.
-int LetterValue(char letter) {
-  switch (letter) {
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'E': return 5;
-    case 'F': return 6;
-    case 'G': return 8;
-    case 'A': return 10;
-    case 'B':
-    case 'H': return 12;
-    case 'P': return 0;
     default: return -1;
   }
 }
@@ -99,7 +82,8 @@ int ParseRtttl(const std::string& text, Melody& melody) {
     std::size_t letter_at = 0;
     int number = ReadDecimal(e, 0, &letter_at);
     int duration = letter_at > 0 ? DurationCode(number) : default_duration;
-    int value = letter_at < e.size() ? LetterValue(e[letter_at]) : -1;
+    char letter = letter_at < e.size() ? e[letter_at] : '\0';
+    int value = letter == 'P' ? 0 : melody_text::NoteLetterValue(letter);
     if (duration < 0 || value < 0) continue;  // not an RTTTL note: skipped
 
     // Only the last character can be the octave digit, so "8C#6." keeps the default octave.
@@ -109,7 +93,7 @@ int ParseRtttl(const std::string& text, Melody& melody) {
     int dot = e.find("..", 1) != std::string::npos  ? 1
               : e.find('.', 1) != std::string::npos ? 2
                                                     : 0;
-    int pitch = e[letter_at] == 'P' ? 0 : octave * 12 + value - 1;
+    int pitch = letter == 'P' ? 0 : octave * 12 + value - 1;
     melody.Add(pitch, duration, dot);
   }
   return melody.count() > 0 ? rc::kOk : rc::kCannotBuild;
@@ -137,17 +121,9 @@ std::string FormatRtttl(const Melody& melody) {
 }
 
 int ReadRtttl(const std::string& text, const std::string& midi_file) {
-  Melody melody;
-  int result = ParseRtttl(text, melody);
-  return result == rc::kOk ? WriteMidiFile(midi_file, melody) : result;
+  return melody_text::ParseToMidiFile(ParseRtttl, text, midi_file);
 }
 
 int WriteRtttl(const std::string& midi_file, std::string& text) {
-  Melody melody;
-  int result = ReadMidiFile(midi_file, melody);
-  if (result != rc::kOk) return result;
-  // An empty RTTTL text would go out as a ringtone without a note.
-  if (melody.count() == 0) return rc::kCannotBuild;
-  text = FormatRtttl(melody);
-  return rc::kOk;
+  return melody_text::FormatFromMidiFile(FormatRtttl, midi_file, text);
 }
