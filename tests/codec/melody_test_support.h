@@ -1,6 +1,9 @@
 // What the melody and MIDI tests share: a scratch folder, byte helpers and a compact view of
 // melody elements that prints well when an expectation fails.
 #pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -97,7 +100,8 @@ class ScratchDir {
   ScratchDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "pagewren-melody-XXXXXX").string();
-    path_ = mkdtemp(&pattern[0]) ? pattern : std::string();
+    if (!mkdtemp(&pattern[0])) ADD_FAILURE() << "no scratch folder under " << pattern;
+    path_ = pattern;
   }
   ~ScratchDir() {
     std::error_code ignored;
