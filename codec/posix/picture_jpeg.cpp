@@ -5,7 +5,6 @@
 #include <jerror.h>
 
 #include <csetjmp>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,12 @@ struct ErrorManager {
 };
 
 void Fail(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
-void Quiet(j_common_ptr) {}
-// Counts only the warnings that mean image data is missing; stray bytes between markers are
-// common in real files and harmless.
-void CountWarnings(j_common_ptr cinfo, int level) {
+// Data that ends early or breaks off inside a segment is only a warning to libjpeg, which then
+// paints the rest grey; for us the file is truncated. Other warnings (stray bytes between
+// markers, common in real files) are harmless.
+void RefuseTruncation(j_common_ptr cinfo, int level) {
   int code = cinfo->err->msg_code;
-  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) ++cinfo->err->num_warnings;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) Fail(cinfo);
 }
 
 void LimitScans(j_common_ptr cinfo) {
@@ -43,8 +42,7 @@ class JpegDecoder {
   JpegDecoder() {
     cinfo_.err = jpeg_std_error(&errors_.pub);
     errors_.pub.error_exit = Fail;
-    errors_.pub.output_message = Quiet;
-    errors_.pub.emit_message = CountWarnings;
+    errors_.pub.emit_message = RefuseTruncation;
     progress_.progress_monitor = LimitScans;
   }
   ~JpegDecoder() {
@@ -88,7 +86,7 @@ class JpegDecoder {
       }
     }
     jpeg_finish_decompress(&cinfo_);
-    return errors_.pub.num_warnings == 0;
+    return true;
   }
 
  private:
