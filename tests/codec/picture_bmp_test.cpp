@@ -8,6 +8,7 @@
 
 #include "codec/picture_readers.h"
 #include "link/result_codes.h"
+#include "tests/codec/picture_art.h"
 
 namespace {
 
@@ -41,15 +42,6 @@ struct Bmp {
     return "BM" + U32(14 + body.size()) + U32(0) + U32(at) + body;
   }
 };
-
-std::string Art(const MonoBitmap& bitmap) {
-  std::string art;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) art += bitmap.IsBlack(x, y) ? '#' : '.';
-    art += '\n';
-  }
-  return art;
-}
 
 // "" when refused.
 std::string Read(const Bmp& bmp) {
@@ -107,14 +99,22 @@ TEST(PictureBmp, RefusesHostileHeaders) {
   }
 }
 
-TEST(PictureBmp, PaletteIndexesBeyondThePaletteReadBlack) {
+// A palette bitmap; `palette` holds as many entries as `colours_used` says.
+Bmp Indexed(int width, int height, uint32_t bits, uint32_t compression, const std::string& palette,
+            const std::string& pixels) {
   Bmp bmp;
-  bmp.width = 3;
-  bmp.height = 1;
-  bmp.bits = 8;
-  bmp.colours_used = 2;
-  bmp.extra = kWhite + kWhite;
-  bmp.pixels = std::string("\x00\x01\x02\x00", 4);
+  bmp.width = width;
+  bmp.height = height;
+  bmp.bits = bits;
+  bmp.compression = compression;
+  bmp.colours_used = uint32_t(palette.size() / 4);
+  bmp.extra = palette;
+  bmp.pixels = pixels;
+  return bmp;
+}
+
+TEST(PictureBmp, PaletteIndexesBeyondThePaletteReadBlack) {
+  Bmp bmp = Indexed(3, 1, 8, 0, kWhite + kWhite, std::string("\x00\x01\x02\x00", 4));
   EXPECT_EQ(Read(bmp), "..#\n");
   // More colours declared than the depth can index: only the first 2^bits are read.
   bmp.bits = 1;
@@ -140,15 +140,7 @@ TEST(PictureBmp, BitFieldsOfAnyWidthAreScaledToEightBits) {
 
 // Run-length bitmaps of three pixels a row with the palette black, white.
 Bmp Rle8(int height, const std::string& data) {
-  Bmp bmp;
-  bmp.width = 3;
-  bmp.height = height;
-  bmp.bits = 8;
-  bmp.compression = 1;
-  bmp.colours_used = 2;
-  bmp.extra = kBlack + kWhite;
-  bmp.pixels = data;
-  return bmp;
+  return Indexed(3, height, 8, 1, kBlack + kWhite, data);
 }
 
 TEST(PictureBmp, RunLengthDataStaysInsideItsRowsAndUnpaintedPixelsStayWhite) {
@@ -182,15 +174,8 @@ TEST(PictureBmp, RunLengthDataStaysInsideItsRowsAndUnpaintedPixelsStayWhite) {
 }
 
 TEST(PictureBmp, Rle4RunsAlternateTheirTwoColours) {
-  Bmp bmp;
-  bmp.width = 5;
-  bmp.height = 1;
-  bmp.bits = 4;
-  bmp.compression = 2;
-  bmp.colours_used = 2;
-  bmp.extra = kBlack + kWhite;
-  bmp.pixels = std::string("\x05\x01\0\0\0\1", 6);
-  EXPECT_EQ(Read(bmp), "#.#.#\n");
+  EXPECT_EQ(Read(Indexed(5, 1, 4, 2, kBlack + kWhite, std::string("\x05\x01\0\0\0\1", 6))),
+            "#.#.#\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/result_codes.h"
+#include "tests/codec/picture_art.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ const char* const kCells[] = {"#.#.", ".#.#", ".##."};
 std::string Fixture(const std::string& name) {
   const char* root = getenv("PAGEWREN_TEST_DATA");
   return std::string(root ? root : "tests/data") + "/pictures/" + name;
-}
-
-std::string Art(const MonoBitmap& bitmap) {
-  std::string art;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    for (int x = 0; x < bitmap.Width(); ++x) art += bitmap.IsBlack(x, y) ? '#' : '.';
-    art += '\n';
-  }
-  return art;
 }
 
 std::string CellsArt() {

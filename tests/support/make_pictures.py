@@ -79,23 +79,29 @@ def bmp(pixel_data, width, height, bits, compression=0, palette=b'', header='inf
     return head + info + masks + palette + pixel_data
 
 
+def pack_bits(values, bits):
+    """Numbers of fewer than 8 bits, the first in the high bits of its octet."""
+    acc, n, out = 0, 0, bytearray()
+    for v in values:
+        acc = acc << bits | v
+        n += bits
+        if n == 8:
+            out.append(acc)
+            acc, n = 0, 0
+    if n:
+        out.append(acc << (8 - n))
+    return bytes(out)
+
+
 def packed_rows(rows, bits):
     """Rows of numbers, bottom row first, each padded to four octets."""
     out = b''
     for row in rows:
         if bits <= 8:
-            acc, n, line = 0, 0, bytearray()
-            for v in row:
-                acc = acc << bits | v
-                n += bits
-                if n == 8:
-                    line.append(acc)
-                    acc, n = 0, 0
-            if n:
-                line.append(acc << (8 - n))
+            line = pack_bits(row, bits)
         else:
-            line = bytearray(b''.join(struct.pack('<I', v)[:bits // 8] for v in row))
-        out += bytes(line) + b'\0' * (-len(line) % 4)
+            line = b''.join(struct.pack('<I', v)[:bits // 8] for v in row)
+        out += line + b'\0' * (-len(line) % 4)
     return out
 
 
@@ -269,16 +275,7 @@ def png(samples, colour_type, depth, palette=None, trns=None, interlaced=False):
     """samples: rows (top first) of tuples of channel values at `depth` bits."""
     def line(values):
         if depth < 8:
-            acc, n, out = 0, 0, bytearray()
-            for v in values:
-                acc = acc << depth | v[0]
-                n += depth
-                if n == 8:
-                    out.append(acc)
-                    acc, n = 0, 0
-            if n:
-                out.append(acc << (8 - n))
-            return bytes(out)
+            return pack_bits([v[0] for v in values], depth)
         fmt = '>H' if depth == 16 else '>B'
         return b''.join(struct.pack(fmt, s) for v in values for s in v)
 
