@@ -136,10 +136,16 @@ bool ReadHeader(const Bytes& file, Header* h) {
     default:
       return false;  // embedded JPEG or PNG, or unknown
   }
+  // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8, the top bits unused.
   if (h->compression == kRgb && h->bits == 16) {
     h->red = Channel(0x7C00);
     h->green = Channel(0x03E0);
     h->blue = Channel(0x001F);
+  }
+  if (h->compression == kRgb && h->bits == 32) {
+    h->red = Channel(0x00FF0000);
+    h->green = Channel(0x0000FF00);
+    h->blue = Channel(0x000000FF);
   }
 
   if (h->bits <= 8) {
@@ -186,14 +192,9 @@ bool ReadUncompressed(const Bytes& file, const Header& h, MonoBitmap* out) {
         }
         case 16:
         case 32: {
-          if (h.bits == 32 && h.compression == kRgb) {
-            uint64_t at = row + static_cast<uint64_t>(x) * 4;
-            c = Colour{file.U8(at + 2), file.U8(at + 1), file.U8(at)};
-          } else {
-            uint32_t pixel = h.bits == 16 ? file.U16(row + static_cast<uint64_t>(x) * 2)
-                                          : file.U32(row + static_cast<uint64_t>(x) * 4);
-            c = Colour{h.red.Of(pixel), h.green.Of(pixel), h.blue.Of(pixel)};
-          }
+          uint32_t pixel = h.bits == 16 ? file.U16(row + static_cast<uint64_t>(x) * 2)
+                                        : file.U32(row + static_cast<uint64_t>(x) * 4);
+          c = Colour{h.red.Of(pixel), h.green.Of(pixel), h.blue.Of(pixel)};
           break;
         }
         case 24: {

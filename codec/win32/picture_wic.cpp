@@ -40,11 +40,12 @@ bool Decode(const std::string& data, const GUID& container, MonoBitmap* out) {
   ComPtr<IWICBitmapSource> colours;
   UINT width = 0, height = 0;
   WICPixelFormatGUID format{};
+  // WIC only reads the buffer, though its signature asks for a writable one.
+  BYTE* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(data.data()));
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(&factory))) ||
       FAILED(factory->CreateStream(&stream)) ||
-      FAILED(stream->InitializeFromMemory(
-          reinterpret_cast<BYTE*>(const_cast<char*>(data.data())), static_cast<DWORD>(data.size()))) ||
+      FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size()))) ||
       FAILED(factory->CreateDecoder(container, nullptr, &decoder)) ||
       FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
       FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&width, &height)) ||
@@ -62,7 +63,8 @@ bool Decode(const std::string& data, const GUID& container, MonoBitmap* out) {
   }
   const UINT stride = width * 4;
   std::vector<BYTE> pixels(static_cast<std::size_t>(stride) * height);
-  if (FAILED(colours->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()))) {
+  if (FAILED(colours->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()),
+                                 pixels.data()))) {
     return false;
   }
   for (UINT y = 0; y < height; ++y) {

@@ -29,7 +29,8 @@ struct Bmp {
   uint32_t colours_used = 0;
   std::string extra;
   // Two rows, bottom first: red green, then white black; each padded to four octets.
-  std::string pixels = std::string("\0\0\xFF\0\xFF\0\0\0", 8) + std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);
+  std::string pixels = std::string("\0\0\xFF\0\xFF\0\0\0", 8) +
+                       std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);
   int64_t offset = -1;  // default: right after `extra`
 
   std::string File() const {
@@ -77,7 +78,8 @@ TEST(PictureBmp, RefusesHostileHeaders) {
       {"embedded JPEG", [](Bmp* b) { b->compression = 4; }},
       {"RLE8 at 24 bits", [](Bmp* b) { b->compression = 1; }},
       {"RLE4 at 8 bits", [](Bmp* b) { b->compression = 2; b->bits = 8; }},
-      {"bit fields at 24 bits", [](Bmp* b) { b->compression = 3; b->extra = std::string(12, '\xFF'); }},
+      {"bit fields at 24 bits",
+       [](Bmp* b) { b->compression = 3; b->extra = std::string(12, '\xFF'); }},
       {"header beyond the file", [](Bmp* b) { b->header_size = 0xFFFFFFF0; }},
       {"unknown header size", [](Bmp* b) { b->header_size = 20; }},
       {"pixels beyond the file", [](Bmp* b) { b->offset = 0xFFFFFFFF; }},

@@ -243,7 +243,8 @@ def make_rle(bits):
             else:
                 x += 1
         if best[1] - best[0] >= 2:
-            data += runs(row[:best[0]]) + bytes((0, 2, best[1] - best[0], 0)) + runs(row[best[1]:end])
+            delta = bytes((0, 2, best[1] - best[0], 0))
+            data += runs(row[:best[0]]) + delta + runs(row[best[1]:end])
             skipped.update((x, y) for x in range(*best))
         else:
             data += runs(row[:end])
