@@ -56,6 +56,8 @@ TEST_F(CallsTest, AFailedDialIsHungUpWithItsReason) {
       {"OK", "NO DIALTONE", {kDialling, "OK"}, rc::kNoDialtone},
       {"OK", "NO ANSWER", {kAlerting, "OK"}, rc::kCallNoAnswer},
       {"OK", "", {kAlerting, "OK"}, rc::kNoCarrier},
+      // The call's result line arriving with a poll does not shift the call list's fields.
+      {"OK", "", {std::string("NO CARRIER\r\n\r\n") + kAlerting, "OK"}, rc::kNoCarrier},
       // A call whose state field is empty counts as ended.
       {"OK", "", {"+CLCC: 1,0,,0\r\n\r\nOK"}, rc::kNoCarrier},
   };

@@ -26,7 +26,7 @@ class ScriptedPhone {
   void Attach(CMobile& mobile);
 
   FakeSerialLine& line() { return *serial_.line; }
-  uint32_t Now() const { return clock_.clock.TickCount(); }
+  uint32_t Now() { return clock_.clock.TickCount(); }
 
   std::vector<std::string> commands;
   bool echo = false;  // the phone echoes every command (as after ATE1)
