@@ -119,6 +119,38 @@ TEST_F(InfoTest, SmscNumberIsReadAndSet) {
   EXPECT_EQ(phone_.commands.back(), "AT+CSCA=\"+491710760000\"\r");
 }
 
+TEST_F(InfoTest, AnSmscNumberInUcs2IsDecoded) {
+  struct Case {
+    const char* charset;
+    const char* number;
+    const char* result;
+  } cases[] = {
+      {"UCS2", "002B0034003900310037", "+4917"},
+      {"UCS2", "+491710760000", "+491710760000"},  // not hexadecimal: as it is
+      {"UCS2", "0031", "1"},
+      {"8859-1", "0031", "0031"},  // short numbers are tried, but the set leaves them
+  };
+  for (const Case& c : cases) {
+    mobile_.charset = c.charset;
+    phone_.On("AT+CSCA?\r", {"+CSCA: \"" + std::string(c.number) + "\",145\r\n\r\nOK"});
+    EXPECT_EQ(mobile_.GetSMSCNumber(), c.result) << c.number;
+  }
+}
+
+TEST_F(InfoTest, ARefusedSmscNumberIsRetriedInThePhonesCharacterSet) {
+  mobile_.charset = "UCS2";
+  phone_.On("AT+CSCA=\"+4917\"\r", {"+CME ERROR: 25"});
+  EXPECT_EQ(mobile_.SetSMSCNumber("+4917"), 1);
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CSCA=\"+4917\"\r", "AT+CSCA=\"002B0034003900310037\"\r"}));
+
+  phone_.commands.clear();
+  phone_.On("AT+CSCA=\"002B0034003900310037\"\r", {"+CME ERROR: 3"});
+  EXPECT_EQ(mobile_.SetSMSCNumber("+4917"), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);
+  EXPECT_EQ(phone_.commands.size(), 2u);
+}
+
 TEST_F(InfoTest, CommandPassesTheAnswerThroughUnjudged) {
   phone_.On("AT+CFUN?\r", {"+CME ERROR: 10"});
   EXPECT_EQ(mobile_.Command("AT+CFUN?", "", 2000), "+CME ERROR: 10\r\n");

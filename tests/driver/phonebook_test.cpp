@@ -93,6 +93,16 @@ TEST_F(PhonebookTest, SavingAndErasingEntries) {
   EXPECT_EQ(mobile_.last_error, rc::kInvalidIndex);
 }
 
+TEST_F(PhonebookTest, NamesTravelInThePhonesCharacterSet) {
+  mobile_.charset = "UCS2";
+  EXPECT_EQ(mobile_.PBSave(9, "+4917012345", "Ann\"a"), 1) << "hexadecimal carries any name";
+  EXPECT_EQ(phone_.commands.back(), "AT+CPBW=9,\"+4917012345\",145,\"0041006E006E00220061\"\r");
+  phone_.On("AT+CPBR=9\r", {"+CPBR: 9,\"+4917012345\",145,\"0041006E006E00220061\"\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.PBRead(9), 1);
+  EXPECT_EQ(mobile_.pb_last_read_phone, "+4917012345");
+  EXPECT_EQ(mobile_.pb_last_read_name, "Ann\"a");
+}
+
 TEST_F(PhonebookTest, BadArgumentsAreRefusedUnsent) {
   EXPECT_EQ(mobile_.PBRead(0), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
