@@ -5,9 +5,11 @@
 
 namespace {
 
-// The field that follows the memory `storage` by `offset` positions in a "+CPBS:" answer, read
-// as a number; -1 when the memory is not listed.
-int FieldAfterStorage(const CMobile& m, const std::string& storage, int offset) {
+// The number that follows the selected memory by `offset` fields in its "+CPBS:" answer
+// (memory, used, total); -1 when the memory is not listed.
+int StorageFigure(CMobile& m, int offset) {
+  const std::string storage = m.QueryPhonebookStorage();
+  if (storage.empty() || !m.QueryFields("AT+CPBS?\r", "+CPBS:", offset + 1)) return -1;
   for (int i = 0; i + offset < m.field_count; ++i)
     if (m.fields[i] == storage) return AnswerInt(m.fields[i + offset]);
   return -1;
@@ -37,19 +39,12 @@ int CMobile::PBSetStorage(const std::string& storage) {
 
 int CMobile::PBGetCapacity() {
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  const std::string storage = QueryPhonebookStorage();
-  // An answer of memory, used, total: the total follows the memory by two fields.
-  if (storage.empty() || !QueryFields("AT+CPBS?\r", "+CPBS:", 3)) return -1;
-  return FieldAfterStorage(*this, storage, 2);
+  return frame ? StorageFigure(*this, 2) : -1;
 }
 
 int CMobile::PBGetCount() {
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  const std::string storage = QueryPhonebookStorage();
-  if (storage.empty() || !QueryFields("AT+CPBS?\r", "+CPBS:", 2)) return -1;
-  return FieldAfterStorage(*this, storage, 1);
+  return frame ? StorageFigure(*this, 1) : -1;
 }
 
 int CMobile::PBRead(int index) {
