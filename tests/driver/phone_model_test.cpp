@@ -15,7 +15,7 @@ using testing_support::ScopedVirtualClock;
 using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
 
-class SimulatedPhoneTest : public ::testing::Test {
+class DriverOnPhoneModel : public ::testing::Test {
  protected:
   // A phone of the named profile on COM1; the driver set for the serial line.
   void Use(const std::string& profile) {
@@ -31,7 +31,7 @@ class SimulatedPhoneTest : public ::testing::Test {
   CMobile mobile_;
 };
 
-TEST_F(SimulatedPhoneTest, ConnectsAndInitialisesAGenericPhone) {
+TEST_F(DriverOnPhoneModel, ConnectsAndInitialisesAGenericPhone) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1) << phone_->TranscriptText();
   EXPECT_EQ(mobile_.last_error, rc::kOk);
@@ -48,7 +48,7 @@ TEST_F(SimulatedPhoneTest, ConnectsAndInitialisesAGenericPhone) {
   EXPECT_EQ(mobile_.message_storage, "SM");
 }
 
-TEST_F(SimulatedPhoneTest, ReadsWhatThePhoneKnows) {
+TEST_F(DriverOnPhoneModel, ReadsWhatThePhoneKnows) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.GetManufacturer(), "GENERIC");
@@ -65,7 +65,7 @@ TEST_F(SimulatedPhoneTest, ReadsWhatThePhoneKnows) {
   EXPECT_EQ(mobile_.last_error, rc::kOk);
 }
 
-TEST_F(SimulatedPhoneTest, ClockAndServiceCentreRoundTrip) {
+TEST_F(DriverOnPhoneModel, ClockAndServiceCentreRoundTrip) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.SetTime("24/05/17,13:20:05+08"), 1);
@@ -79,7 +79,7 @@ TEST_F(SimulatedPhoneTest, ClockAndServiceCentreRoundTrip) {
   EXPECT_EQ(mobile_.GetSMSCNumber(), "+491710760001");
 }
 
-TEST_F(SimulatedPhoneTest, PhoneBookRoundTrip) {
+TEST_F(DriverOnPhoneModel, PhoneBookRoundTrip) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1);
   ASSERT_EQ(mobile_.PBSetStorage("SM"), 1);
@@ -105,7 +105,7 @@ TEST_F(SimulatedPhoneTest, PhoneBookRoundTrip) {
   EXPECT_EQ(mobile_.last_error, rc::kInvalidCharacters);
 }
 
-TEST_F(SimulatedPhoneTest, ADialledCallIsAnsweredAndHungUp) {
+TEST_F(DriverOnPhoneModel, ADialledCallIsAnsweredAndHungUp) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.CallDial("+4917099", 30), 1) << phone_->TranscriptText();
@@ -117,7 +117,7 @@ TEST_F(SimulatedPhoneTest, ADialledCallIsAnsweredAndHungUp) {
   EXPECT_TRUE(model().Calls().empty());
 }
 
-TEST_F(SimulatedPhoneTest, DialFailuresCarryTheirReason) {
+TEST_F(DriverOnPhoneModel, DialFailuresCarryTheirReason) {
   struct Case {
     phonesim::CallOutcome outcome;
     int last_error;
@@ -138,7 +138,7 @@ TEST_F(SimulatedPhoneTest, DialFailuresCarryTheirReason) {
   }
 }
 
-TEST_F(SimulatedPhoneTest, ForwardingIsRegisteredQueriedAndErased) {
+TEST_F(DriverOnPhoneModel, ForwardingIsRegisteredQueriedAndErased) {
   Use("generic");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.CallFQuery(1, 1), "");
@@ -150,7 +150,7 @@ TEST_F(SimulatedPhoneTest, ForwardingIsRegisteredQueriedAndErased) {
   EXPECT_EQ(mobile_.CallFQuery(1, 1), "");
 }
 
-TEST_F(SimulatedPhoneTest, ASilentPhoneIsProbedSixTimesAndLetGo) {
+TEST_F(DriverOnPhoneModel, ASilentPhoneIsProbedSixTimesAndLetGo) {
   Use("silent");
   const uint32_t start = Now();
   EXPECT_EQ(mobile_.Connect(), -1);
@@ -160,7 +160,7 @@ TEST_F(SimulatedPhoneTest, ASilentPhoneIsProbedSixTimesAndLetGo) {
   EXPECT_FALSE(serial_.line->open);
 }
 
-TEST_F(SimulatedPhoneTest, APhoneWithoutPduModeIsRefused) {
+TEST_F(DriverOnPhoneModel, APhoneWithoutPduModeIsRefused) {
   Use("no-pdu");
   EXPECT_EQ(mobile_.Connect(), -1);
   EXPECT_EQ(mobile_.last_error, rc::kSmsReserved);
@@ -168,7 +168,7 @@ TEST_F(SimulatedPhoneTest, APhoneWithoutPduModeIsRefused) {
   EXPECT_FALSE(serial_.line->open);
 }
 
-TEST_F(SimulatedPhoneTest, SonyEricssonGetsLatin1AndItsOwnCnmi) {
+TEST_F(DriverOnPhoneModel, SonyEricssonGetsLatin1AndItsOwnCnmi) {
   Use("sony-ericsson");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.charset, "8859-1");
@@ -179,7 +179,7 @@ TEST_F(SimulatedPhoneTest, SonyEricssonGetsLatin1AndItsOwnCnmi) {
   EXPECT_EQ(phone_->Commands().back(), "AT+CPBW=1,\"+4930\",145,\"Anna\"\r");
 }
 
-TEST_F(SimulatedPhoneTest, WavecomGetsHexAndMarksUcs2Names) {
+TEST_F(DriverOnPhoneModel, WavecomGetsHexAndMarksUcs2Names) {
   Use("wavecom");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.charset, "HEX");
@@ -194,14 +194,14 @@ TEST_F(SimulatedPhoneTest, WavecomGetsHexAndMarksUcs2Names) {
   EXPECT_EQ(mobile_.pb_last_read_name, "Anna");
 }
 
-TEST_F(SimulatedPhoneTest, AnUnnamedE365IsAMotorola) {
+TEST_F(DriverOnPhoneModel, AnUnnamedE365IsAMotorola) {
   Use("motorola-e365");
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.manufacturer, "MOTOROLA");
   EXPECT_EQ(mobile_.model, "E365");
 }
 
-TEST_F(SimulatedPhoneTest, ASlowSimIsAwaitedAfterThePin) {
+TEST_F(DriverOnPhoneModel, ASlowSimIsAwaitedAfterThePin) {
   Use("slow-sim");
   mobile_.InitPIN = "1234";
   ASSERT_EQ(mobile_.Connect(), 1) << phone_->TranscriptText();
@@ -214,7 +214,7 @@ TEST_F(SimulatedPhoneTest, ASlowSimIsAwaitedAfterThePin) {
   EXPECT_EQ(mobile_.GetSignalLevel() >= 0, true);
 }
 
-TEST_F(SimulatedPhoneTest, UnsolicitedNoiseBetweenAnswersDoesNotDisturbASession) {
+TEST_F(DriverOnPhoneModel, UnsolicitedNoiseBetweenAnswersDoesNotDisturbASession) {
   Use("noisy");
   ASSERT_EQ(mobile_.Connect(), 1) << phone_->TranscriptText();
   model().SetSignal(17, 99);
