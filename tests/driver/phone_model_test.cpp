@@ -211,7 +211,7 @@ TEST_F(DriverOnPhoneModel, ASlowSimIsAwaitedAfterThePin) {
   const auto asked = std::count(commands.begin(), commands.end(), "AT+CPMS?\r");
   EXPECT_GT(asked, 2);
   EXPECT_LT(asked, 11) << "the SIM got ready within the ten rounds";
-  EXPECT_EQ(mobile_.GetSignalLevel() >= 0, true);
+  EXPECT_EQ(mobile_.GetSignalLevel(), 20) << "the SIM is ready now";
 }
 
 TEST_F(DriverOnPhoneModel, UnsolicitedNoiseBetweenAnswersDoesNotDisturbASession) {
