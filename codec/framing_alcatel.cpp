@@ -15,9 +15,6 @@ unsigned char alcatel_reference = 17;
 constexpr std::size_t kSingleOctets = 139;
 // A part of several carries the concatenation element (5 octets) as well.
 constexpr std::size_t kPartOctets = 134;
-// The object element counts its title in one octet and the object size in two.
-constexpr std::size_t kMaxTitleOctets = 253;
-constexpr std::size_t kMaxObjectOctets = 0xFFFF;
 
 }  // namespace
 
@@ -38,21 +35,14 @@ int CSmsCodec::FrameAlcatelObject() {
 
   std::size_t octets = user_data.size() / 2;
   std::size_t title_octets = title.size() / 2;
-  if (octets == 0 || octets > kMaxObjectOctets || title_octets > kMaxTitleOctets)
-    return rc::kCannotBuild;
   std::string element = "80" + HexOctet(static_cast<int>(title_octets + 2)) + title +
                         HexWord(static_cast<int>(octets));
   std::size_t element_octets = element.size() / 2;
-
-  std::size_t per_part;
-  if (octets + element_octets <= kSingleOctets)
-    per_part = octets;
-  else if (element_octets < kPartOctets)
-    per_part = kPartOctets - element_octets;
-  else
-    return rc::kCannotBuild;  // a title that leaves no room for data
+  // A title that leaves no room for data in a part is refused.
+  if (octets == 0 || element_octets >= kPartOctets) return rc::kCannotBuild;
+  std::size_t per_part =
+      octets + element_octets <= kSingleOctets ? octets : kPartOctets - element_octets;
   std::size_t parts = (octets + per_part - 1) / per_part;
-  if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
 
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {

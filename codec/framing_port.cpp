@@ -56,7 +56,6 @@ int CSmsCodec::FramePortMessage() {
     return StoreParts({HexOctet(static_cast<int>(octets + 7)) + "06" + ports + user_data});
 
   std::size_t parts = (octets + kPartOctets - 1) / kPartOctets;
-  if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = user_data.substr(2 * kPartOctets * i, 2 * kPartOctets);

@@ -45,7 +45,6 @@ std::string CSmsCodec::SeoObjectName(const std::string& file_name, const std::st
 }
 
 int CSmsCodec::FrameSeoObject() {
-  // The Siemens ringtone object (kind 2011) has no encoder yet.
   if (resolved_kind != logo_kind::kSiemens && resolved_kind != ringtone_kind::kSiemens)
     return rc::kCannotBuild;
   uint32_t reference = ++seo_reference;
@@ -59,26 +58,27 @@ int CSmsCodec::FrameSeoObject() {
   user_data.clear();
   object_name.clear();
   object_type.clear();
+  // The Siemens ringtone (kind 2011) has no encoder yet. It is to leave the MIDI file's bytes,
+  // the name SeoObjectName(file, ".mid") and the type "Midi": a 26-octet header and the name,
+  // and 114 octets less the name of data in each part.
   int result = resolved_kind == logo_kind::kSiemens ? EncodeSiemensLogo() : rc::kCannotBuild;
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;
   if (octets == 0) return rc::kCannotBuild;
+  // Stored, the object goes in raw chunks; sent, each part fills a message with its header.
+  std::size_t header_octets = kFixedHeaderOctets + object_type.size() + object_name.size();
+  if (!store && header_octets >= kMaxUserData) return rc::kCannotBuild;  // no room for data
+  std::size_t per_part = store ? kStoreOctets : kMaxUserData - header_octets;
+  std::size_t parts = (octets + per_part - 1) / per_part;
+  if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
   if (store) {
-    std::size_t parts = (octets + kStoreOctets - 1) / kStoreOctets;
-    if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
     for (std::size_t i = 0; i < parts; ++i)
-      pdus[i] = user_data.substr(2 * kStoreOctets * i, 2 * kStoreOctets);
+      pdus[i] = user_data.substr(2 * per_part * i, 2 * per_part);
     part_count = static_cast<int>(parts);
     return rc::kOk;
   }
 
-  std::size_t header_octets = kFixedHeaderOctets + object_type.size() + object_name.size();
-  if (object_type.size() > 255 || object_name.size() > 255 || header_octets >= kMaxUserData)
-    return rc::kCannotBuild;  // a name that leaves no room for data
-  std::size_t per_part = kMaxUserData - header_octets;
-  std::size_t parts = (octets + per_part - 1) / per_part;
-  if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
   // Padded to whole parts; the object size in every header tells the phone where it ends.
   std::string data = user_data + std::string(2 * (parts * per_part - octets), '0');
   std::vector<std::string> bodies;

@@ -7,7 +7,6 @@
 #include "link/result_codes.h"
 
 namespace {
-constexpr int kMaxSide = 255;  // width and height are one octet each
 constexpr std::size_t kMaxNameLength = 15;
 }  // namespace
 
@@ -16,7 +15,7 @@ namespace logo {
 std::string AlcatelBitmap(const MonoBitmap& picture) {
   int width = picture.Width();
   int height = picture.Height();
-  if (width > kMaxSide || height > kMaxSide) return std::string();
+  if (width > kMaxOctetSide || height > kMaxOctetSide) return std::string();
   int column_bits = (height + 15) / 16 * 16;
   std::string bytes;
   for (int x = 0; x < (width + 7) / 8 * 8; ++x) {

@@ -8,6 +8,9 @@
 
 namespace logo {
 
+// The largest width or height of the formats that give them one octet.
+constexpr int kMaxOctetSide = 255;
+
 // Row y from column x0 on, as `octets` octets; the leftmost pixel in bit 7 of the first.
 std::string PackRow(const MonoBitmap& picture, int x0, int y, int octets);
 // `count` rows from row y0 downward, each as PackRow gives it.

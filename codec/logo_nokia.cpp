@@ -8,16 +8,12 @@
 #include "codec/sms_codec.h"
 #include "link/result_codes.h"
 
-namespace {
-constexpr int kMaxSide = 255;  // width and height are one octet each
-}  // namespace
-
 namespace logo {
 
 std::string OtaBitmap(const MonoBitmap& picture) {
   int width = picture.Width();
   int height = picture.Height();
-  if (width > kMaxSide || height > kMaxSide) return std::string();
+  if (width > kMaxOctetSide || height > kMaxOctetSide) return std::string();
   return "00" + CSmsCodec::HexOctet(width) + CSmsCodec::HexOctet(height) + "01" +
          PackRows(picture, 0, 0, (width + 7) / 8, height);
 }

@@ -27,6 +27,15 @@ class Framing : public ::testing::Test {
   int result_ = 0;
 };
 
+// The first PDU of the first logo of `code` in the process: for the statement of a threadsafe
+// death test, which runs in a process of its own.
+std::string FirstPduOfProcess(int code, const MonoBitmap& picture, const std::string& name) {
+  PictureFolder folder;
+  CSmsCodec codec = LogoRequest(code, folder.Write(name, picture));
+  codec.EncodeLogo();
+  return codec.pdus[0];
+}
+
 // The concatenation reference of a Nokia port message of several parts.
 int PortReference(const CSmsCodec& codec) { return CSmsCodec::ReadOctet(codec.pdus[0], 24); }
 
@@ -207,18 +216,8 @@ TEST_F(Framing, EmsPicturesAndLongTextsShareTheirReference) {
 
 TEST_F(Framing, TheFirstEmsPictureOfTheProcessUsesReference18) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        int reference;
-        {
-          PictureFolder folder;
-          CSmsCodec codec = LogoRequest(1041, folder.Write("tiles.bmp", Picture(64, 64)));
-          codec.EncodeLogo();
-          reference = CSmsCodec::ReadOctet(codec.pdus[0], 18);
-        }
-        std::exit(reference);
-      },
-      ::testing::ExitedWithCode(0x12), "");
+  EXPECT_EXIT(std::exit(CSmsCodec::ReadOctet(FirstPduOfProcess(1041, Picture(64, 64), "tiles.bmp"), 18)),
+              ::testing::ExitedWithCode(0x12), "");
 }
 
 TEST_F(Framing, EmsPicturesOfMoreThan64TilesAreRefused) {
@@ -264,16 +263,7 @@ TEST_F(Framing, AlcatelReferencesFollowEachOther) {
 TEST_F(Framing, TheFirstAlcatelObjectOfTheProcessUsesReference18) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
-      {
-        int reference;
-        {
-          PictureFolder folder;
-          CSmsCodec codec = LogoRequest(1021, folder.Write("my.logo.bmp", Picture(72, 14)));
-          codec.EncodeLogo();
-          reference = CSmsCodec::ReadOctet(codec.pdus[0], 30);
-        }
-        std::exit(reference);
-      },
+      std::exit(CSmsCodec::ReadOctet(FirstPduOfProcess(1021, Picture(72, 14), "my.logo.bmp"), 30)),
       ::testing::ExitedWithCode(0x12), "");
 }
 
@@ -324,18 +314,11 @@ TEST_F(Framing, SeoReferencesFollowEachOther) {
 
 TEST_F(Framing, TheFirstSeoObjectOfTheProcessUsesReference12289) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        bool first_of_process;
-        {
-          PictureFolder folder;
-          CSmsCodec codec = LogoRequest(1011, folder.Write("logo.bmp", SiemensLogo()));
-          codec.EncodeLogo();
-          first_of_process = UserData(codec.pdus[0]).substr(16, 8) == "01300000";  // 12289
-        }
-        std::exit(first_of_process ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(UserData(FirstPduOfProcess(1011, SiemensLogo(), "logo.bmp")).substr(16, 8) ==
+                                "01300000"  // 12289, least significant octet first
+                            ? 0
+                            : 1),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Framing, SiemensObjectsRefuseWhatTheirPartsCannotHold) {
