@@ -118,8 +118,8 @@ class CSmsCodec {
   int piece_count = 0;
   std::array<std::string, kMaxParts> piece_texts;
   std::string title;        // Alcatel object title, hex text; may be empty
-  std::string object_name;  // Siemens object name and type text
-  std::string object_type;
+  std::string object_name;  // Siemens object: its name ("logo.bmp")
+  std::string object_type;  // and its type text ("bmp")
   MonoBitmap picture;       // the last picture a logo encoder loaded
 
   // A received message. The driver sets pdu, status and (for reads) index before
