@@ -12,8 +12,8 @@ uint32_t BigEndian(const std::string& bytes, std::size_t at, int n) {
   return value;
 }
 
-// MIDI's own default when a file sets no tempo.
-constexpr int kDefaultTempo = 120;
+// The tempo of a file that sets none (or sets 0), as ringtones have always read.
+constexpr int kDefaultTempo = 90;
 constexpr std::size_t kMaxNameLength = 16;
 
 }  // namespace

@@ -122,10 +122,10 @@ TEST(MidiRead, NamesTheMelodyAfterTheFileWithoutATrackName) {
   }
 }
 
-TEST(MidiRead, TempoDefaultsTo120) {
-  EXPECT_EQ(120, Decode(Smf(0, 90, {"00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
+TEST(MidiRead, TempoDefaultsTo90) {
+  EXPECT_EQ(90, Decode(Smf(0, 90, {"00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
   // A tempo of 0 microseconds would divide by zero; a later real tempo still counts.
-  EXPECT_EQ(120, Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
+  EXPECT_EQ(90, Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
   EXPECT_EQ(60, Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 FF 51 03 0F 42 40 00 FF 2F 00"})).tempo);
 }
 
