@@ -127,6 +127,13 @@ class CMobile {
   int SMSSave(const std::string& phone, const std::string& text, int code);
   // Every PDU text, each followed by CR LF; empty on failure.
   std::string SMSEncode(const std::string& phone, const std::string& text, int code);
+  // A ringtone is its text, or the name of a file holding it (or of a MIDI file); a logo is a
+  // picture file. They are sent as SMSSend sends; the encode operations give the user data of
+  // every part, each followed by CR LF.
+  int RingtoneSend(const std::string& phone, const std::string& ringtone, int code);
+  std::string RingtoneEncode(const std::string& ringtone, int code);
+  int LogoSend(const std::string& phone, const std::string& file, int code);
+  std::string LogoEncode(const std::string& file, int code);
   // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
   int SubmitPdus(int mode);
 
