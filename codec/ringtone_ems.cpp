@@ -1,0 +1,23 @@
+#include "codec/ringtone_builders.h"
+#include "codec/sms_codec.h"
+#include "link/result_codes.h"
+
+namespace {
+// User data of one message: the header length octet, the element's identifier, length and
+// position octets, and the text.
+constexpr std::size_t kMaxUserData = 140;
+constexpr std::size_t kElementOverhead = 4;
+}  // namespace
+
+int EmsSoundElement(const std::string& imelody, std::string& element) {
+  element.clear();
+  std::size_t begin = imelody.find("BEGIN:IMELODY");
+  std::size_t melody = begin == std::string::npos ? begin : imelody.find("MELODY:", begin + 13);
+  std::size_t end = melody == std::string::npos ? melody : imelody.find("END:IMELODY", melody + 7);
+  if (end == std::string::npos) return rc::kCannotBuild;
+  // Not split: a phone plays one sound element, never parts of one.
+  if (imelody.size() + kElementOverhead > kMaxUserData) return rc::kCannotBuild;
+  element = "0C" + CSmsCodec::HexOctet(static_cast<int>(imelody.size() + 1)) + "00" +
+            CSmsCodec::EncodeOctets(imelody);
+  return rc::kOk;
+}
