@@ -133,3 +133,5 @@ int EncodeNokiaRingingTone(const std::string& rtttl, std::string& octets) {
   octets = CSmsCodec::HexOfBytes(bytes.data(), bytes.size());
   return rc::kOk;
 }
+
+int CSmsCodec::EncodeNokiaRingtone() { return EncodeNokiaRingingTone(ringtone, user_data); }

@@ -1,3 +1,4 @@
+// EMS ringtones (kind 2041): the iMelody text as one user defined sound element.
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
 #include "link/result_codes.h"
@@ -20,4 +21,9 @@ int EmsSoundElement(const std::string& imelody, std::string& element) {
   element = "0C" + CSmsCodec::HexOctet(static_cast<int>(imelody.size() + 1)) + "00" +
             CSmsCodec::EncodeOctets(imelody);
   return rc::kOk;
+}
+
+int CSmsCodec::EncodeEmsRingtone() {
+  piece_count = 1;
+  return EmsSoundElement(ringtone, pieces[0]);
 }

@@ -1,5 +1,8 @@
+// Motorola ringtones (kind 2031): the ringtone text itself, checksummed, in one text message.
+#include "codec/melody_convert.h"
 #include "codec/melody_text.h"
 #include "codec/ringtone_builders.h"
+#include "codec/sms_codec.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -23,5 +26,21 @@ int MotorolaRingtoneText(const std::string& ringtone, std::string& text) {
   // Each half as a character from '0': 10 to 15 give ':' to '?'.
   text = body.substr(0, kPrefixLength) + " " + body.substr(kPrefixLength) + "&&" +
          static_cast<char>('0' + (checksum >> 4)) + static_cast<char>('0' + (checksum & 15));
+  return rc::kOk;
+}
+
+int CSmsCodec::FrameMotorolaRingtone() {
+  if (resolved_kind != ringtone_kind::kMotorola) return rc::kCannotBuild;
+  std::string ringtone_text;
+  int result = MotorolaRingtoneText(ringtone, ringtone_text);
+  if (result != rc::kOk) return result;
+  text = ringtone_text;
+  result = BuildTextPdus();
+  if (result != rc::kOk) return result;
+  // Independent messages would each carry a piece of the tune and only the last its checksum.
+  if (part_count > 1) {
+    part_count = 0;
+    return rc::kCannotBuild;
+  }
   return rc::kOk;
 }

@@ -1,5 +1,5 @@
+// Siemens ringtones (kind 2011): the MIDI file itself is the object.
 #include <fstream>
-#include <iterator>
 
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
@@ -21,5 +21,14 @@ int ReadMidiObject(const std::string& file_name, std::string& data) {
   bytes.resize(static_cast<std::size_t>(file.gcount()));
   if (bytes.empty() || bytes.size() > kMaxObjectOctets) return rc::kCannotBuild;
   data = CSmsCodec::EncodeOctets(bytes);
+  return rc::kOk;
+}
+
+int CSmsCodec::EncodeSiemensRingtone() {
+  int result = ReadMidiObject(ringtone, user_data);
+  if (result != rc::kOk) return result;
+  object_name = SeoObjectName(ringtone, ".mid");
+  // The type length octet counts the four letters, as the SEO header writes it for every type.
+  object_type = "Midi";
   return rc::kOk;
 }

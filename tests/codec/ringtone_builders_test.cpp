@@ -5,6 +5,7 @@
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
 #include "link/result_codes.h"
+#include "logo_test_support.h"
 #include "melody_test_support.h"
 
 using melody_test::ScratchDir;
@@ -100,5 +101,115 @@ TEST(ReadMidiObject, RefusesMissingEmptyAndOversizedFiles) {
     std::string data = "stale";
     EXPECT_EQ(c.second, ReadMidiObject(c.first, data)) << c.first;
     EXPECT_EQ(c.second == rc::kOk ? 2u * CSmsCodec::kMaxParts * 140 : 0u, data.size()) << c.first;
+  }
+}
+
+// ---- Through the ringtone dispatcher
+
+namespace {
+
+using logo_test::LogoRequest;
+using logo_test::Octet;
+using logo_test::SmartHeader;
+using logo_test::UserData;
+
+CSmsCodec RingtoneRequest(int code, const std::string& ringtone) {
+  CSmsCodec codec = LogoRequest(code, "");
+  codec.ringtone = ringtone;
+  codec.part_count = 0;
+  return codec;
+}
+
+}  // namespace
+
+TEST(SiemensRingtone, SendsTheMidiFileAsAnObjectOfTypeMidi) {
+  ScratchDir dir;
+  const std::string midi = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x5A", 14);
+  WriteFile(dir.File("tune.MID"), midi);
+  CSmsCodec codec = RingtoneRequest(2011, dir.File("tune.MID"));
+  ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
+  ASSERT_EQ(1, codec.part_count);
+  // 140 octets: the header of 22, the type "Midi" of 4, the name "tune.mid" of 8 and 106 of
+  // data, the file's 14 padded with zeros.
+  std::string reference = UserData(codec.pdus[0]).substr(16, 8);
+  EXPECT_EQ(SmartHeader("31") + "8C" "2F2F53454F01" "6A00" + reference + "0100" "0100" "0E000000"
+                "04" "4D696469" "08" "74756E652E6D6964" + CSmsCodec::EncodeOctets(midi) +
+                logo_test::Repeat("00", 92),
+            codec.pdus[0]);
+}
+
+TEST(SiemensRingtone, StoresTheMidiFileInRawChunks) {
+  ScratchDir dir;
+  std::string midi(250, '\x7F');
+  WriteFile(dir.File("long.mid"), midi);
+  CSmsCodec codec = RingtoneRequest(2011, dir.File("long.mid"));
+  codec.mode = CSmsCodec::MODE_STORE;
+  codec.destination = "";
+  ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
+  ASSERT_EQ(3, codec.part_count);
+  EXPECT_EQ(CSmsCodec::EncodeOctets(midi.substr(200)), codec.pdus[2]);
+  EXPECT_EQ("Midi", codec.object_type);
+  EXPECT_EQ("long.mid", codec.object_name);
+}
+
+TEST(SiemensRingtone, AnUnreadableMidiFileReachesTheCallerAsItself) {
+  ScratchDir dir;
+  CSmsCodec codec = RingtoneRequest(2011, dir.File("missing.mid"));
+  EXPECT_EQ(rc::kPictureUnreadable, codec.EncodeRingtone());
+  EXPECT_EQ(0, codec.part_count);
+}
+
+TEST(AlcatelRingtone, SendsTheImelodyTextAsAnUntitledObject) {
+  CSmsCodec codec = RingtoneRequest(2021, kShortImelody);
+  ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
+  ASSERT_EQ(1, codec.part_count);
+  // The object element: no title, 39 octets of object.
+  EXPECT_EQ(SmartHeader("71") + "2C" "04" "80020027" + CSmsCodec::EncodeOctets(kShortImelody),
+            codec.pdus[0]);
+}
+
+TEST(MotorolaRingtone, SendsTheChecksummedTextAsOneTextMessage) {
+  CSmsCodec codec = RingtoneRequest(2031, "L35&3C4E4G4");
+  ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
+  ASSERT_EQ(1, codec.part_count);
+  EXPECT_EQ("L35&3 C4E4G4&&75", codec.text);
+  EXPECT_EQ(2031, codec.code);
+  // Motorola texts travel as 8-bit data, in a message without user data header.
+  EXPECT_EQ("31", Octet(codec.pdus[0], 1));
+  EXPECT_EQ("04", Octet(codec.pdus[0], 12));
+  EXPECT_EQ("10", Octet(codec.pdus[0], 14));
+  EXPECT_EQ(CSmsCodec::EncodeOctets("L35&3 C4E4G4&&75"), UserData(codec.pdus[0]));
+}
+
+TEST(MotorolaRingtone, ATextLongerThanOneMessageIsRefused) {
+  std::string notes;
+  for (int i = 0; i < 66; ++i) notes += "C4";  // 6 + 132 + 4 = 142 octets
+  CSmsCodec codec = RingtoneRequest(2031, "L35&3" + notes);
+  EXPECT_EQ(rc::kCannotBuild, codec.EncodeRingtone());
+  EXPECT_EQ(0, codec.part_count);
+  codec = RingtoneRequest(2031, "L35&3" + notes.substr(2));
+  EXPECT_EQ(rc::kOk, codec.EncodeRingtone());
+  EXPECT_EQ(1, codec.part_count);
+}
+
+TEST(EmsRingtone, SendsTheSoundElementAsTheWholeUserDataHeader) {
+  // A Motorola request with iMelody goes out as the same EMS sound.
+  for (int code : {2041, 2031}) {
+    CSmsCodec codec = RingtoneRequest(code, kShortImelody);
+    ASSERT_EQ(rc::kOk, codec.EncodeRingtone()) << code;
+    ASSERT_EQ(1, codec.part_count) << code;
+    EXPECT_EQ(SmartHeader("71") + "2B" "2A" "0C2800" + CSmsCodec::EncodeOctets(kShortImelody),
+              codec.pdus[0])
+        << code;
+  }
+}
+
+TEST(EmsRingtone, RefusesAnImelodyTheElementCannotCarry) {
+  // The conversion recognises the lower-case marker; the element needs it as written.
+  for (const std::string& ringtone :
+       {std::string("begin:imelody\r\nMELODY:c2\r\nEND:IMELODY\r\n"), ImelodyOfSize(137)}) {
+    CSmsCodec codec = RingtoneRequest(2041, ringtone);
+    EXPECT_EQ(rc::kCannotBuild, codec.EncodeRingtone()) << ringtone;
+    EXPECT_EQ(0, codec.part_count) << ringtone;
   }
 }
