@@ -12,10 +12,13 @@ constexpr std::size_t kElementOverhead = 4;
 
 int EmsSoundElement(const std::string& imelody, std::string& element) {
   element.clear();
-  std::size_t begin = imelody.find("BEGIN:IMELODY");
-  std::size_t melody = begin == std::string::npos ? begin : imelody.find("MELODY:", begin + 13);
-  std::size_t end = melody == std::string::npos ? melody : imelody.find("END:IMELODY", melody + 7);
-  if (end == std::string::npos) return rc::kCannotBuild;
+  // Each marker after the one before it, in this letter case.
+  std::size_t at = 0;
+  for (const std::string marker : {"BEGIN:IMELODY", "MELODY:", "END:IMELODY"}) {
+    at = imelody.find(marker, at);
+    if (at == std::string::npos) return rc::kCannotBuild;
+    at += marker.size();
+  }
   // Not split: a phone plays one sound element, never parts of one.
   if (imelody.size() + kElementOverhead > kMaxUserData) return rc::kCannotBuild;
   element = "0C" + CSmsCodec::HexOctet(static_cast<int>(imelody.size() + 1)) + "00" +
