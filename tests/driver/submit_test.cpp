@@ -296,6 +296,20 @@ TEST_F(SmartMessageTest, ARingtoneFileOfOneLineStandsForItsText) {
   }
 }
 
+TEST_F(SmartMessageTest, ARingtoneIsSentAsItsEncodingGivesIt) {
+  const std::string tune = WriteFile("tune.txt", "Tune:d=4,o=5,b=120:c,e,g");
+  for (const std::string& ringtone : {tune, TestData("midi/chord_drums.mid")}) {
+    mobile_.SMSSendValidity = 10080;
+    const std::string user_data = mobile_.RingtoneEncode(ringtone, 2001);
+    ASSERT_NE(user_data, "") << ringtone << " " << mobile_.last_error;
+    EXPECT_GE(mobile_.RingtoneSend(kNumber, ringtone, 2001), 0) << mobile_.last_error;
+    EXPECT_TRUE(LastSentEndsWith(user_data)) << ringtone;
+    // Only the user data is given, so it does not depend on the header's validity period.
+    mobile_.SMSSendValidity = 0;
+    EXPECT_EQ(mobile_.RingtoneEncode(ringtone, 2001), user_data);
+  }
+}
+
 TEST_F(SmartMessageTest, ALogoIsSentFromItsPictureFile) {
   const std::string picture = TestData("pictures/bmp1.bmp");
   const std::string user_data = mobile_.LogoEncode(picture, 1001);
