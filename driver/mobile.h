@@ -23,6 +23,18 @@ class CMobile {
   // 1 when the answer holds "OK"; otherwise -1 with the reason in last_error.
   int CheckAnswer(const std::string& answer);
 
+  // --- Network time client ---
+  struct TimeServer {
+    std::string host;
+    std::string port;  // read as an integer
+  };
+  // Used in turn when a call names no server: eight public servers of the time protocol.
+  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
+  // failure. An empty server or a port of 0 or less takes the next built-in server.
+  std::string GetStandardTime(const std::string& server, int port);
+
   int last_error = 1;
   int busy = 0;
   std::array<std::string, kMaxFields> fields;

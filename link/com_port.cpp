@@ -77,8 +77,7 @@ std::string CComPort::Read() {
     state = device_->PollRead(&data);
   }
   if (state == platform::IoState::kFailed) data.clear();
-  // A zero byte ends the chunk, as the C string the chunk was read into would.
-  std::string chunk = data.substr(0, data.find('\0'));
+  std::string chunk = UpToZeroByte(data);
   if (chunk.empty()) {
     status = rc::kReceiveError;
     return {};
@@ -135,8 +134,7 @@ std::string CComPort::WaitFor(const std::string& end1, const std::string& end2,
     std::string chunk = Read();
     if (chunk.empty()) continue;
     collected += chunk;
-    for (const std::string* end : {&end1, &end2, &end3})
-      if (!end->empty() && collected.find(*end) != std::string::npos) return collected;
+    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
   }
   return collected;
 }

@@ -111,8 +111,7 @@ std::string CIrComm::Read() {
     status = rc::kReceiveError;
     return {};
   }
-  // A zero byte ends the chunk, as on the serial line.
-  std::string chunk = data.substr(0, data.find('\0'));
+  std::string chunk = UpToZeroByte(data);
   if (chunk.empty()) {
     status = rc::kReceiveError;
     return {};
@@ -153,8 +152,7 @@ std::string CIrComm::WaitFor(const std::string& end1, const std::string& end2,
     std::string chunk = Read();
     if (chunk.empty()) continue;
     collected += chunk;
-    for (const std::string* end : {&end1, &end2, &end3})
-      if (!end->empty() && collected.find(*end) != std::string::npos) return collected;
+    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
     platform::Sleep(20);
   }
   return collected;

@@ -30,6 +30,7 @@ class PosixUdpSocket : public UdpSocket {
   PosixUdpSocket& operator=(const PosixUdpSocket&) = delete;
 
   bool Connect(const std::string& host, int port) override {
+    if (port < 1 || port > 65535) return false;  // never a different port by truncation
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
