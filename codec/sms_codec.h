@@ -1,7 +1,10 @@
 // CSmsCodec: builds and parses SMS PDUs and smart messages. One per driver; it keeps its message
 // request, PDU list, work fields and the received-message record between calls.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class CSmsCodec {
  public:
@@ -9,6 +12,13 @@ class CSmsCodec {
   static constexpr int TEXT_GSM7 = 9201;
   static constexpr int TEXT_8BIT = 9202;
   static constexpr int TEXT_UCS2 = 9203;
+
+  // What the PDU list is for: stored in the phone, or sent.
+  static constexpr int MODE_STORE = 9101;
+  static constexpr int MODE_SEND = 9102;
+
+  // The PDU list and the pieces hold this many parts; longer input is refused.
+  static constexpr int kMaxParts = 64;
 
   // Character sets. Local text is 8-bit text in the encode (or decode) code page; binary data
   // travels as upper-case hex text.
@@ -18,7 +28,89 @@ class CSmsCodec {
   std::string EncodeUcs2(const std::string& text);
   std::string DecodeUcs2(const std::string& hex);
 
+  // Hex text. Reading never goes past the end of the text: a position past the end, or a pair
+  // that is not two hex digits, reads as 0; a lone last digit is ignored.
+  static std::string EncodeOctets(const std::string& text);
+  static std::string DecodeOctets(const std::string& hex);
+  static std::string HexOfBytes(const unsigned char* bytes, std::size_t count);
+  static std::string HexOctet(int value);  // two digits of the low 8 bits
+  static std::string SwapSemiOctets(const std::string& text);
+  static int ReadOctet(const std::string& pdu, int position);
+  static int ReadDecimal(const std::string& pdu, int position);
+  static std::string HexSpan(const std::string& pdu, int position, int count);
+
+  // Telephone numbers as TP-DA/TP-OA address fields.
+  struct Address {
+    int type = 0x81;     // type of address octet: 0x91 international, 0x81 unknown
+    int length = 0;      // number of digits
+    std::string digits;  // semi-octets, padded with F
+  };
+  static Address EncodeAddress(const std::string& number);
+  static std::string DecodeAddress(int type, const std::string& digits);
+
+  // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used.
+  int BuildSubmitHeader();
+  int BuildTextPdus();
+  int BuildEmsPdus();
+
+  // Decodes received.pdu into `received`: 1, or -24 for a PDU text under 4 characters.
+  int ParseReceivedPdu();
+
+  // Message request, set by the driver before a builder runs; what an operation does not set
+  // keeps its earlier value.
+  std::string destination;  // "+" in front for an international number
+  std::string text;
+  std::string ringtone;   // ringtone text or file name
+  std::string logo_file;  // picture file name
+  int code = 0;           // message kind (the Code argument)
+  int mode = MODE_SEND;
+  int need_report = 1;    // ask for a status report (last part only)
+  int validity = 10080;   // minutes; 0 or below: no validity period
   // Windows code page numbers; 0 or below is the system's ANSI code page.
   int encode_code_page = 0;
   int decode_code_page = 0;
+  int mcc = 460;
+  int mnc = 0;
+
+  // PDU list: parts 0 to part_count - 1, in hex text. Entries past the count are stale.
+  int part_count = 0;
+  std::array<std::string, kMaxParts> pdus;
+
+  // Work fields of the builders.
+  std::string header;     // SMS-SUBMIT octets from the service centre field to TP-VP
+  std::string user_data;  // the whole payload before it is cut into parts
+  std::string udh;        // one part's user data header
+  std::array<std::string, kMaxParts> pieces;  // what each part of a long or EMS message carries
+  int dcs = 256;          // TP-DCS; outside 0 to 255 BuildSubmitHeader derives it from the text
+  int udhi = 0;           // set TP-UDHI in the first octet
+  int resolved_kind = 0;  // the Code after the dispatchers mapped it
+
+  // A received message. The driver sets pdu, status and (for reads) index before
+  // ParseReceivedPdu; the parser fills the rest.
+  struct ReceivedSms {
+    std::string pdu;    // hex text from the service centre field on
+    int status = 0;     // +CMGR stat: 0 unread, 1 read, 2 stored unsent, 3 stored sent
+    int index = 0;      // storage index; a status report's TP-MR replaces it
+    std::string phone;  // sender, recipient of a report, or destination of a stored SUBMIT
+    std::string text;   // for a status report: discharge time and " Delivered " / " Rejected "
+    std::string time;   // YYMMDDhhmmss of the service centre time stamp
+    int code = 0;       // 1 text, 3 autoshow, 4 flash, 5 8-bit data, 6 status report
+    int delivered = 1;  // status reports: TP-ST was 00
+  };
+  ReceivedSms received;
+
+ private:
+  // Local text in the encode code page as UTF-16; bytes as Windows-1252 when the code page
+  // cannot be converted.
+  std::u16string LocalCharacters(const std::string& text);
+  // Bytes of the 7-bit alphabet table (as gsm7::Unpack gives them) in the decode code page;
+  // as they are when the code page cannot be converted.
+  std::string Gsm7ToLocal(const std::string& table_bytes);
+  // GSM codes of local text, one byte each.
+  std::string Gsm7Codes(const std::string& text);
+  int BuildHeaderWithoutReport();
+  // Fills the PDU list with header + body for each body, the last part's header asking for the
+  // status report when one is wanted. -23 for more than kMaxParts bodies.
+  int StoreParts(const std::vector<std::string>& bodies);
+  int BuildLongText(int reference);
 };

@@ -11,15 +11,27 @@ WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=wineserver
 
+WINE32=/usr/lib/wine/wine
+
+# True when 32-bit programs run here (natively or through qemu-i386, see scripts/setup).
+can_run_32bit() {
+  [ -x "$WINE32" ] && "$WINE32" --version >/dev/null 2>&1
+}
+
+# Creates the private prefix: 64-bit, with its 32-bit half when 32-bit programs run here.
+# A prefix made while they could not run lacks that half and is made anew.
 wine_prefix() {
+  local want32=0
+  [ "${PW_WINE32:-0}" = 1 ] && can_run_32bit && want32=1
+  if [ "$want32" = 1 ] && [ -f "$WINEPREFIX/system.reg" ] &&
+     [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "wine: creating the private prefix $WINEPREFIX"
+    [ "$want32" = 1 ] && echo "wine: with its 32-bit half (a few minutes under qemu)"
     WINEARCH=win64 "$WINE64" wineboot -i >/dev/null 2>&1
     "$WINESERVER" -w
   fi
-}
-
-# True when this kernel runs 32-bit programs (needed for 32-bit Wine).
-can_run_32bit() {
-  [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }

@@ -1,27 +1,36 @@
 // Opens a COM port through the Windows serial transport and exchanges "AT" with whatever answers
-// on it. Exit code 0 when the answer holds "OK".
-//   pw_comport_probe <port number>
+// on it, for each port given. Exit code 0 when every answer holds "OK".
+//   pw_comport_probe <port number>...
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "link/com_port.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pw_comport_probe <port number>\n");
-    return 2;
-  }
+namespace {
+
+bool Probe(int number) {
   CComPort port;
-  port.port_number = std::atoi(argv[1]);
+  port.port_number = number;
   port.baud_rate = 115200;
   if (port.Open() != 1) {
     std::printf("COM%d: open failed, status %d\n", port.port_number, port.status);
-    return 1;
+    return false;
   }
   std::string answer = port.SendCommand("AT\r", "", 3000);
   std::printf("COM%d: answer [%s] status %d\n", port.port_number,
               answer.substr(0, answer.find_first_of("\r\n")).c_str(), port.status);
-  bool ok = answer.find("OK") != std::string::npos && port.Close() == 1;
+  return answer.find("OK") != std::string::npos && port.Close() == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pw_comport_probe <port number>...\n");
+    return 2;
+  }
+  bool ok = true;
+  for (int i = 1; i < argc; ++i) ok = Probe(std::atoi(argv[i])) && ok;
   return ok ? 0 : 1;
 }

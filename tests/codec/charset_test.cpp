@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codec/sms_codec.h"
+
+namespace {
+
+constexpr int kWindows1252 = 1252;
+constexpr int kUtf8 = 65001;
+
+CSmsCodec CodecFor(int code_page) {
+  CSmsCodec codec;
+  codec.encode_code_page = code_page;
+  codec.decode_code_page = code_page;
+  return codec;
+}
+
+TEST(Gsm7, EncodesAndDecodesTextsInEachCodePage) {
+  struct Case {
+    int code_page;
+    std::string text;
+    std::string hex;
+  } cases[] = {
+      {kWindows1252, "Hello", "C8329BFD06"},
+      {kWindows1252, "hellohello", "E8329BFD4697D9EC37"},
+      {kWindows1252, "ABCDEFGH", "41E19058341E91"},  // eight characters in seven octets
+      {kWindows1252, "caf\xE9", "E3B0B900"},          // é is code 0x05
+      {kWindows1252, "\xA3\xA4 ", "010808"},          // £ is 0x01, ¤ is 0x10 (lowest positions)
+      {kUtf8, "caf\xC3\xA9", "E3B0B900"},             // UTF-8 text: characters, not bytes
+      {kUtf8, "\xC2\xA3\xC2\xA4 ", "010808"},
+      {0, "caf\xC3\xA9", "E3B0B900"},                 // natively the ANSI code page is UTF-8
+      {kWindows1252, "", ""},
+  };
+  for (const Case& c : cases) {
+    CSmsCodec codec = CodecFor(c.code_page);
+    EXPECT_EQ(codec.EncodeGsm7(c.text), c.hex) << c.text;
+    EXPECT_EQ(codec.DecodeGsm7(c.hex), c.text) << c.hex;
+  }
+}
+
+TEST(Gsm7, CharactersTheAlphabetLacksBecomeOneSpaceEach) {
+  struct Case {
+    int code_page;
+    std::string text;
+  } cases[] = {
+      {kWindows1252, "\xE1"},          // á
+      {kWindows1252, "\x80"},          // € in Windows-1252
+      {kUtf8, "\xC3\xA1"},             // á as two UTF-8 bytes: one character
+      {kUtf8, "\xE2\x82\xAC"},         // €
+      {kUtf8, "\xF0\x9F\x98\x80"},     // a character outside the basic plane
+  };
+  CSmsCodec space = CodecFor(kWindows1252);
+  for (const Case& c : cases) {
+    CSmsCodec codec = CodecFor(c.code_page);
+    EXPECT_EQ(codec.EncodeGsm7(c.text), space.EncodeGsm7(" ")) << c.text;
+  }
+}
+
+TEST(Gsm7, DecodesEveryCodeThroughTheAlphabetTable) {
+  // Codes 0 to 127 packed in order.
+  const std::string all_codes =
+      "8080604028180E888462C168381E90886442A9582E988C66C3E9783EA09068442A994EA8946AC56AB95EB0986C"
+      "46ABD96EB89C6EC7EBF97EC0A070482C1A8FC8A472C96C3A9FD0A8744AAD5AAFD8AC76CBED7ABFE0B0784C2E9B"
+      "CFE8B47ACD6EBBDFF0B87C4EAFDBEFF8BC7ECFEFFBFF";
+  const std::string table = CSmsCodec::DecodeOctets(
+      "40A324A5E8E9F9ECF2C70AD8F80DC5E5A45FB5A3ABB8B0B7B2A8AEFFC6E6DFC9202122"
+      "23A425262728292A2B2C2D2E2F303132333435363738393A3B3C3D3E3FA1414243444546474849"
+      "4A4B4C4D4E4F505152535455565758595AC4D6D1DCA7BF6162636465666768696A6B6C6D6E6F70"
+      "7172737475767778797AE4F6F1FCE0");
+  CSmsCodec codec = CodecFor(kWindows1252);
+  EXPECT_EQ(codec.DecodeGsm7(all_codes), table);
+  // Decoding into UTF-8 gives the same characters: the escape code is ÿ, Δ stands as ¤.
+  CSmsCodec utf8 = CodecFor(kUtf8);
+  EXPECT_EQ(utf8.DecodeGsm7("1B"), "\xC3\xBF");
+  EXPECT_EQ(utf8.DecodeGsm7("10"), "\xC2\xA4");
+}
+
+TEST(Gsm7, HasNoWorkingLimit) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  CSmsCodec codec = CodecFor(kWindows1252);
+  std::string hex = codec.EncodeGsm7(text);
+  EXPECT_EQ(hex.size(), 2u * 1750);
+  EXPECT_EQ(codec.DecodeGsm7(hex), text);
+}
+
+TEST(ClassifyText, ChoosesTheAlphabetATextNeeds) {
+  struct Case {
+    int code_page;
+    std::string text;
+    int alphabet;
+  } cases[] = {
+      {kWindows1252, "Hello", CSmsCodec::TEXT_GSM7},
+      {kWindows1252, "caf\xE9", CSmsCodec::TEXT_GSM7},
+      {kWindows1252, "a\xE1", CSmsCodec::TEXT_GSM7},  // á is not in the table: sent as a space
+      {kWindows1252, "a{b", CSmsCodec::TEXT_UCS2},
+      {kWindows1252, "2^3", CSmsCodec::TEXT_UCS2},
+      {kWindows1252, "x|y", CSmsCodec::TEXT_UCS2},
+      {kWindows1252, "L35&^x", CSmsCodec::TEXT_8BIT},
+      {kWindows1252, "tune L35", CSmsCodec::TEXT_8BIT},
+      {kWindows1252, "price 5\x80", CSmsCodec::TEXT_UCS2},  // € is the last character
+      {kUtf8, "caf\xC3\xA9", CSmsCodec::TEXT_GSM7},
+      {kUtf8, "\xD0\x9F\xD1\x80\xD0\xB8", CSmsCodec::TEXT_UCS2},  // Cyrillic
+      {kUtf8, "", CSmsCodec::TEXT_GSM7},
+  };
+  for (const Case& c : cases) {
+    CSmsCodec codec = CodecFor(c.code_page);
+    EXPECT_EQ(codec.ClassifyText(c.text), c.alphabet) << c.text;
+  }
+}
+
+TEST(Ucs2, EncodesUtf16UnitsHighByteFirst) {
+  struct Case {
+    int code_page;
+    std::string text;
+    std::string hex;
+  } cases[] = {
+      {kWindows1252, "AB", "00410042"},
+      {kWindows1252, "\x80\xE9", "20AC00E9"},
+      {kUtf8, "\xD0\x96", "0416"},
+      {kUtf8, "\xF0\x9F\x98\x80", "D83DDE00"},  // a surrogate pair
+      {1251, "\xC6", "0416"},
+      {kWindows1252, "", ""},
+  };
+  for (const Case& c : cases) {
+    CSmsCodec codec = CodecFor(c.code_page);
+    EXPECT_EQ(codec.EncodeUcs2(c.text), c.hex) << c.text;
+    EXPECT_EQ(codec.DecodeUcs2(c.hex), c.text) << c.hex;
+  }
+}
+
+TEST(Ucs2, DecodingEndsAtUnitZeroAndKeepsToWholeUnits) {
+  CSmsCodec codec = CodecFor(kWindows1252);
+  EXPECT_EQ(codec.DecodeUcs2("004100000042"), "A");
+  EXPECT_EQ(codec.DecodeUcs2("0041004"), "A");    // a broken last unit is left out
+  EXPECT_EQ(codec.DecodeUcs2("0041XY42"), "AB");  // an octet that is not hex reads as 0
+  EXPECT_EQ(codec.DecodeUcs2("0416"), "?");       // Ж: Windows-1252 lacks it
+  EXPECT_EQ(CodecFor(kUtf8).DecodeUcs2("D83D0041"), "?A");  // an unpaired surrogate
+}
+
+TEST(Ucs2, HasNoWorkingLimit) {
+  std::string text(1000, 'x');
+  CSmsCodec codec = CodecFor(kWindows1252);
+  EXPECT_EQ(codec.DecodeUcs2(codec.EncodeUcs2(text)), text);
+}
+
+TEST(Ucs2, AnUnknownCodePageGivesEmptyText) {
+  CSmsCodec codec = CodecFor(99999);
+  EXPECT_EQ(codec.EncodeUcs2("abc"), "");
+  EXPECT_EQ(codec.ClassifyText("a\xE9"), CSmsCodec::TEXT_GSM7);
+  EXPECT_EQ(codec.EncodeGsm7("\xE9"), "05");  // bytes read as Windows-1252
+}
+
+TEST(HexText, OctetsAndBytes) {
+  EXPECT_EQ(CSmsCodec::EncodeOctets(std::string("\x00\x0A\xFF", 3)), "000AFF");
+  EXPECT_EQ(CSmsCodec::DecodeOctets("000aFF"), std::string("\x00\x0A\xFF", 3));
+  EXPECT_EQ(CSmsCodec::DecodeOctets("41G2423"), std::string("A\0B", 3));  // bad pair, lone digit
+  const unsigned char bytes[] = {0x05, 0xA0};
+  EXPECT_EQ(CSmsCodec::HexOfBytes(bytes, 2), "05A0");
+  EXPECT_EQ(CSmsCodec::HexOctet(10), "0A");
+  EXPECT_EQ(CSmsCodec::HexOctet(0x1FF), "FF");
+}
+
+TEST(HexText, ReadsStayInsideTheText) {
+  const std::string pdu = "0A1B2";
+  EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 0), 0x0A);
+  EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 1), 0x1B);
+  EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 2), 0);  // lone digit
+  EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 400), 0);
+  EXPECT_EQ(CSmsCodec::ReadOctet(pdu, -1), 0);
+  EXPECT_EQ(CSmsCodec::ReadOctet("Z1", 0), 0);
+  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 1, 4), "1B2");
+  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 3, 4), "");
+  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 0, 2), "0A");
+  EXPECT_EQ(CSmsCodec::ReadDecimal("4211", 0), 42);
+  EXPECT_EQ(CSmsCodec::ReadDecimal("4211", 1), 11);
+  EXPECT_EQ(CSmsCodec::ReadDecimal("7A", 0), 7);
+  EXPECT_EQ(CSmsCodec::ReadDecimal("7A", 5), 0);
+}
+
+TEST(HexText, SwapsSemiOctetPairs) {
+  EXPECT_EQ(CSmsCodec::SwapSemiOctets("4211213100"), "2411121300");
+  EXPECT_EQ(CSmsCodec::SwapSemiOctets("12345"), "21435");
+  EXPECT_EQ(CSmsCodec::SwapSemiOctets(""), "");
+}
+
+TEST(Address, EncodesNumbersAsSemiOctets) {
+  struct Case {
+    std::string number;
+    int type;
+    int length;
+    std::string digits;
+  } cases[] = {
+      {"+4912345", 0x91, 7, "942143F5"},
+      {"0123", 0x81, 4, "1032"},
+      {"+491701234567", 0x91, 12, "947110325476"},
+      {"0123456789", 0x81, 10, "1032547698"},
+      {"*100#", 0x81, 5, "1A00FB"},  // "*" and "#" are the semi-octets A and B
+  };
+  for (const Case& c : cases) {
+    CSmsCodec::Address address = CSmsCodec::EncodeAddress(c.number);
+    EXPECT_EQ(address.type, c.type) << c.number;
+    EXPECT_EQ(address.length, c.length) << c.number;
+    EXPECT_EQ(address.digits, c.digits) << c.number;
+  }
+}
+
+TEST(Address, DecodesSemiOctetsToNumbers) {
+  EXPECT_EQ(CSmsCodec::DecodeAddress(0x91, "942143F5"), "+4912345");
+  EXPECT_EQ(CSmsCodec::DecodeAddress(0x81, "942143F5"), "4912345");
+  EXPECT_EQ(CSmsCodec::DecodeAddress(0xA1, "1032h5"), "01235");
+  EXPECT_EQ(CSmsCodec::DecodeAddress(0x91, ""), "+");
+}
+
+}  // namespace
