@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/mobile.h"
+#include "driver/operation_frame.h"
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
@@ -129,11 +130,6 @@ bool FetchServerTime(const std::string& host, int port, int64_t* server_ms) {
   return socket->Receive(kReceiveRoom, &reply) && ServerTime(reply, transmit, arrival_ms, server_ms);
 }
 
-struct ClearBusyOnExit {
-  int& busy;
-  ~ClearBusyOnExit() { busy = 0; }
-};
-
 }  // namespace
 
 std::array<CMobile::TimeServer, 8> CMobile::BuiltInTimeServers() {
@@ -148,13 +144,8 @@ std::array<CMobile::TimeServer, 8> CMobile::BuiltInTimeServers() {
 }
 
 std::string CMobile::GetStandardTime(const std::string& server, int port) {
-  if (WaitIdle()) {
-    last_error = rc::kBusy;
-    return {};
-  }
-  busy = 1;
-  ClearBusyOnExit frame{busy};
-  last_error = rc::kOk;
+  OperationFrame frame(*this);
+  if (!frame) return {};
 
   if (g_server_index >= static_cast<int>(time_servers.size())) g_server_index = 0;
   std::string host = server;
