@@ -57,7 +57,8 @@ int64_t Difference(Stamp later, Stamp earlier) { return static_cast<int64_t>(lat
 
 uint64_t ReadBigEndian(const std::string& bytes, std::size_t at, std::size_t n) {
   uint64_t value = 0;
-  for (std::size_t i = 0; i < n; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  for (std::size_t i = 0; i < n; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
   return value;
 }
 
@@ -127,7 +128,8 @@ bool FetchServerTime(const std::string& host, int port, int64_t* server_ms) {
   if (!socket->Send(TimeRequest(transmit)) || !WaitForReply(*socket)) return false;
   const int64_t arrival_ms = platform::UtcMilliseconds();
   std::string reply;
-  return socket->Receive(kReceiveRoom, &reply) && ServerTime(reply, transmit, arrival_ms, server_ms);
+  return socket->Receive(kReceiveRoom, &reply) &&
+         ServerTime(reply, transmit, arrival_ms, server_ms);
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ TEST_F(StandardTimeTest, FailingBuiltInServersAreTriedInTurn) {
 TEST_F(StandardTimeTest, TheIndexStaysAfterASuccessOrAFailingNamedServer) {
   std::vector<std::unique_ptr<LoopbackTimeServer>> servers;
   for (int i = 0; i < 8; ++i)
-    servers.push_back(Server(LoopbackTimeServer::TimeProtocol(Seconds1900(2023, 12, 31, 16, 0, i))));
+    servers.push_back(
+        Server(LoopbackTimeServer::TimeProtocol(Seconds1900(2023, 12, 31, 16, 0, i))));
   UseAsBuiltIn(servers);
   std::vector<std::size_t> seen(8, 0);
   const std::string first = mobile_.GetStandardTime("", 37);
