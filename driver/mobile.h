@@ -105,6 +105,19 @@ class CMobile {
   std::string CallFQuery(int reason, int call_class);
   int CallFErasure(int reason, int call_class);
 
+  // ---- Network time client (standard_time.cpp) ----
+
+  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
+  // failure. An empty server or a port of 0 or less takes the next built-in server.
+  std::string GetStandardTime(const std::string& server, int port);
+  struct TimeServer {
+    std::string host;
+    std::string port;  // read as an integer
+  };
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  // A setting, not a property: used in turn when a call names no server.
+  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
+
   // ---- Message store, submission and unsolicited results (message_store.cpp,
   //      message_submission.cpp, submission_engine.cpp, unsolicited.cpp) ----
 
