@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "driver/mobile.h"
+#include "driver/operation_frame.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -12,10 +13,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
     at += to.size();
   }
-}
-
-bool Contains(const std::string& text, const char* what) {
-  return text.find(what) != std::string::npos;
 }
 
 int CmeCode(int n) {

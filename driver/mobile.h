@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
+#include "codec/sms_codec.h"
 #include "link/connection.h"
 
 class CMobile {
@@ -12,6 +14,8 @@ class CMobile {
 
   CMobile();
   virtual ~CMobile();
+
+  // ---- Helpers every operation uses (answer.cpp, busy_guard.cpp, operation_frame.cpp) ----
 
   // The busy guard: waits up to 20 rounds of 50 ms for the running operation to finish.
   // 0 when the driver is free, nonzero when it stayed busy.
@@ -22,12 +26,133 @@ class CMobile {
   int ParseAnswer(const std::string& answer, const std::string& prefix);
   // 1 when the answer holds "OK"; otherwise -1 with the reason in last_error.
   int CheckAnswer(const std::string& answer);
+  // Sends `command` and reads its answer into the fields: true when the answer holds "OK",
+  // carries `prefix` and gives at least `min_fields` fields; otherwise false with the reason
+  // in last_error.
+  bool QueryFields(const std::string& command, const std::string& prefix, int min_fields,
+                   int timeout_ms = 2000);
+  // Sends `command`: 1 when answered with "OK", otherwise -1 with the reason in last_error.
+  int RunCommand(const std::string& command, int timeout_ms = 2000);
+
+  // ---- Connection and settings (connect.cpp, initialize.cpp) ----
+
+  int Connect();
+  int Disconnect();
+  // 0 not connected, 1 connected but silent, 2 an operation is running, 3 the phone answers.
+  int CheckConnection();
+  // Bit 0 DTR, bit 1 RTS. While disconnected the flags are kept for the next Connect.
+  int SetComDTRRTS(int flags);
+  // 1 DSR on, 2 CTS on and DSR off, 0 neither, -1 failure.
+  int GetComDSRCTS();
+  // The initialisation sequence, run by Connect inside its frame.
+  int Initialize();
+  int SelectCharset(const std::string& name);
+  std::string QueryMessageStorage();
+  // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
+  // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
+  static int ExpandCnmiRanges(std::vector<std::string>& groups, const std::string& text,
+                              int maximum);
+
+  // ---- Phone information and clock (info.cpp, phone_text.cpp) ----
+
+  // The identity queries run inside the caller's frame; the Get* operations frame them.
+  std::string QueryIMEI();
+  std::string QueryManufacturer();
+  std::string QueryModel();
+  std::string GetManufacturer();
+  std::string GetModel();
+  std::string GetIMEI();
+  std::string GetVersion();
+  // 0-100 on battery, 101 and 102 on external power; -1 on failure.
+  int GetBatteryLevel();
+  // The signal index as the phone gives it (0-31, 99 unknown); -1 on failure.
+  int GetSignalLevel();
+  // The operator in numeric form (country code and network code).
+  std::string GetNetInfo();
+  std::string GetTime();
+  int SetTime(const std::string& time);
+  std::string GetSMSCNumber();
+  int SetSMSCNumber(const std::string& number);
+  // The raw pass-through: sends `command` with "\r" and returns the answer unjudged.
+  std::string Command(const std::string& command, const std::string& exit, int timeout_ms);
+  // Names and numbers between local text and the phone's character set.
+  std::string DecodePhoneText(const std::string& text);
+  std::string EncodePhoneText(const std::string& text);
+
+  // ---- Phone book (phonebook.cpp) ----
+
+  std::string QueryPhonebookStorage();
+  std::string PBGetStorage();
+  int PBSetStorage(const std::string& storage);
+  int PBGetCapacity();
+  int PBGetCount();
+  // Fills pb_last_read_phone and pb_last_read_name; an empty location reads as 1 with both empty.
+  int PBRead(int index);
+  // An empty phone and name erase the entry.
+  int PBSave(int index, const std::string& phone, const std::string& name);
+  int PBDelete(int index);
+
+  // ---- Voice calls and call forwarding (calls.cpp, call_forwarding.cpp) ----
+
+  // 1 once the callee has answered; -1 otherwise, and the call is hung up.
+  int CallDial(const std::string& phone, int timeout_s);
+  int CallAnswer();
+  int CallHangup();
+  int CallSendDTMF(const std::string& tones);
+  int CallFRegister(int reason, int call_class, const std::string& phone, int time_s);
+  // The number calls of `call_class` are forwarded to; empty when none.
+  std::string CallFQuery(int reason, int call_class);
+  int CallFErasure(int reason, int call_class);
+
+  // ---- Driver settings, forwarded by the control's properties of the same names ----
+
+  int DecodePage = 0;
+  int EncodePage = 0;
+  int AutoHangup = 0;
+  int AutoDeleteMsg = 0;
+  int AutoDeleteReport = 1;
+  std::string InitPIN;
+  std::string InitCNMI;
+  int SMSSendTimeout = 20;     // seconds
+  int SMSSendDelayTime = 3;    // seconds
+  int SMSSendTryTimes = 3;
+  int SMSSendValidity = 10080; // minutes
+  int SMSSendNeedReport = 1;
+  int ConnectionMode = 0;      // 0 infrared, 1 serial
+  int ComBaudrate = 9600;
+  int ComNumber = 1;
+  int MobileMCC = 460;
+  int MobileMNC = 0;
+  // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
+  int control_lines = 3;
+
+  // ---- Phone identity, learnt by Connect ----
+
+  std::string message_storage;
+  std::string model;
+  std::string charset;  // "UCS2", "HEX", "PCCP437", "8859-1" or "GSM"
+  std::string imei;     // emptied by Disconnect
+  std::string manufacturer;
+
+  // ---- Last-read phone-book entry ----
+
+  std::string pb_last_read_phone;
+  std::string pb_last_read_name;
+
+  // ---- State every operation shares ----
 
   int last_error = 1;
   int busy = 0;
   std::array<std::string, kMaxFields> fields;
   int field_count = 0;
   CConnection connection;
+  CSmsCodec codec;
+
+ private:
+  void SendPin();
+  void SetNewMessageReporting();
+  void ChooseCharset();
+  void WaitForSim();
 };
 
 // Reads an integer as answers carry it: leading blanks, an optional sign, digits up to the

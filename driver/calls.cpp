@@ -1,0 +1,89 @@
+// Voice calls: dialling and following the call until it is answered, answering, hanging up and
+// DTMF tones.
+#include "driver/mobile.h"
+#include "driver/operation_frame.h"
+#include "link/result_codes.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The code for a final result that ended a dial attempt.
+int DialFailure(const std::string& text) {
+  if (Contains(text, "NO DIALTONE")) return rc::kNoDialtone;
+  if (Contains(text, "NO CARRIER")) return rc::kNoCarrier;
+  if (Contains(text, "NO ANSWER")) return rc::kCallNoAnswer;
+  return rc::kNoCarrier;
+}
+
+}  // namespace
+
+int CMobile::CallDial(const std::string& phone, int timeout_s) {
+  if (phone.empty() || timeout_s < 4 || timeout_s > 3600 ||
+      !SafeInCommand(phone, AtField::kUnquoted)) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  const uint32_t start = platform::TickCount();
+  const uint32_t span = static_cast<uint32_t>(timeout_s) * 1000;
+  const std::size_t seen = connection.GetInput().size();
+
+  // The trailing ";" makes it a voice call; "NO" ends the wait at NO CARRIER and its kin.
+  const std::string answer = connection.SendCommand("ATD" + phone + ";\r", "NO", span);
+  if (!Contains(answer, "OK") || Contains(answer, "NO")) {
+    if (Contains(answer, "257"))
+      last_error = rc::kDial257;
+    else if (Contains(answer, "258"))
+      last_error = rc::kDial258;
+    else
+      last_error = DialFailure(answer);
+    connection.SendCommand("ATH\r", "", 2000);
+    return -1;
+  }
+
+  // Follow the call in the phone's call list until the callee answers or the call is gone.
+  platform::Sleep(500);
+  bool listed = false;
+  while (platform::TickCount() - start < span) {
+    platform::Sleep(100);
+    PumpPaintMessages();
+    connection.ReadInput();  // the phone's final result lines reach the receive buffer
+    if (platform::TickCount() - start <= 2000) continue;
+    // Read from the call list on: the call's own result line (NO CARRIER...) may arrive just
+    // before it and must not shift its fields.
+    const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
+    const std::size_t list = calls.find("+CLCC:");
+    ParseAnswer(list == std::string::npos ? std::string() : calls.substr(list), "+CLCC:");
+    if (field_count >= 3) {
+      if (fields[2] == "0") return 1;  // active: answered
+      listed = true;
+      if (fields[2].empty()) break;
+    } else if (field_count <= 1 && listed) {
+      break;  // the call has ended
+    }
+  }
+  const std::string input = connection.GetInput();
+  last_error = DialFailure(seen < input.size() ? input.substr(seen) : std::string());
+  connection.SendCommand("ATH\r", "", 2000);
+  return -1;
+}
+
+int CMobile::CallAnswer() {
+  OperationFrame frame(*this);
+  return frame ? RunCommand("ATA\r", 5000) : -1;
+}
+
+int CMobile::CallHangup() {
+  OperationFrame frame(*this);
+  return frame ? RunCommand("ATH\r", 5000) : -1;
+}
+
+int CMobile::CallSendDTMF(const std::string& tones) {
+  if (!SafeInCommand(tones, AtField::kUnquoted)) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  return frame ? RunCommand("AT+VTS=" + tones + "\r", 5000) : -1;
+}

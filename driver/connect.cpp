@@ -1,0 +1,92 @@
+// Opening and closing the link, and supervising it: Connect, Disconnect, CheckConnection and the
+// serial control lines.
+#include "driver/mobile.h"
+#include "driver/operation_frame.h"
+#include "link/log_file.h"
+#include "link/result_codes.h"
+#include "platform/codepage.h"
+
+int CMobile::Connect() {
+  CLogFile& log = DiagnosticLog();
+  log.Write("CMobile::Connect()\r");
+  log.Format("CodePage=%d\r", platform::OemCodePage());
+  if (!SafeInCommand(InitPIN, AtField::kQuoted) || !SafeInCommand(InitCNMI, AtField::kUnquoted)) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  connection.baud_rate = ComBaudrate;
+  connection.connection_mode = ConnectionMode;
+  connection.port_number = ComNumber;
+  if (connection.Connect() != 1) {
+    last_error = connection.Status();
+    return -1;
+  }
+  if (connection.Serial()) connection.serial.SetDtrRts(control_lines);
+  if (Initialize() != 1) {
+    connection.Disconnect();
+    return -1;
+  }
+  log.Write("CMobile::Connect()=1\r");
+  return 1;
+}
+
+int CMobile::Disconnect() {
+  DiagnosticLog().Write("CMobile::Disconnect()\r");
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  if (connection.Disconnect() != 1) {
+    last_error = connection.Status();
+    return -1;
+  }
+  imei.clear();
+  DiagnosticLog().Write("CMobile::Disconnect()=1\r");
+  return 1;
+}
+
+int CMobile::CheckConnection() {
+  last_error = rc::kOk;
+  if (!connection.IsOpen()) return 0;
+  if (busy) return 2;
+  // Held while probing, so that a host call or timer tick reached from inside the wait cannot
+  // read the probe's answer away or slip its own commands in between.
+  busy = 1;
+  int result = 3;
+  if (!Contains(connection.SendCommand("AT\r", "", 2000), "OK")) {
+    // Ctrl-Z ends a message text the phone may still be waiting for.
+    connection.SendCommand(std::string(1, '\x1A'), "", 2000);
+    if (!Contains(connection.SendCommand("AT\r", "", 2000), "OK")) result = 1;
+  }
+  busy = 0;
+  return result;
+}
+
+int CMobile::SetComDTRRTS(int flags) {
+  if (CheckConnection() == 0) {
+    control_lines = flags;
+    return 1;
+  }
+  if (ConnectionMode == 0) {
+    last_error = rc::kNotAllowed;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  connection.serial.SetDtrRts(flags);
+  return 1;
+}
+
+int CMobile::GetComDSRCTS() {
+  if (ConnectionMode == 0) {
+    last_error = rc::kNotAllowed;
+    return -1;
+  }
+  if (CheckConnection() == 0) {
+    last_error = rc::kNotConnected;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  return connection.serial.GetDsrCts();
+}

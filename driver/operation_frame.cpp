@@ -1,0 +1,46 @@
+#include "driver/operation_frame.h"
+
+#include <algorithm>
+
+#include "driver/mobile.h"
+#include "link/result_codes.h"
+
+OperationFrame::OperationFrame(CMobile& mobile) : mobile_(mobile), owned_(false) {
+  if (mobile_.WaitIdle()) {
+    mobile_.last_error = rc::kBusy;
+    return;
+  }
+  owned_ = true;
+  mobile_.busy = 1;
+  mobile_.last_error = rc::kOk;
+}
+
+OperationFrame::~OperationFrame() {
+  if (owned_) mobile_.busy = 0;
+}
+
+bool SafeInCommand(const std::string& value, AtField where) {
+  const char delimiter = where == AtField::kQuoted ? '"' : ';';
+  for (char c : value)
+    if (c == '\r' || c == '\n' || c == 26 || c == 27 || c == '\0' || c == delimiter) return false;
+  return true;
+}
+
+std::string WithoutBlanks(const std::string& text) {
+  std::string out = text;
+  out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+  return out;
+}
+
+bool CMobile::QueryFields(const std::string& command, const std::string& prefix, int min_fields,
+                          int timeout_ms) {
+  const std::string answer = connection.SendCommand(command, "", timeout_ms);
+  if (Contains(answer, "OK") && ParseAnswer(answer, prefix) == 1 && field_count >= min_fields)
+    return true;
+  CheckAnswer(answer);
+  return false;
+}
+
+int CMobile::RunCommand(const std::string& command, int timeout_ms) {
+  return CheckAnswer(connection.SendCommand(command, "", timeout_ms));
+}
