@@ -1,0 +1,141 @@
+// pagewren-phonesim itself: a real pseudo-terminal, the link, the control FIFO, the transcript
+// file and a clean stop.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/com_port.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The program as a child whose standard output the test reads.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> args) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      std::vector<char*> argv{const_cast<char*>(PHONESIM_PROGRAM)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(PHONESIM_PROGRAM, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+
+  // Standard output up to its first line end, waiting at most `ms`.
+  std::string FirstLine(int ms) {
+    std::string text;
+    while (text.find('\n') == std::string::npos) {
+      pollfd p{out_, POLLIN, 0};
+      char c[256];
+      if (poll(&p, 1, ms) <= 0) break;
+      const ssize_t n = read(out_, c, sizeof c);
+      if (n <= 0) break;
+      text.append(c, static_cast<std::size_t>(n));
+    }
+    return text.substr(0, text.find('\n'));
+  }
+
+  // Exit status after `signal` (0 sends none), or -1 when it did not end normally.
+  int Stop(int signal) {
+    if (signal) kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool exited_ = false;
+};
+
+class PhonesimProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/phonesim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    for (const char* name : {"/phone", "/control", "/transcript"}) unlink((dir_ + name).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string dir_;
+};
+
+TEST_F(PhonesimProgram, ServesTheLinkAnswersAtAndStopsCleanly) {
+  const std::string link = dir_ + "/phone", control = dir_ + "/control",
+                    transcript = dir_ + "/transcript";
+  Program program({"--link", link, "--control", control, "--transcript", transcript});
+  ASSERT_EQ(program.FirstLine(5000), link);
+
+  setenv("PAGEWREN_COM9", link.c_str(), 1);
+  CComPort port;
+  port.port_number = 9;
+  port.baud_rate = 115200;
+  ASSERT_EQ(port.Open(), 1);
+  EXPECT_EQ(port.SendCommand("AT\r", "", 3000), "OK\r\n");
+
+  {
+    std::ofstream(control) << "ring +4930123\n";
+  }
+  EXPECT_NE(port.WaitFor("RING", "", "", 3000).find("\r\nRING\r\n"), std::string::npos);
+  EXPECT_EQ(port.Close(), 1);
+  unsetenv("PAGEWREN_COM9");
+
+  EXPECT_EQ(program.Stop(SIGTERM), 0);
+  EXPECT_FALSE(Exists(link));
+  EXPECT_FALSE(Exists(control));
+  std::stringstream recorded;
+  recorded << std::ifstream(transcript).rdbuf();
+  EXPECT_NE(recorded.str().find(" host  \"AT\\r\""), std::string::npos) << recorded.str();
+  EXPECT_NE(recorded.str().find(" phone \"\\r\\nRING\\r\\n\""), std::string::npos);
+}
+
+TEST_F(PhonesimProgram, NeverReplacesAnOrdinaryFile) {
+  const std::string path = dir_ + "/phone";
+  std::ofstream(path) << "keep me";
+  Program program({"--link", path});
+  EXPECT_EQ(program.Stop(0), 1);
+  std::stringstream kept;
+  kept << std::ifstream(path).rdbuf();
+  EXPECT_EQ(kept.str(), "keep me");
+}
+
+TEST_F(PhonesimProgram, RefusesBadOptions) {
+  EXPECT_EQ(Program({"--profile", "generic"}).Stop(0), 2);  // no --link
+  EXPECT_EQ(Program({"--link", dir_ + "/phone", "--profile", "nokia"}).Stop(0), 2);
+  EXPECT_EQ(Program({"--help"}).Stop(0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// What makes one simulated phone differ from another: identity, the character sets and +CNMI
+// ranges it offers, the quirks drivers have to cope with, its SIM, its network and its memories.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace phonesim {
+
+struct Profile {
+  std::string name = "generic";
+
+  // Identity (+CGMI, +CGMM, +CGMR, +CGSN). An empty manufacturer answers OK without a line.
+  std::string manufacturer = "GENERIC";
+  std::string model = "GSM Phone";
+  std::string revision = "1.0";
+  std::string imei = "490154203237518";
+
+  // +CSCS=? offers these, in order; AT&F selects `default_charset`.
+  std::vector<std::string> charsets = {"GSM", "IRA", "8859-1", "PCCP437", "UCS2"};
+  std::string default_charset = "IRA";
+  // The +CNMI=? answer.
+  std::string cnmi_ranges = "(0-2),(0-3),(0,2),(0-2),(0,1)";
+
+  // Quirks.
+  bool pdu_mode = true;          // false: AT+CMGF=0 is refused, +CMGF=? offers (1)
+  bool silent = false;           // answers nothing at all
+  bool siemens_objects = false;  // AT^SBNW stores ringtones and logos
+  bool wavecom_names = false;    // phone-book names: "80" + UCS2 + FF padding, else plain text
+  bool empty_slot_zero_length = false;  // +CMGR of an empty slot: "+CMGR: 0,,0" instead of 321
+  std::vector<std::string> noise;       // unsolicited lines sent, in turn, after every answer
+  uint32_t noise_delay_ms = 40;
+
+  // SIM. An empty PIN means the SIM is not locked.
+  std::string pin;
+  std::string puk = "12345678";
+  uint32_t sim_busy_ms = 0;  // SIM commands answer +CME ERROR: 14 this long after the PIN
+
+  // Timing of answers.
+  uint32_t answer_delay_ms = 20;
+  uint32_t submit_delay_ms = 1500;   // +CMGS: the network accepting a message
+  uint32_t delivery_delay_ms = 2000; // a message to the phone's own number coming back
+  uint32_t report_delay_ms = 1000;   // the status report after the delivery
+  uint32_t ring_interval_ms = 4000;
+  uint32_t ring_give_up_ms = 30000;  // an unanswered caller gives up
+
+  // Network.
+  std::string own_number = "+491700000001";
+  std::string service_centre = "+491710760000";
+  std::string operator_numeric = "26201";
+  std::string operator_long = "Telekom.de";
+  std::string operator_short = "TDG";
+
+  // Memories: message stores and phone books with their capacities.
+  int sm_capacity = 20;
+  int me_capacity = 100;
+  int phonebook_sm_capacity = 250;
+  int phonebook_me_capacity = 500;
+  int call_list_capacity = 10;  // MC, LD, RC
+  int name_length = 18;         // octets of a name on the SIM
+  int number_length = 40;
+};
+
+// The named profiles: generic, wavecom, sony-ericsson, motorola-e365, siemens, silent, no-pdu,
+// slow-sim, noisy. False for an unknown name.
+bool FindProfile(const std::string& name, Profile* profile);
+std::vector<std::string> ProfileNames();
+
+}  // namespace phonesim
