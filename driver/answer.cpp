@@ -68,7 +68,11 @@ int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
   if (!prefix.empty()) {
     std::string key = prefix;
     if (key.back() != ' ') key += ' ';
-    if (text.find(key) == std::string::npos) return -1;
+    const std::size_t first = text.find(key);
+    if (first == std::string::npos) return -1;
+    // Lines before the first one carrying the prefix are results the phone sent unasked
+    // (+CREG:, RING, NO CARRIER...); read as fields they would shift the answer's own.
+    text.erase(0, first);
     ReplaceAll(text, key, "");
   }
   if (text.empty()) return 1;

@@ -50,11 +50,7 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
     PumpPaintMessages();
     connection.ReadInput();  // the phone's final result lines reach the receive buffer
     if (platform::TickCount() - start <= 2000) continue;
-    // Read from the call list on: the call's own result line (NO CARRIER...) may arrive just
-    // before it and must not shift its fields.
-    const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
-    const std::size_t list = calls.find("+CLCC:");
-    ParseAnswer(list == std::string::npos ? std::string() : calls.substr(list), "+CLCC:");
+    ParseAnswer(connection.SendCommand("AT+CLCC\r", "", 2000), "+CLCC:");
     if (field_count >= 3) {
       if (fields[2] == "0") return 1;  // active: answered
       listed = true;

@@ -78,6 +78,17 @@ TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
   EXPECT_EQ(m.fields[2], "SM");
 }
 
+TEST(ParseAnswer, LinesBeforeThePrefixedOneAreNotFields) {
+  CMobile m;
+  ASSERT_EQ(m.ParseAnswer("+CIEV: 2,3\r\n\r\nRING\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
+  ASSERT_EQ(m.field_count, 2);
+  EXPECT_EQ(m.fields[0], "17");
+
+  m.last_error = 1;
+  EXPECT_EQ(m.CheckAnswer("NO CARRIER\r\n\r\n+CME ERROR: 10\r\n"), -1);
+  EXPECT_EQ(m.last_error, rc::kNoSim);
+}
+
 TEST(ParseAnswer, ThePrefixMustBeFollowedByABlank) {
   CMobile m;
   EXPECT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), -1);

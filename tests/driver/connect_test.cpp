@@ -292,8 +292,8 @@ TEST_F(ConnectTest, ControlLineFlagsSetWhileDisconnectedApplyAtTheNextConnect) {
   EXPECT_EQ(mobile_.SetComDTRRTS(2), 1);
   EXPECT_TRUE(phone_.line().events.empty());
   ASSERT_EQ(mobile_.Connect(), 1);
-  const Commands first_three(phone_.line().events.begin(), phone_.line().events.begin() + 4);
-  EXPECT_EQ(first_three, (Commands{"DTR+", "RTS+", "DTR-", "RTS+"}));
+  const Commands first_four(phone_.line().events.begin(), phone_.line().events.begin() + 4);
+  EXPECT_EQ(first_four, (Commands{"DTR+", "RTS+", "DTR-", "RTS+"}));
 
   // While connected they go straight to the port and are not stored.
   phone_.line().events.clear();

@@ -1,0 +1,26 @@
+// iMelody text from the host: the reader must never misbehave, and what it reads must print and
+// read back to the same notes and beat.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "codec/imelody.h"
+#include "link/result_codes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  Melody melody;
+  if (ParseImelody(text, melody) != rc::kOk) return 0;
+  bool printable = true;  // iMelody octaves are one digit
+  for (const MelodyElement& e : melody.elements) {
+    if (e.duration > 5 || e.dot > 3 || e.pitch > 120) abort();
+    if (e.pitch > 119) printable = false;
+  }
+  if (!printable) return 0;
+  Melody back;
+  if (ParseImelody(FormatImelody(melody), back) != rc::kOk || back.elements != melody.elements ||
+      back.tempo != melody.tempo)
+    abort();
+  return 0;
+}
