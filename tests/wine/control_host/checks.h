@@ -50,3 +50,5 @@ void CheckDrawing();
 void CheckPropertyPage();
 void CheckContainer();
 void CheckAboutBox();
+// These need the simulated phone on COM1.
+void CheckConnectWithoutSite();

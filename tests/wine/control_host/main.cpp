@@ -1,6 +1,7 @@
 // The control's test host: loads Pagewren.ocx the way real hosts do (by ProgID, in an AtlAxWin
 // container) and checks what scripts cannot see: the registered type library, persistence,
-// drawing, the property page, in-place activation and the About box.
+// drawing, the property page, in-place activation, the About box, and (with the simulated phone
+// on COM1) a Connect without a site.
 //   pw_control_host
 #include <algorithm>
 #include <vector>
@@ -118,6 +119,7 @@ int main() {
   CheckPropertyPage();
   CheckContainer();
   CheckAboutBox();
+  CheckConnectWithoutSite();
   OleUninitialize();
   std::printf("control host: %d failed\n", Failures());
   return Failures();
