@@ -62,6 +62,25 @@ CheckEqual "PBDelete", c.PBDelete(7), CLng(1)
 CheckEqual "PBRead of the erased entry", c.PBRead(7), CLng(1)
 CheckEqual "reads empty", c.PBLastReadName, ""
 
+'' Messages: store one, count, read it back, delete it; send one.
+CheckEqual "SMSSetStorage", c.SMSSetStorage("SM"), CLng(1)
+CheckEqual "SMSGetStorage", c.SMSGetStorage, "SM"
+CheckEqual "SMSSetStorage of a memory the phone lacks", c.SMSSetStorage("XX"), CLng(-1)
+Check "SMSGetCapacity", c.SMSGetCapacity > 0, c.SMSGetCapacity
+Dim index : index = c.SMSSave("+491701234567", "Stored by the test", 1)
+Check "SMSSave gives the storage index", index >= 0, index & " (" & c.GetLastError & ")"
+Check "SMSGetCount", c.SMSGetCount >= 1, c.SMSGetCount
+CheckEqual "SMSRead", c.SMSRead(index), CLng(1)
+CheckEqual "SMSLastReadText", c.SMSLastReadText, "Stored by the test"
+CheckEqual "SMSLastReadCode", c.SMSLastReadCode, CLng(1)
+CheckEqual "SMSDelete", c.SMSDelete(index), CLng(1)
+CheckEqual "SMSRead of the deleted slot fails", c.SMSRead(index), CLng(-1)
+CheckEqual "and empties SMSLastReadText", c.SMSLastReadText, ""
+Dim reference : reference = c.SMSSend("+491701234567", "Hello from the test", 1)
+Check "SMSSend gives the message reference", reference >= 0, reference & " (" & c.GetLastError & ")"
+CheckEqual "SMSSend to an empty number fails", c.SMSSend("", "Hello", 1), CLng(-1)
+CheckEqual "with a bad argument", c.GetLastError, CLng(-11)
+
 ' A call that is answered, then hung up (the runner tells the phone how +4930111 answers).
 CheckEqual "CallDial", c.CallDial("+4930111", 20), CLng(1)
 CheckEqual "CallHangup", c.CallHangup, CLng(1)
