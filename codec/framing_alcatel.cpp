@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "codec/kinds.h"
+#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "link/result_codes.h"
 
@@ -28,9 +29,12 @@ int CSmsCodec::FrameAlcatelObject() {
   udh.clear();
   title.clear();
 
-  // The Alcatel ringtone object (kind 2021) has no encoder yet.
-  if (resolved_kind != logo_kind::kAlcatel) return rc::kCannotBuild;
-  result = EncodeAlcatelLogo();
+  if (resolved_kind == logo_kind::kAlcatel)
+    result = EncodeAlcatelLogo();
+  else if (resolved_kind == ringtone_kind::kAlcatel)
+    result = EncodeAlcatelRingtone();
+  else
+    return rc::kCannotBuild;
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "codec/kinds.h"
+#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "link/result_codes.h"
 
@@ -20,9 +21,12 @@ int CSmsCodec::FrameEmsElements(int reference) {
   piece_texts.fill(std::string());
   piece_count = 1;
 
-  // The EMS ringtone element (kind 2041) has no encoder yet.
-  if (resolved_kind != logo_kind::kEms) return rc::kCannotBuild;
-  result = EncodeEmsPicture();
+  if (resolved_kind == logo_kind::kEms)
+    result = EncodeEmsPicture();
+  else if (resolved_kind == ringtone_kind::kEms)
+    result = EncodeEmsRingtone();
+  else
+    return rc::kCannotBuild;
   if (result != rc::kOk) return result;
   if (piece_count < 1 || piece_count > kMaxParts) return rc::kCannotBuild;
 

@@ -42,11 +42,8 @@ int CSmsCodec::FramePortMessage() {
   if (result != rc::kOk) return result;
 
   user_data.clear();
-  if (resolved_kind != ringtone_kind::kNokia) {
-    result = EncodeNokiaLogo();
-    if (result != rc::kOk) return result;
-  }
-  // The Nokia ringtone encoder is not built yet: its payload stays empty and is refused here.
+  result = resolved_kind == ringtone_kind::kNokia ? EncodeNokiaRingtone() : EncodeNokiaLogo();
+  if (result != rc::kOk) return result;
   if (user_data.empty()) return rc::kCannotBuild;
 
   // Source port 0.

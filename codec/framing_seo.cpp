@@ -58,10 +58,8 @@ int CSmsCodec::FrameSeoObject() {
   user_data.clear();
   object_name.clear();
   object_type.clear();
-  // The Siemens ringtone (kind 2011) has no encoder yet. It is to leave the MIDI file's bytes,
-  // the name SeoObjectName(file, ".mid") and the type "Midi": a 26-octet header and the name,
-  // and 114 octets less the name of data in each part.
-  int result = resolved_kind == logo_kind::kSiemens ? EncodeSiemensLogo() : rc::kCannotBuild;
+  int result =
+      resolved_kind == logo_kind::kSiemens ? EncodeSiemensLogo() : EncodeSiemensRingtone();
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

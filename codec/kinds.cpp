@@ -76,10 +76,11 @@ int CSmsCodec::EncodeRingtone() {
       return FrameSeoObject();
     case ringtone_kind::kAlcatel:
       return FrameAlcatelObject();
+    case ringtone_kind::kMotorola:
+      return FrameMotorolaRingtone();
     case ringtone_kind::kEms:
       return BuildEmsPdus();
     default:
-      // The Motorola ringtone text has no builder yet.
       return rc::kCannotBuild;
   }
 }

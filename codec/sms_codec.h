@@ -78,6 +78,16 @@ class CSmsCodec {
   int EncodeAlcatelLogo();  // 1021: user_data, title
   int EncodeEmsPicture();   // 1041: pieces, piece_texts, piece_count
 
+  // Ringtone encoders: take the form ConvertRingtone left in `ringtone` (1, or a result code)
+  // and leave its data for the kind's framing.
+  int EncodeNokiaRingtone();    // 2001: user_data, the ringing tone made from RTTTL
+  int EncodeSiemensRingtone();  // 2011: user_data (the MIDI file), object_name, object_type
+  int EncodeAlcatelRingtone();  // 2021: user_data (the iMelody text), an empty title
+  int EncodeEmsRingtone();      // 2041: pieces, piece_count (the iMelody sound element)
+  // Motorola ringtones (2031) travel as one text message: the checksummed ringtone text, which
+  // the text field keeps.
+  int FrameMotorolaRingtone();
+
   // Name of a Siemens object made from a file: no directory, its last extension replaced by
   // `extension` (".bmp", ".mid").
   static std::string SeoObjectName(const std::string& file_name, const std::string& extension);

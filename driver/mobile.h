@@ -165,6 +165,19 @@ class CMobile {
   };
   UnsolicitedScan scan;
 
+  // ---- Network time client (standard_time.cpp) ----
+
+  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
+  // failure. An empty server or a port of 0 or less takes the next built-in server.
+  std::string GetStandardTime(const std::string& server, int port);
+  struct TimeServer {
+    std::string host;
+    std::string port;  // read as an integer
+  };
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  // A setting, not a property: used in turn when a call names no server.
+  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
+
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 
   int DecodePage = 0;
