@@ -1,0 +1,5 @@
+// The About box: the control's icon, name and version, and an OK button. Modal.
+#pragma once
+#include <windows.h>
+
+void ShowPagewrenAboutBox(HWND owner);

@@ -1,0 +1,24 @@
+// What the control needs from the COM object that hosts it: the window that owns the event
+// timer, the event sinks and the About box.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CControlSite {
+ public:
+  virtual ~CControlSite() = default;
+
+  // False until the control is in-place active (a script's control never gets a window).
+  virtual bool HasWindow() = 0;
+  virtual void SetTimer(uint32_t id, uint32_t period_ms) = 0;
+  virtual void KillTimer(uint32_t id) = 0;
+
+  virtual void FireNewMsg(int32_t index, const std::u16string& phone, const std::u16string& text,
+                          const std::u16string& time, int32_t code) = 0;
+  virtual void FireNewReport(int32_t index, const std::u16string& phone,
+                             const std::u16string& time, int32_t delivery) = 0;
+  virtual void FireNewIncommingCall(const std::u16string& phone) = 0;
+
+  // Modal until the user closes it.
+  virtual void ShowAboutBox() = 0;
+};

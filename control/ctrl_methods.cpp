@@ -1,0 +1,85 @@
+// The methods that do more than hand their arguments to the driver: the event timer, the
+// properties they fill, their log entries, and the code pages of message and phone-book texts.
+#include "control/host_text.h"
+#include "control/pagewren_ctrl.h"
+#include "link/log_file.h"
+#include "link/result_codes.h"
+
+int32_t CPagewrenCtrl::Connect() {
+  const int32_t result = mobile_.Connect();
+  DiagnosticLog().Format("Connect=%d\r\n", result);
+  if (result == 1) {
+    if (HasWindow())
+      site_->SetTimer(kEventTimer, kEventPeriodMs);
+    else
+      DiagnosticLog().Write("Connect: GetSafeHwnd()==NULL\r\n");  // connected, but no events
+  }
+  return result;
+}
+
+int32_t CPagewrenCtrl::Disconnect() {
+  const int32_t result = mobile_.Disconnect();
+  if (result == 1) {
+    if (HasWindow())
+      site_->KillTimer(kEventTimer);
+    else
+      DiagnosticLog().Write("Connect: GetSafeHwnd()==NULL\r\n");
+  }
+  DiagnosticLog().Format("Disconnect=0%d\r\n", result);
+  return result;
+}
+
+std::u16string CPagewrenCtrl::GetNetInfo() {
+  const std::string code = mobile_.GetNetInfo();
+  // Only the properties change: the driver keeps its own values until the host writes them.
+  if (code.size() == 5 && numbers_[kMobileMCC] == 0 && numbers_[kMobileMNC] == 0) {
+    numbers_[kMobileMCC] = AnswerInt(code.substr(0, 3));
+    numbers_[kMobileMNC] = AnswerInt(code.substr(3));
+  }
+  return FromLocalText(code);
+}
+
+int32_t CPagewrenCtrl::SetComDTRRTS(int32_t status) {
+  const int32_t result = mobile_.SetComDTRRTS(status);
+  DiagnosticLog().Format("SetComDTRRTS(%d)=%d", status, result);
+  return result;
+}
+
+int32_t CPagewrenCtrl::GetComDSRCTS() {
+  const int32_t result = mobile_.GetComDSRCTS();
+  DiagnosticLog().Format("GetComDSRCTS()=%d", result);
+  return result;
+}
+
+int32_t CPagewrenCtrl::PBRead(int32_t index) {
+  // The driver decodes names in the codec's decode code page: make it the one read back with.
+  mobile_.codec.decode_code_page = numbers_[kDecodePage];
+  const int32_t result = mobile_.PBRead(index);
+  texts_[kPBLastReadPhone] = FromLocalText(mobile_.pb_last_read_phone);
+  texts_[kPBLastReadName] = FromMessageText(mobile_.pb_last_read_name);
+  return result;
+}
+
+int32_t CPagewrenCtrl::PBSave(int32_t index, const std::u16string& phone,
+                              const std::u16string& name) {
+  std::string local_name;
+  if (!ToMessageText(name, &local_name)) return -1;
+  return mobile_.PBSave(index, ToLocalText(phone), local_name);
+}
+
+bool CPagewrenCtrl::ToMessageText(const std::u16string& text, std::string* local) {
+  bool ok = true;
+  *local = ToLocalText(text, numbers_[kEncodePage], &ok);
+  if (!ok) {
+    mobile_.last_error = rc::kBadArgument;
+    return false;
+  }
+  // The codec reads the text back in this code page (for names too, and for SMSEncode, which
+  // would otherwise use the code page of an earlier SMSSend).
+  mobile_.codec.encode_code_page = numbers_[kEncodePage];
+  return true;
+}
+
+std::u16string CPagewrenCtrl::FromMessageText(const std::string& local) {
+  return FromLocalText(local, numbers_[kDecodePage]);
+}

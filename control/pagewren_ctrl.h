@@ -1,0 +1,80 @@
+// CPagewrenCtrl: the control's own logic, a thin facade over one phone driver. Its properties
+// are the driver settings plus the last read message and phone-book entry; its methods call the
+// driver operations of the same names; its poll turns unsolicited results into events. The COM
+// object in control/com/ exposes it to hosts and serves as its CControlSite.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "control/control_site.h"
+#include "control/host_value.h"
+#include "control/properties.h"
+#include "driver/mobile.h"
+
+class CPagewrenCtrl {
+ public:
+  static constexpr uint32_t kEventTimer = 1;
+  static constexpr uint32_t kEventPeriodMs = 200;
+
+  CPagewrenCtrl();
+  // Disconnects first.
+  ~CPagewrenCtrl();
+  CPagewrenCtrl(const CPagewrenCtrl&) = delete;
+  CPagewrenCtrl& operator=(const CPagewrenCtrl&) = delete;
+
+  // nullptr: no window and no event sinks.
+  void SetSite(CControlSite* site) { site_ = site; }
+
+  // ---- Properties (by DISPID) ----
+
+  // kNone for a DISPID that is no property.
+  CHostValue GetProperty(int32_t dispid) const;
+  // The value must have the property's type. Settings run their change handler.
+  void PutProperty(int32_t dispid, const CHostValue& value);
+  int32_t Number(int32_t dispid) const { return numbers_[dispid]; }
+  const std::u16string& Text(int32_t dispid) const { return texts_[dispid]; }
+
+  // Set by every change handler; persistence clears it.
+  bool modified() const { return modified_; }
+  void set_modified(bool modified) { modified_ = modified; }
+
+  // ---- Window and events ----
+
+  // The control's window now exists: the connection settings reach the driver once more.
+  void OnWindowCreated();
+
+  // ---- Methods with bookkeeping of their own (the rest forward from the method table) ----
+
+  // Starts the event timer when connected.
+  int32_t Connect();
+  // Stops the event timer.
+  int32_t Disconnect();
+  // Fills MobileMCC and MobileMNC from a five-digit operator code while both are 0.
+  std::u16string GetNetInfo();
+  int32_t SetComDTRRTS(int32_t status);
+  int32_t GetComDSRCTS();
+  // Fills PBLastReadPhone and PBLastReadName, also when the read fails.
+  int32_t PBRead(int32_t index);
+  int32_t PBSave(int32_t index, const std::u16string& phone, const std::u16string& name);
+  void AboutBox();
+  int32_t GetLastError() const { return mobile_.last_error; }
+
+  CMobile& mobile() { return mobile_; }
+
+ private:
+  void RunChangeHandler(int32_t dispid);
+  void CopyToDriver(int32_t dispid);
+  bool HasWindow() const { return site_ && site_->HasWindow(); }
+  // Message texts and phone-book names cross in the EncodePage and DecodePage code pages (the
+  // ANSI one when 0), so that a host can send and read text its ANSI code page cannot hold.
+  // False, with the driver's last error -11, when the code page is unknown.
+  bool ToMessageText(const std::u16string& text, std::string* local);
+  std::u16string FromMessageText(const std::string& local);
+
+  CMobile mobile_;
+  CControlSite* site_ = nullptr;
+  std::array<int32_t, kLastPropertyId + 1> numbers_{};
+  std::array<std::u16string, kLastPropertyId + 1> texts_;
+  bool modified_ = false;
+};

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "control/methods.h"
+#include "control/pagewren_ctrl.h"
+#include "control/properties.h"
+#include "tests/control/control_fixture.h"
+
+namespace {
+
+using testing_support::ControlTest;
+using testing_support::RecordingSite;
+
+struct IdlMember {
+  std::string name;
+  char type;           // 'I', 'S' or 'V'
+  std::string params;  // type letters; "-" for a property
+};
+
+char TypeLetter(const std::string& idl_type) {
+  return idl_type == "long" ? 'I' : idl_type == "BSTR" ? 'S' : idl_type == "void" ? 'V' : '?';
+}
+
+// The members of _DPagewren as the type library declares them, by DISPID.
+std::map<int, IdlMember> IdlDispatchMembers() {
+  std::ifstream in(PW_CONTROL_IDL);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string idl = text.str();
+  std::size_t begin = idl.find("dispinterface _DPagewren\n");
+  std::size_t end = idl.find("dispinterface _DPagewrenEvents");
+  EXPECT_NE(begin, std::string::npos);
+  idl = idl.substr(begin, end - begin);
+  std::map<int, IdlMember> members;
+  std::regex line(R"(\[id\((-?\d+)\)\] (\w+) (\w+)(\(([^)]*)\))?;)");
+  for (std::sregex_iterator it(idl.begin(), idl.end(), line), last; it != last; ++it) {
+    const std::smatch& m = *it;
+    IdlMember member{m[3], TypeLetter(m[2]), "-"};
+    if (m[4].matched) {
+      member.params.clear();
+      std::regex param(R"((\w+) \w+)");
+      std::string list = m[5];
+      for (std::sregex_iterator p(list.begin(), list.end(), param), none; p != none; ++p)
+        member.params += TypeLetter((*p)[1]);
+    }
+    EXPECT_TRUE(members.emplace(std::stoi(m[1]), member).second) << "DISPID " << m[1] << " twice";
+  }
+  return members;
+}
+
+TEST(DispatchTable, TheTypeLibraryDeclaresEveryPropertyAndMethodTheControlAnswers) {
+  std::map<int, IdlMember> idl = IdlDispatchMembers();
+  EXPECT_EQ(idl.size(), 25u + 50u);  // properties; methods with AboutBox
+  for (const CPropertyInfo& p : Properties()) {
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(idl.count(p.dispid), 1u);
+    // The type library keeps the old spelling of DISPID 19.
+    EXPECT_EQ(idl[p.dispid].name, p.dispid == kAutoHangup ? "AutoHangeup" : p.name);
+    EXPECT_EQ(idl[p.dispid].type, static_cast<char>(p.type));
+    EXPECT_EQ(idl[p.dispid].params, "-");
+  }
+  for (const CMethodInfo& m : Methods()) {
+    SCOPED_TRACE(m.name);
+    ASSERT_EQ(idl.count(m.dispid), 1u);
+    EXPECT_EQ(idl[m.dispid].name, m.name);
+    EXPECT_EQ(idl[m.dispid].type, static_cast<char>(m.result));
+    EXPECT_EQ(idl[m.dispid].params, m.params);
+  }
+}
+
+TEST(DispatchTable, NamesAreFoundIgnoringCaseAndAutoHangupAnswersBothSpellings) {
+  struct Case {
+    std::u16string name;
+    int32_t dispid;
+  } cases[] = {
+      {u"SMSLastReadPhone", 1}, {u"decodepage", 27},  {u"AutoHangup", 19}, {u"AUTOHANGEUP", 19},
+      {u"InitPIN", 23},         {u"GetLastError", 66}, {u"aboutbox", -552},
+      {u"AutoHang", kUnknownDispid}, {u"", kUnknownDispid}, {u"NeedLogX", kUnknownDispid},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindDispid(c.name), c.dispid);
+  for (const CPropertyInfo& p : Properties())
+    EXPECT_EQ(FindDispid(testing_support::U(p.name)), p.dispid) << p.name;
+  for (const CMethodInfo& m : Methods())
+    EXPECT_EQ(FindDispid(testing_support::U(m.name)), m.dispid) << m.name;
+}
+
+class ControlMethods : public ControlTest {};
+
+TEST_F(ControlMethods, AboutBoxShowsTheBoxThenLogs) {
+  CPagewrenCtrl ctrl;
+  RecordingSite site;
+  ctrl.SetSite(&site);
+  LogOn(ctrl);
+  FindMethod(kAboutBoxDispid)->invoke(ctrl, {});
+  EXPECT_EQ(site.calls, std::vector<std::string>{"AboutBox"});
+  EXPECT_EQ(Log(), "CPagewrenCtrl::AboutBox()\r\n");
+  ctrl.SetSite(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "control/methods.h"
+#include "control/pagewren_ctrl.h"
+#include "link/result_codes.h"
+#include "tests/control/control_fixture.h"
+#include "tests/driver/scripted_phone.h"
+
+namespace {
+
+using testing_support::ControlTest;
+using testing_support::RecordingSite;
+using testing_support::ScriptedPhone;
+using testing_support::U;
+using Calls = std::vector<std::string>;
+
+class ControlMethodsTest : public ControlTest {
+ protected:
+  ControlMethodsTest() {
+    testing_support::ScriptOrdinaryPhone(phone_);
+    ctrl_.SetSite(&site_);
+    LogOn(ctrl_);
+  }
+  ~ControlMethodsTest() override { ctrl_.SetSite(nullptr); }
+  // The log from the first entry that starts with `from`.
+  std::string LogFrom(const std::string& from) {
+    std::string log = Log();
+    std::size_t at = log.find(from);
+    return at == std::string::npos ? "" : log.substr(at);
+  }
+
+  ScriptedPhone phone_;
+  RecordingSite site_;
+  CPagewrenCtrl ctrl_;
+};
+
+TEST_F(ControlMethodsTest, ConnectStartsTheEventTimerAndDisconnectStopsIt) {
+  EXPECT_EQ(ctrl_.Connect(), 1);
+  EXPECT_EQ(site_.calls, Calls{"SetTimer 1 200"});
+  EXPECT_EQ(LogFrom("Connect="), "Connect=1\r\n");
+  EXPECT_EQ(ctrl_.Disconnect(), 1);
+  EXPECT_EQ(site_.calls, (Calls{"SetTimer 1 200", "KillTimer 1"}));
+  EXPECT_EQ(LogFrom("Disconnect="), "Disconnect=01\r\n");
+}
+
+TEST_F(ControlMethodsTest, WithoutAWindowConnectConnectsButStartsNoTimer) {
+  site_.has_window = false;
+  EXPECT_EQ(ctrl_.Connect(), 1);
+  EXPECT_EQ(ctrl_.mobile().connection.IsOpen(), 1);
+  EXPECT_EQ(ctrl_.Disconnect(), 1);
+  EXPECT_TRUE(site_.calls.empty());
+  EXPECT_EQ(LogFrom("Connect="),
+            "Connect=1\r\nConnect: GetSafeHwnd()==NULL\r\n" + LogFrom("CMobile::Disconnect()"));
+  EXPECT_NE(Log().find("Connect: GetSafeHwnd()==NULL\r\nDisconnect=01\r\n"), std::string::npos);
+}
+
+TEST_F(ControlMethodsTest, AFailedConnectStartsNoTimer) {
+  phone_.On("AT\r", {""});  // a silent phone
+  EXPECT_EQ(ctrl_.Connect(), -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kNoAnswer);
+  EXPECT_TRUE(site_.calls.empty());
+  EXPECT_EQ(LogFrom("Connect="), "Connect=-1\r\n");
+}
+
+TEST_F(ControlMethodsTest, GetNetInfoFillsTheOperatorPropertiesOnlyFromFiveDigitsWhileBothAreZero) {
+  struct Case {
+    const char* code;
+    int32_t mcc_before, mnc_before, mcc_after, mnc_after;
+  } cases[] = {
+      {"26201", 0, 0, 262, 1},
+      {"262012", 0, 0, 0, 0},
+      {"2620", 0, 0, 0, 0},
+      {"26201", 228, 0, 228, 0},
+      {"26201", 0, 3, 0, 3},
+  };
+  phone_.Attach(ctrl_.mobile());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ctrl_.PutProperty(kMobileMCC, CHostValue::Number(c.mcc_before));
+    ctrl_.PutProperty(kMobileMNC, CHostValue::Number(c.mnc_before));
+    phone_.On("AT+COPS?\r", {std::string("+COPS: 0,2,\"") + c.code + "\"\r\n\r\nOK"});
+    EXPECT_EQ(ctrl_.GetNetInfo(), U(c.code));
+    EXPECT_EQ(ctrl_.Number(kMobileMCC), c.mcc_after);
+    EXPECT_EQ(ctrl_.Number(kMobileMNC), c.mnc_after);
+    // No change handler ran: the driver keeps what the host wrote.
+    EXPECT_EQ(ctrl_.mobile().MobileMCC, c.mcc_before);
+    EXPECT_EQ(ctrl_.mobile().MobileMNC, c.mnc_before);
+  }
+}
+
+TEST_F(ControlMethodsTest, PBReadCopiesTheDriversEntryWhateverTheResult) {
+  phone_.Attach(ctrl_.mobile());
+  ctrl_.mobile().charset = "8859-1";
+  phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"4917012345\",145,\"Anna\"\r\n\r\nOK", "ERROR"});
+  EXPECT_EQ(ctrl_.PBRead(1), 1);
+  EXPECT_EQ(ctrl_.Text(kPBLastReadPhone), u"+4917012345");
+  EXPECT_EQ(ctrl_.Text(kPBLastReadName), u"Anna");
+  // Index 0 fails before the driver clears its entry: the properties get it again.
+  ctrl_.PutProperty(kPBLastReadName, CHostValue::Text(u"changed by the host"));
+  EXPECT_EQ(ctrl_.PBRead(0), -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kBadArgument);
+  EXPECT_EQ(ctrl_.Text(kPBLastReadName), u"Anna");
+  // A failed exchange leaves the driver's cleared entry.
+  EXPECT_EQ(ctrl_.PBRead(1), -1);
+  EXPECT_EQ(ctrl_.Text(kPBLastReadPhone), u"");
+  EXPECT_EQ(ctrl_.Text(kPBLastReadName), u"");
+}
+
+TEST_F(ControlMethodsTest, PhoneBookNamesCrossInTheEncodeAndDecodeCodePages) {
+  phone_.Attach(ctrl_.mobile());
+  ctrl_.mobile().charset = "UCS2";
+  const std::u16string name = U("Привет");
+  const std::string ucs2 = "041F04400438043204350442";
+  for (int32_t page : {1251, 65001}) {
+    SCOPED_TRACE(page);
+    ctrl_.PutProperty(kEncodePage, CHostValue::Number(page));
+    ctrl_.PutProperty(kDecodePage, CHostValue::Number(page));
+    phone_.commands.clear();
+    EXPECT_EQ(ctrl_.PBSave(3, u"+4917012345", name), 1);
+    EXPECT_EQ(phone_.commands, Calls{"AT+CPBW=3,\"+4917012345\",145,\"" + ucs2 + "\"\r"});
+    phone_.On("AT+CPBR=3\r", {"+CPBR: 3,\"4917012345\",145,\"" + ucs2 + "\"\r\n\r\nOK"});
+    EXPECT_EQ(ctrl_.PBRead(3), 1);
+    EXPECT_EQ(ctrl_.Text(kPBLastReadName), name);
+  }
+}
+
+TEST_F(ControlMethodsTest, AnUnknownEncodePageRefusesTheTextInsteadOfSendingItEmpty) {
+  phone_.Attach(ctrl_.mobile());
+  ctrl_.PutProperty(kEncodePage, CHostValue::Number(12345));
+  phone_.commands.clear();
+  EXPECT_EQ(ctrl_.PBSave(3, u"+4917012345", u"Anna"), -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kBadArgument);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(ControlMethodsTest, TheControlLinesMethodsLogTheirResults) {
+  EXPECT_EQ(ctrl_.SetComDTRRTS(2), 1);  // disconnected: kept for the next Connect
+  EXPECT_EQ(ctrl_.GetComDSRCTS(), -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kNotConnected);
+  EXPECT_EQ(LogFrom("SetComDTRRTS"), "SetComDTRRTS(2)=1GetComDSRCTS()=-1");
+}
+
+TEST_F(ControlMethodsTest, TheMethodTableForwardsArgumentsInOrder) {
+  phone_.Attach(ctrl_.mobile());
+  phone_.On("AT+CCFC=1,2,,,1\r", {"+CCFC: 1,1,\"+4930123\",145\r\n\r\nOK"});
+  CHostValue forwarded = FindMethod(47)->invoke(
+      ctrl_, {CHostValue::Number(1), CHostValue::Number(1)});
+  EXPECT_EQ(forwarded.type, CHostValue::kText);
+  CHostValue raw = FindMethod(71)->invoke(
+      ctrl_, {CHostValue::Text(u"AT+CSQ"), CHostValue::Text(u"OK"), CHostValue::Number(500)});
+  EXPECT_EQ(raw.type, CHostValue::kText);
+  EXPECT_EQ(phone_.commands.back(), "AT+CSQ\r");
+}
+
+}  // namespace

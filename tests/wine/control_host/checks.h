@@ -1,0 +1,52 @@
+// A small check framework for the control's test host: each check prints PASS or FAIL with
+// what it saw; the exit code is the number of failures.
+#pragma once
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "control/com/com_ptr.h"
+
+int& Failures();
+
+inline bool Check(const char* name, bool ok, const std::string& detail = "") {
+  std::printf("%s %s%s%s\n", ok ? "PASS" : "FAIL", name, detail.empty() ? "" : ": ",
+              detail.c_str());
+  std::fflush(stdout);
+  if (!ok) ++Failures();
+  return ok;
+}
+
+inline std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
+  return text;
+}
+
+std::string Narrow(const std::wstring& text);
+
+// The control's dispatch interface, by name.
+HRESULT GetProperty(IDispatch* control, const wchar_t* name, VARIANT* value);
+HRESULT PutProperty(IDispatch* control, const wchar_t* name, const VARIANT& value);
+// Arguments first to last; `result` may be null.
+HRESULT CallMethod(IDispatch* control, const wchar_t* name, VARIANT* args, UINT count,
+                   VARIANT* result);
+long GetNumber(IDispatch* control, const wchar_t* name);
+void PutNumber(IDispatch* control, const wchar_t* name, long value);
+
+ComPtr<IDispatch> CreateControl();
+
+// Serves the thread's messages for `ms` milliseconds.
+void PumpFor(DWORD ms);
+
+// The diagnostic log ("C:\PAGEWREN.LOG") as plain text; empty when missing.
+std::string ReadDiagnosticLog();
+
+// The check groups (one file each).
+void CheckTypeLibrary();
+void CheckPersistence();
+void CheckDrawing();
+void CheckPropertyPage();
+void CheckContainer();
+void CheckAboutBox();

@@ -1,0 +1,124 @@
+// The control's test host: loads Pagewren.ocx the way real hosts do (by ProgID, in an AtlAxWin
+// container) and checks what scripts cannot see: the registered type library, persistence,
+// drawing, the property page, in-place activation and the About box.
+//   pw_control_host
+#include <algorithm>
+#include <vector>
+
+#include "control/com/bstr.h"
+#include "link/log_file.h"
+#include "control/com/variant.h"
+#include "tests/wine/control_host/checks.h"
+
+int& Failures() {
+  static int failures = 0;
+  return failures;
+}
+
+std::string Narrow(const std::wstring& text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n, nullptr,
+                      nullptr);
+  return out;
+}
+
+namespace {
+
+HRESULT Dispid(IDispatch* control, const wchar_t* name, DISPID* id) {
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  return control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id);
+}
+
+}  // namespace
+
+HRESULT GetProperty(IDispatch* control, const wchar_t* name, VARIANT* value) {
+  DISPID id;
+  HRESULT hr = Dispid(control, name, &id);
+  if (FAILED(hr)) return hr;
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value,
+                         nullptr, nullptr);
+}
+
+HRESULT PutProperty(IDispatch* control, const wchar_t* name, const VARIANT& value) {
+  DISPID id;
+  HRESULT hr = Dispid(control, name, &id);
+  if (FAILED(hr)) return hr;
+  DISPID put = DISPID_PROPERTYPUT;
+  VARIANT arg = value;
+  DISPPARAMS params = {&arg, &put, 1, 1};
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params,
+                         nullptr, nullptr, nullptr);
+}
+
+HRESULT CallMethod(IDispatch* control, const wchar_t* name, VARIANT* args, UINT count,
+                   VARIANT* result) {
+  DISPID id;
+  HRESULT hr = Dispid(control, name, &id);
+  if (FAILED(hr)) return hr;
+  std::vector<VARIANT> reversed(args, args + count);
+  std::reverse(reversed.begin(), reversed.end());
+  DISPPARAMS params = {reversed.data(), nullptr, count, 0};
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result,
+                         nullptr, nullptr);
+}
+
+long GetNumber(IDispatch* control, const wchar_t* name) {
+  CVariant v;
+  if (FAILED(GetProperty(control, name, v.get())) || V_VT(v.get()) != VT_I4) return -12345;
+  return V_I4(v.get());
+}
+
+void PutNumber(IDispatch* control, const wchar_t* name, long value) {
+  VARIANT v;
+  V_VT(&v) = VT_I4;
+  V_I4(&v) = value;
+  PutProperty(control, name, v);
+}
+
+ComPtr<IDispatch> CreateControl() {
+  CLSID clsid;
+  ComPtr<IDispatch> control;
+  if (SUCCEEDED(CLSIDFromProgID(L"Pagewren", &clsid)))
+    CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.put_void());
+  return control;
+}
+
+void PumpFor(DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  } while (GetTickCount() - start < ms);
+}
+
+std::string ReadDiagnosticLog() {
+  std::string text;
+  HANDLE file = CreateFileA("C:\\PAGEWREN.LOG", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return text;
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+  CloseHandle(file);
+  return XorBytes(text, kLogScramble);
+}
+
+int main() {
+  if (FAILED(OleInitialize(nullptr))) return 100;
+  CheckTypeLibrary();
+  CheckPersistence();
+  CheckDrawing();
+  CheckPropertyPage();
+  CheckContainer();
+  CheckAboutBox();
+  OleUninitialize();
+  std::printf("control host: %d failed\n", Failures());
+  return Failures();
+}
