@@ -124,7 +124,7 @@ bool CPagewren::Create(HWND parent, const RECT& rect, int id) {
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                           GetModuleHandleW(nullptr), nullptr);
   ComPtr<IUnknown> unknown;
-  if (host_) AtlAxGetControl(host_, unknown.put());
+  if (host_) atl_host::GetControl(host_, unknown.put());
   control_ = unknown.As<IDispatch>(IID_IDispatch);
   if (control_) return true;
   Destroy();

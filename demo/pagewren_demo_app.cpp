@@ -29,7 +29,7 @@ class CPagewrenDemoApp {
     if (!ole.ok()) return 1;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    AtlAxWinInit();  // the container the main dialog places the control in
+    atl_host::Init();  // the container the main dialog places the control in
     CPagewrenDemoDlg dialog;
     return dialog.DoModal(nullptr) < 0 ? 1 : 0;
   }
