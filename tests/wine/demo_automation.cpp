@@ -140,6 +140,7 @@ int wmain(int argc, wchar_t** argv) {
       CheckDialogResource(s);
       CheckAboutBox(s);
       CheckFailedConnect(s);
+      PreparePhoneForInformation(s);
       if (ConnectToPhone(s)) {
         CheckInformation(s);
         CheckPhoneBook(s);

@@ -36,6 +36,8 @@ void CheckAboutBox(const DemoSession& s);
 // demo_connection_checks.cpp
 void CheckFailedConnect(const DemoSession& s);
 bool ConnectToPhone(const DemoSession& s);
+// Before ConnectToPhone: battery and signal the information must then show.
+void PreparePhoneForInformation(const DemoSession& s);
 void CheckInformation(const DemoSession& s);
 void CheckDisconnect(const DemoSession& s);
 // demo_message_checks.cpp

@@ -41,9 +41,6 @@ void CheckFailedConnect(const DemoSession& s) {
 }
 
 bool ConnectToPhone(const DemoSession& s) {
-  // Values the information must then show come from the phone, not from defaults.
-  PhoneDoes(s, "battery 0 63");
-  PhoneDoes(s, "signal 17 0");
   Choose(s.main, IDC_MODE, 1);
   Choose(s.main, IDC_COMPORT, 0);
   Choose(s.main, IDC_BAUDRATE, 3);
@@ -60,6 +57,12 @@ bool ConnectToPhone(const DemoSession& s) {
   return Check("SERIAL PORT, COM1, 115200: Connect reaches the simulated phone",
                !box.box && Enabled(s.main, IDC_DISCONNECT) && !Enabled(s.main, IDC_CONNECT),
                box.text);
+}
+
+void PreparePhoneForInformation(const DemoSession& s) {
+  // Values no default holds, so the fields can only have them from the phone.
+  Check("the simulated phone takes battery and signal values",
+        PhoneDoes(s, "battery 0 63") && PhoneDoes(s, "signal 17 0"));
 }
 
 void CheckInformation(const DemoSession& s) {

@@ -56,14 +56,8 @@ const wchar_t* const kMessageTypes[] = {
     L"NOKIA CLI LOGO",   L"NOKIA OPERATOR LOGO", L"NOKIA PICTURE",       L"SIEMENS LOGO",
     L"ALCATEL LOGO",     L"MOTOROLA LOGO",     L"EMS LOGO",              L"SAMSUNG LOGO"};
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = L"";
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
 bool IsGroupBox(HWND window) {
-  return _wcsicmp(ClassOf(window).c_str(), L"Button") == 0 &&
+  return _wcsicmp(ClassName(window).c_str(), L"Button") == 0 &&
          (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
@@ -100,7 +94,7 @@ void CheckDialogResource(const DemoSession& s) {
   std::wstring wrong;
   for (const ExpectedControl& c : kMainControls) {
     HWND item = GetDlgItem(s.main, c.id);
-    if (!item || _wcsicmp(ClassOf(item).c_str(), c.kind) != 0 ||
+    if (!item || _wcsicmp(ClassName(item).c_str(), c.kind) != 0 ||
         (c.caption && Text(item) != c.caption))
       wrong += L" " + std::to_wstring(c.id);
   }
@@ -109,7 +103,7 @@ void CheckDialogResource(const DemoSession& s) {
   std::set<std::wstring> groups, statics;
   for (HWND child : Children(s.main)) {
     if (IsGroupBox(child)) groups.insert(Text(child));
-    if (_wcsicmp(ClassOf(child).c_str(), L"Static") == 0) statics.insert(Text(child));
+    if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0) statics.insert(Text(child));
   }
   Check("four group boxes: Connection, Information, SMS, Phone Book",
         groups == std::set<std::wstring>{L"Connection", L"Information", L"SMS", L"Phone Book"});

@@ -1,5 +1,6 @@
 #include "tests/wine/demo_ui.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,10 +45,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
 }
 
 BOOL CALLBACK FindBoxText(HWND child, LPARAM param) {
-  wchar_t cls[16] = L"";
-  GetClassNameW(child, cls, 16);
   std::wstring text = Text(child);
-  if (_wcsicmp(cls, L"Static") == 0 && !text.empty()) {
+  if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0 && !text.empty()) {
     *reinterpret_cast<std::wstring*>(param) = text;
     return FALSE;
   }
@@ -69,6 +68,13 @@ HWND FindWindowOf(DWORD pid, const std::wstring& caption) {
   WindowSearch search = {pid, &caption};
   EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+std::wstring ClassName(HWND window) {
+  std::wstring name(256, L'\0');  // the longest class name Windows allows
+  name.resize(static_cast<size_t>(
+      std::max(0, GetClassNameW(window, &name[0], static_cast<int>(name.size())))));
+  return name;
 }
 
 std::wstring Text(HWND window) {
