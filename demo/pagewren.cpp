@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "control/com/variant.h"
 #include "demo/atl_host.h"
 #include "demo/pagewren_ids.h"
 
@@ -59,27 +60,17 @@ class CDispArgs {
   std::vector<VARIANT> args_;
 };
 
-// A call's result, cleared when done with.
-class CResult {
- public:
-  CResult() { VariantInit(&v_); }
-  ~CResult() { VariantClear(&v_); }
-  CResult(const CResult&) = delete;
-  CResult& operator=(const CResult&) = delete;
-  VARIANT* get() { return &v_; }
+// A call's result in the type the caller wants: -1 or the empty text when it has no such value.
+long NumberOf(CVariant& result) {
+  if (FAILED(VariantChangeType(result.get(), result.get(), 0, VT_I4))) return -1;
+  return V_I4(result.get());
+}
 
-  long Number(long failed) {
-    if (FAILED(VariantChangeType(&v_, &v_, 0, VT_I4))) return failed;
-    return V_I4(&v_);
-  }
-  std::wstring Text() {
-    if (FAILED(VariantChangeType(&v_, &v_, 0, VT_BSTR)) || !V_BSTR(&v_)) return {};
-    return std::wstring(V_BSTR(&v_), SysStringLen(V_BSTR(&v_)));
-  }
-
- private:
-  VARIANT v_;
-};
+std::wstring TextOf(CVariant& result) {
+  if (FAILED(VariantChangeType(result.get(), result.get(), 0, VT_BSTR)) || !V_BSTR(result.get()))
+    return {};
+  return std::wstring(V_BSTR(result.get()), SysStringLen(V_BSTR(result.get())));
+}
 
 HRESULT Invoke(IDispatch* control, DISPID id, WORD flags, CDispArgs& args, VARIANT* result) {
   if (!control) return E_POINTER;
@@ -96,17 +87,17 @@ HRESULT Invoke(IDispatch* control, DISPID id, WORD flags, CDispArgs& args, VARIA
 template <typename... A>
 long NumberCall(IDispatch* control, DISPID id, WORD flags, const A&... a) {
   CDispArgs args(a...);
-  CResult result;
+  CVariant result;
   if (FAILED(Invoke(control, id, flags, args, result.get()))) return -1;
-  return result.Number(-1);
+  return NumberOf(result);
 }
 
 template <typename... A>
 std::wstring TextCall(IDispatch* control, DISPID id, WORD flags, const A&... a) {
   CDispArgs args(a...);
-  CResult result;
+  CVariant result;
   if (FAILED(Invoke(control, id, flags, args, result.get()))) return {};
-  return result.Text();
+  return TextOf(result);
 }
 
 template <typename A>

@@ -1,5 +1,6 @@
 #include "demo/pagewren_events.h"
 
+#include "control/com/variant.h"
 #include "demo/pagewren_ids.h"
 
 namespace {
@@ -10,25 +11,21 @@ enum : DISPID { kNewMsg = 1, kNewReport = 2, kNewIncommingCall = 3 };
 class CEventArg {
  public:
   CEventArg(const DISPPARAMS& params, UINT position, VARTYPE type) {
-    VariantInit(&v_);
     const UINT count = params.cArgs;
     ok_ = position < count &&
-          SUCCEEDED(VariantCopyInd(&v_, &params.rgvarg[count - 1 - position])) &&
-          SUCCEEDED(VariantChangeType(&v_, &v_, 0, type));
+          SUCCEEDED(VariantCopyInd(v_.get(), &params.rgvarg[count - 1 - position])) &&
+          SUCCEEDED(VariantChangeType(v_.get(), v_.get(), 0, type));
   }
-  ~CEventArg() { VariantClear(&v_); }
-  CEventArg(const CEventArg&) = delete;
-  CEventArg& operator=(const CEventArg&) = delete;
 
   bool ok() const { return ok_; }
-  long Number() const { return ok_ ? V_I4(&v_) : 0; }
+  long Number() const { return ok_ ? V_I4(&*v_) : 0; }
   std::wstring Text() const {
-    if (!ok_ || !V_BSTR(&v_)) return {};
-    return std::wstring(V_BSTR(&v_), SysStringLen(V_BSTR(&v_)));
+    if (!ok_ || !V_BSTR(&*v_)) return {};
+    return std::wstring(V_BSTR(&*v_), SysStringLen(V_BSTR(&*v_)));
   }
 
  private:
-  VARIANT v_;
+  CVariant v_;
   bool ok_;
 };
 

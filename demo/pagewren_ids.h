@@ -1,5 +1,5 @@
 // The identifiers of the Pagewren control that the demo relies on: its class and its event
-// interface (the DISPIDs are in CPagewren and CPagewrenEventSink).
+// interface (the DISPIDs are in CPagewren and CPagewrenEventConnection).
 #pragma once
 #include <objbase.h>
 

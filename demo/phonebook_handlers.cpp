@@ -1,7 +1,5 @@
 // The main dialog's phone book group: the listing of every phone book, and saving and deleting
 // entries in the SIM's.
-#include <algorithm>
-
 #include "demo/list_lines.h"
 #include "demo/pagewren_demo_dlg.h"
 #include "demo/resource.h"
@@ -33,24 +31,23 @@ void CPagewrenDemoDlg::RefreshPhoneBook() {
     // Shown at once, so a phone book the phone refuses still shows its heading.
     DoDataExchange(CDataExchange::Write({IDC_PB_LIST}));
     if (pagewren_.PBSetStorage(book.storage) < 0) continue;
-    const long slots = std::min(pagewren_.PBGetCapacity(), kMaxListedEntries);
-    const long count = pagewren_.PBGetCount();
-    long found = 0;
-    for (long slot = 1; slot <= slots; ++slot) {
-      std::wstring line = SlotLine(slot);
-      if (found < count && pagewren_.PBRead(slot) > 0) {
-        const std::wstring phone = pagewren_.GetPBLastReadPhone();
-        const std::wstring name = pagewren_.GetPBLastReadName();
-        // Phones read an empty location as a success with nothing in it: that is no entry, and
-        // counting it would leave a real one further on unlisted.
-        if (!phone.empty() || !name.empty()) {
-          line += phone + kListGap + name;
-          ++found;
-        }
-      }
-      f_.pb_list += line + L"\r\n";
-      DoDataExchange(CDataExchange::Write({IDC_PB_LIST}));
-    }
+    const long capacity = pagewren_.PBGetCapacity();
+    ListSlots(
+        capacity, kMaxListedEntries, pagewren_.PBGetCount(),
+        [&](long slot, std::wstring* entry) {
+          if (pagewren_.PBRead(slot) <= 0) return false;
+          const std::wstring phone = pagewren_.GetPBLastReadPhone();
+          const std::wstring name = pagewren_.GetPBLastReadName();
+          // Phones read an empty location as a success with nothing in it: that is no entry,
+          // and counting it would leave a real one further on unlisted.
+          if (phone.empty() && name.empty()) return false;
+          *entry = phone + kListGap + name;
+          return true;
+        },
+        [&](const std::wstring& line) {
+          f_.pb_list += line;
+          DoDataExchange(CDataExchange::Write({IDC_PB_LIST}));
+        });
   }
 }
 

@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <algorithm>
-
 #include "demo/list_lines.h"
 #include "demo/message_types.h"
 #include "demo/pagewren_demo_dlg.h"
@@ -51,19 +49,19 @@ void CPagewrenDemoDlg::RefreshSmsList() {
   f_.sms_list.clear();
   DoDataExchange(CDataExchange::Write({IDC_SMS_LIST}));
   pagewren_.SMSSetStorage(L"SM");  // a refusal shows as an empty or failing listing
-  const long slots = std::min(pagewren_.SMSGetCapacity(), kMaxListedMessages);
-  const long count = pagewren_.SMSGetCount();
-  long found = 0;
-  for (long slot = 1; slot <= slots; ++slot) {
-    std::wstring line = SlotLine(slot);
-    if (found < count && pagewren_.SMSRead(slot) > 0) {
-      line += pagewren_.GetSMSLastReadTime() + kListGap + pagewren_.GetSMSLastReadPhone() +
-              kListGap + pagewren_.GetSMSLastReadText();
-      ++found;
-    }
-    f_.sms_list += line + L"\r\n";
-    DoDataExchange(CDataExchange::Write({IDC_SMS_LIST}));
-  }
+  const long capacity = pagewren_.SMSGetCapacity();
+  ListSlots(
+      capacity, kMaxListedMessages, pagewren_.SMSGetCount(),
+      [&](long slot, std::wstring* entry) {
+        if (pagewren_.SMSRead(slot) <= 0) return false;
+        *entry = pagewren_.GetSMSLastReadTime() + kListGap + pagewren_.GetSMSLastReadPhone() +
+                 kListGap + pagewren_.GetSMSLastReadText();
+        return true;
+      },
+      [&](const std::wstring& line) {
+        f_.sms_list += line;
+        DoDataExchange(CDataExchange::Write({IDC_SMS_LIST}));
+      });
 }
 
 void CPagewrenDemoDlg::OnSmsDelete() {

@@ -54,9 +54,16 @@ bool ConnectToPhone(const DemoSession& s) {
       },
       90000);
   Answer(box);
-  return Check("SERIAL PORT, COM1, 115200: Connect reaches the simulated phone",
-               !box.box && Enabled(s.main, IDC_DISCONNECT) && !Enabled(s.main, IDC_CONNECT),
-               box.text);
+  if (!Check("SERIAL PORT, COM1, 115200: Connect reaches the simulated phone",
+             !box.box && Enabled(s.main, IDC_DISCONNECT) && !Enabled(s.main, IDC_CONNECT),
+             box.text))
+    return false;
+  // Without a window of its own the control connects but can fire no events.
+  const std::string log = ReadDiagnosticLog();
+  Check("the control in the dialog is in place, with a window for its event timer",
+        log.find("Connect=1") != std::string::npos &&
+            log.find("GetSafeHwnd()==NULL") == std::string::npos);
+  return true;
 }
 
 void PreparePhoneForInformation(const DemoSession& s) {
