@@ -75,3 +75,11 @@ std::string CSmsCodec::SwapSemiOctets(const std::string& text) {
   for (std::size_t k = 0; k + 1 < swapped.size(); k += 2) std::swap(swapped[k], swapped[k + 1]);
   return swapped;
 }
+
+std::string CSmsCodec::HexWord(int value) { return HexOctet(value >> 8) + HexOctet(value); }
+
+std::string CSmsCodec::HexLittleEndian(uint32_t value, int octets) {
+  std::string hex;
+  for (int i = 0; i < octets; ++i) hex += HexOctet(static_cast<int>(value >> (8 * i)));
+  return hex;
+}

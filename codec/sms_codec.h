@@ -3,8 +3,11 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "codec/mono_bitmap.h"
 
 class CSmsCodec {
  public:
@@ -34,6 +37,9 @@ class CSmsCodec {
   static std::string DecodeOctets(const std::string& hex);
   static std::string HexOfBytes(const unsigned char* bytes, std::size_t count);
   static std::string HexOctet(int value);  // two digits of the low 8 bits
+  static std::string HexWord(int value);   // four digits of the low 16 bits, high octet first
+  // The low `octets` octets of the value, least significant first.
+  static std::string HexLittleEndian(uint32_t value, int octets);
   static std::string SwapSemiOctets(const std::string& text);
   static int ReadOctet(const std::string& pdu, int position);
   static int ReadDecimal(const std::string& pdu, int position);
@@ -52,6 +58,39 @@ class CSmsCodec {
   int BuildSubmitHeader();
   int BuildTextPdus();
   int BuildEmsPdus();
+
+  // The dispatchers of the ringtone and logo Codes: each resolves the Code to its kind
+  // (resolved_kind) and runs that kind's builder. 1, or the builder's result code; -23 for a
+  // Code of another table.
+  int EncodeRingtone();
+  int EncodeLogo();
+
+  // Smart-message framings: each runs the encoder of resolved_kind and wraps what it leaves in
+  // the work fields into SMS-SUBMIT PDUs (TP-DCS F5: 8-bit data, class 1). 1, or a result code.
+  int FramePortMessage();    // Nokia: payload to an application port, concatenated when long
+  int FrameAlcatelObject();  // Alcatel: object element (title, size) in every part
+  int FrameSeoObject();      // Siemens "//SEO" object; raw chunks for MODE_STORE
+
+  // Logo encoders: load the picture named by logo_file (1, -47 unreadable, -23 for a picture or
+  // operator code the format cannot carry) and leave its data for the kind's framing.
+  int EncodeNokiaLogo();    // kinds 1001 to 1004: user_data
+  int EncodeSiemensLogo();  // 1011: user_data (a 1-bit BMP file), object_name, object_type
+  int EncodeAlcatelLogo();  // 1021: user_data, title
+  int EncodeEmsPicture();   // 1041: pieces, piece_texts, piece_count
+
+  // Ringtone encoders: take the form ConvertRingtone left in `ringtone` (1, or a result code)
+  // and leave its data for the kind's framing.
+  int EncodeNokiaRingtone();    // 2001: user_data, the ringing tone made from RTTTL
+  int EncodeSiemensRingtone();  // 2011: user_data (the MIDI file), object_name, object_type
+  int EncodeAlcatelRingtone();  // 2021: user_data (the iMelody text), an empty title
+  int EncodeEmsRingtone();      // 2041: pieces, piece_count (the iMelody sound element)
+  // Motorola ringtones (2031) travel as one text message: the checksummed ringtone text, which
+  // the text field keeps.
+  int FrameMotorolaRingtone();
+
+  // Name of a Siemens object made from a file: no directory, its last extension replaced by
+  // `extension` (".bmp", ".mid").
+  static std::string SeoObjectName(const std::string& file_name, const std::string& extension);
 
   // Decodes received.pdu into `received`: 1, or -24 for a PDU text under 4 characters.
   int ParseReceivedPdu();
@@ -84,6 +123,14 @@ class CSmsCodec {
   int dcs = 256;          // TP-DCS; outside 0 to 255 BuildSubmitHeader derives it from the text
   int udhi = 0;           // set TP-UDHI in the first octet
   int resolved_kind = 0;  // the Code after the dispatchers mapped it
+  // Of an EMS message: the parts the encoder filled, and the text (hex) that follows the
+  // information elements of each part.
+  int piece_count = 0;
+  std::array<std::string, kMaxParts> piece_texts;
+  std::string title;        // Alcatel object title, hex text; may be empty
+  std::string object_name;  // Siemens object: its name ("logo.bmp")
+  std::string object_type;  // and its type text ("bmp")
+  MonoBitmap picture;       // the last picture a logo encoder loaded
 
   // A received message. The driver sets pdu, status and (for reads) index before
   // ParseReceivedPdu; the parser fills the rest.
@@ -112,5 +159,8 @@ class CSmsCodec {
   // Fills the PDU list with header + body for each body, the last part's header asking for the
   // status report when one is wanted. -23 for more than kMaxParts bodies.
   int StoreParts(const std::vector<std::string>& bodies);
+  // The concatenation element (8-bit reference) of part `sequence` (from 1) of `parts`.
+  static std::string Concatenation(int reference, std::size_t parts, std::size_t sequence);
   int BuildLongText(int reference);
+  int FrameEmsElements(int reference);
 };

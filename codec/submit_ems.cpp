@@ -1,5 +1,5 @@
 // BuildEmsPdus: concatenated messages that carry a user data header; here the long text
-// message (Code 2).
+// message (Code 2), the EMS kinds in framing_ems.cpp.
 #include <vector>
 
 #include "codec/sms_codec.h"
@@ -21,7 +21,7 @@ unsigned char ems_reference = 17;
 int CSmsCodec::BuildEmsPdus() {
   ++ems_reference;
   if (code == kLongText) return BuildLongText(ems_reference);
-  return rc::kCannotBuild;
+  return FrameEmsElements(ems_reference);
 }
 
 int CSmsCodec::BuildLongText(int reference) {
@@ -39,9 +39,8 @@ int CSmsCodec::BuildLongText(int reference) {
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = data.substr(2 * kPartOctets * i, 2 * kPartOctets);
-    std::string concatenation = "050003" + HexOctet(reference) +
-                                HexOctet(static_cast<int>(parts)) + HexOctet(static_cast<int>(i + 1));
-    bodies.push_back(HexOctet(static_cast<int>(chunk.size() / 2 + 6)) + concatenation + chunk);
+    bodies.push_back(HexOctet(static_cast<int>(chunk.size() / 2 + 6)) + "05" +
+                     Concatenation(reference, parts, i + 1) + chunk);
   }
   return StoreParts(bodies);
 }

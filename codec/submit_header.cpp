@@ -79,3 +79,8 @@ int CSmsCodec::StoreParts(const std::vector<std::string>& bodies) {
   part_count = static_cast<int>(bodies.size());
   return rc::kOk;
 }
+
+std::string CSmsCodec::Concatenation(int reference, std::size_t parts, std::size_t sequence) {
+  return "0003" + HexOctet(reference) + HexOctet(static_cast<int>(parts)) +
+         HexOctet(static_cast<int>(sequence));
+}

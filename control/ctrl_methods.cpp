@@ -67,6 +67,38 @@ int32_t CPagewrenCtrl::PBSave(int32_t index, const std::u16string& phone,
   return mobile_.PBSave(index, ToLocalText(phone), local_name);
 }
 
+int32_t CPagewrenCtrl::SMSRead(int32_t index) {
+  const int32_t result = mobile_.SMSRead(index);
+  const CMobile::LastReadMessage& read = mobile_.sms_last_read;
+  texts_[kSMSLastReadPhone] = FromLocalText(read.phone);
+  texts_[kSMSLastReadText] = FromMessageText(read.text);
+  texts_[kSMSLastReadTime] = FromLocalText(read.time);
+  numbers_[kSMSLastReadStatus] = read.status;
+  numbers_[kSMSLastReadCode] = read.code;
+  return result;
+}
+
+int32_t CPagewrenCtrl::SMSSend(const std::u16string& phone, const std::u16string& text,
+                               int32_t code) {
+  std::string local_text;
+  if (!ToMessageText(text, &local_text)) return -1;
+  return mobile_.SMSSend(ToLocalText(phone), local_text, code);
+}
+
+int32_t CPagewrenCtrl::SMSSave(const std::u16string& phone, const std::u16string& text,
+                               int32_t code) {
+  std::string local_text;
+  if (!ToMessageText(text, &local_text)) return -1;
+  return mobile_.SMSSave(ToLocalText(phone), local_text, code);
+}
+
+std::u16string CPagewrenCtrl::SMSEncode(const std::u16string& phone, const std::u16string& text,
+                                        int32_t code) {
+  std::string local_text;
+  if (!ToMessageText(text, &local_text)) return {};
+  return FromLocalText(mobile_.SMSEncode(ToLocalText(phone), local_text, code));
+}
+
 bool CPagewrenCtrl::ToMessageText(const std::u16string& text, std::string* local) {
   bool ok = true;
   *local = ToLocalText(text, numbers_[kEncodePage], &ok);
@@ -74,8 +106,8 @@ bool CPagewrenCtrl::ToMessageText(const std::u16string& text, std::string* local
     mobile_.last_error = rc::kBadArgument;
     return false;
   }
-  // The codec reads the text back in this code page (for names too, and for SMSEncode, which
-  // would otherwise use the code page of an earlier SMSSend).
+  // Messages are read back in EncodePage by the driver; phone-book names in the codec's code
+  // page, which only message operations set otherwise.
   mobile_.codec.encode_code_page = numbers_[kEncodePage];
   return true;
 }

@@ -62,11 +62,21 @@ const std::vector<CMethodInfo>& Methods() {
       {53, "PBRead", I, "I", [](C& c, const Args& a) { return Number(c.PBRead(a[0].number)); }},
       {54, "PBSave", I, "ISS", [](C& c, const Args& a) { return Number(c.PBSave(a[0].number, a[1].text, a[2].text)); }},
       {55, "PBDelete", I, "I", [](C& c, const Args& a) { return Number(c.mobile().PBDelete(a[0].number)); }},
+      {56, "SMSGetCapacity", I, "", [](C& c, const Args&) { return Number(c.mobile().SMSGetCapacity()); }},
+      {57, "SMSGetCount", I, "", [](C& c, const Args&) { return Number(c.mobile().SMSGetCount()); }},
+      {58, "SMSRead", I, "I", [](C& c, const Args& a) { return Number(c.SMSRead(a[0].number)); }},
+      {59, "SMSSend", I, "SSI", [](C& c, const Args& a) { return Number(c.SMSSend(a[0].text, a[1].text, a[2].number)); }},
+      {60, "SMSSave", I, "SSI", [](C& c, const Args& a) { return Number(c.SMSSave(a[0].text, a[1].text, a[2].number)); }},
       {66, "GetLastError", I, "", [](C& c, const Args&) { return Number(c.GetLastError()); }},
+      {68, "SMSDelete", I, "I", [](C& c, const Args& a) { return Number(c.mobile().SMSDelete(a[0].number)); }},
       {69, "SetComDTRRTS", I, "I", [](C& c, const Args& a) { return Number(c.SetComDTRRTS(a[0].number)); }},
       {70, "GetComDSRCTS", I, "", [](C& c, const Args&) { return Number(c.GetComDSRCTS()); }},
       {71, "Command", S, "SSI", [](C& c, const Args& a) {
          return Text(c.mobile().Command(Local(a[0]), Local(a[1]), a[2].number)); }},
+      {72, "SMSEncode", S, "SSI", [](C& c, const Args& a) {
+         return CHostValue::Text(c.SMSEncode(a[0].text, a[1].text, a[2].number)); }},
+      {75, "SMSGetStorage", S, "", [](C& c, const Args&) { return Text(c.mobile().SMSGetStorage()); }},
+      {76, "SMSSetStorage", I, "S", [](C& c, const Args& a) { return Number(c.mobile().SMSSetStorage(Local(a[0]))); }},
       {kAboutBoxDispid, "AboutBox", V, "", [](C& c, const Args&) { c.AboutBox(); return CHostValue(); }},
   };
   // clang-format on

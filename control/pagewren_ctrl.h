@@ -43,6 +43,9 @@ class CPagewrenCtrl {
 
   // The control's window now exists: the connection settings reach the driver once more.
   void OnWindowCreated();
+  // One look at what the phone sent unasked (every timer tick, and message 9000); fires at most
+  // one event.
+  void Poll();
 
   // ---- Methods with bookkeeping of their own (the rest forward from the method table) ----
 
@@ -57,6 +60,11 @@ class CPagewrenCtrl {
   // Fills PBLastReadPhone and PBLastReadName, also when the read fails.
   int32_t PBRead(int32_t index);
   int32_t PBSave(int32_t index, const std::u16string& phone, const std::u16string& name);
+  // Fills the SMSLastRead properties, also when the read fails.
+  int32_t SMSRead(int32_t index);
+  int32_t SMSSend(const std::u16string& phone, const std::u16string& text, int32_t code);
+  int32_t SMSSave(const std::u16string& phone, const std::u16string& text, int32_t code);
+  std::u16string SMSEncode(const std::u16string& phone, const std::u16string& text, int32_t code);
   void AboutBox();
   int32_t GetLastError() const { return mobile_.last_error; }
 

@@ -2,6 +2,7 @@
 // folder by concern; this header holds the members they share.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,79 @@ class CMobile {
   // The number calls of `call_class` are forwarded to; empty when none.
   std::string CallFQuery(int reason, int call_class);
   int CallFErasure(int reason, int call_class);
+
+  // ---- Message store, submission and unsolicited results (message_store.cpp,
+  //      message_submission.cpp, submission_engine.cpp, unsolicited.cpp) ----
+
+  std::string SMSGetStorage();
+  int SMSSetStorage(const std::string& storage);
+  // Places in, and messages held by, the current message storage; -1 on failure.
+  int SMSGetCapacity();
+  int SMSGetCount();
+  // Fills sms_last_read; an empty slot or a message without a sender gives -1.
+  int SMSRead(int index);
+  int SMSDelete(int index);
+  // Inner operations, run inside the caller's frame. ReadMessage decodes slot `index` of the
+  // current storage into codec.received, with the parser's result as the last error; it also
+  // answers 1 for an empty slot (length 0), then with the parser's failure as the last error.
+  int SetMessageStorage(const std::string& storage);
+  int ReadMessage(int index);
+
+  // The reference (+CMGS) or storage index (+CMGW) the phone gave the last part; -1 on failure.
+  int SMSSend(const std::string& phone, const std::string& text, int code);
+  int SMSSave(const std::string& phone, const std::string& text, int code);
+  // Every PDU text, each followed by CR LF; empty on failure.
+  std::string SMSEncode(const std::string& phone, const std::string& text, int code);
+  // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
+  int SubmitPdus(int mode);
+
+  // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, 9001 a
+  // new message, 9002 a delivery report, 9003 an incoming call (the event fields below).
+  int CheckUnsolicited();
+
+  struct LastReadMessage {
+    int index = 0;
+    std::string phone, text, time;
+    int status = 0;  // as the phone keeps it: 0 unread, 1 read, 2 unsent, 3 sent
+    int code = 0;
+  };
+  LastReadMessage sms_last_read;
+
+  struct NewMessage {
+    int index = 0;  // 0 for a message handed over directly
+    std::string phone, text, time;
+    int code = 0;
+  };
+  NewMessage new_message;
+  struct NewReport {
+    int index = 0;  // the reference of the message reported on
+    std::string phone, time;
+    int delivery = 0;
+  };
+  NewReport new_report;
+  std::string incoming_caller;
+
+  // Where the unsolicited scan goes on in this driver's receive buffer.
+  struct UnsolicitedScan {
+    int message = 0;  // "+CMTI:" and "+CMT:" are searched from here
+    int report = 0;   // "+CDSI:" and "+CDS:"
+    int call = 0;     // "RING", "+CLCC:" and "+CLIP:"
+    uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
+  };
+  UnsolicitedScan scan;
+
+  // ---- Network time client (standard_time.cpp) ----
+
+  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
+  // failure. An empty server or a port of 0 or less takes the next built-in server.
+  std::string GetStandardTime(const std::string& server, int port);
+  struct TimeServer {
+    std::string host;
+    std::string port;  // read as an integer
+  };
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  // A setting, not a property: used in turn when a call names no server.
+  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
 
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 

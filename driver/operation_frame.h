@@ -39,3 +39,8 @@ inline std::string QuotedCommand(const char* command, const std::string& value) 
 
 // The text with every blank removed (phone numbers are sent without them).
 std::string WithoutBlanks(const std::string& text);
+
+// The figure `offset` fields after `memory` in the answer to `query` (a memory list of name,
+// used, total, ...); -1 when `memory` is empty or not listed, or the answer failed.
+int MemoryFigure(CMobile& m, const std::string& memory, const char* query, const char* prefix,
+                 int offset);

@@ -3,20 +3,6 @@
 #include "driver/operation_frame.h"
 #include "link/result_codes.h"
 
-namespace {
-
-// The number that follows the selected memory by `offset` fields in its "+CPBS:" answer
-// (memory, used, total); -1 when the memory is not listed.
-int StorageFigure(CMobile& m, int offset) {
-  const std::string storage = m.QueryPhonebookStorage();
-  if (storage.empty() || !m.QueryFields("AT+CPBS?\r", "+CPBS:", offset + 1)) return -1;
-  for (int i = 0; i + offset < m.field_count; ++i)
-    if (m.fields[i] == storage) return AnswerInt(m.fields[i + offset]);
-  return -1;
-}
-
-}  // namespace
-
 std::string CMobile::QueryPhonebookStorage() {
   last_error = rc::kOk;
   return QueryFields("AT+CPBS?\r", "+CPBS:", 1) ? fields[0] : std::string();
@@ -39,12 +25,12 @@ int CMobile::PBSetStorage(const std::string& storage) {
 
 int CMobile::PBGetCapacity() {
   OperationFrame frame(*this);
-  return frame ? StorageFigure(*this, 2) : -1;
+  return frame ? MemoryFigure(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:", 2) : -1;
 }
 
 int CMobile::PBGetCount() {
   OperationFrame frame(*this);
-  return frame ? StorageFigure(*this, 1) : -1;
+  return frame ? MemoryFigure(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:", 1) : -1;
 }
 
 int CMobile::PBRead(int index) {

@@ -7,17 +7,6 @@
 #include "platform/clock.h"
 #include "platform/pump.h"
 
-void EraseAll(std::string& text, const std::string& what) {
-  if (what.empty()) return;
-  std::size_t at = 0;
-  while ((at = text.find(what, at)) != std::string::npos) text.erase(at, what.size());
-}
-
-void TrimLeadingLineEnds(std::string& text) {
-  std::size_t n = text.find_first_not_of("\r\n");
-  text.erase(0, n == std::string::npos ? text.size() : n);
-}
-
 CComPort::CComPort() : device_(platform::CreateSerialDevice()) {}
 
 CComPort::~CComPort() = default;
@@ -88,8 +77,7 @@ std::string CComPort::Read() {
     state = device_->PollRead(&data);
   }
   if (state == platform::IoState::kFailed) data.clear();
-  // A zero byte ends the chunk, as the C string the chunk was read into would.
-  std::string chunk = data.substr(0, data.find('\0'));
+  std::string chunk = UpToZeroByte(data);
   if (chunk.empty()) {
     status = rc::kReceiveError;
     return {};
@@ -146,8 +134,7 @@ std::string CComPort::WaitFor(const std::string& end1, const std::string& end2,
     std::string chunk = Read();
     if (chunk.empty()) continue;
     collected += chunk;
-    for (const std::string* end : {&end1, &end2, &end3})
-      if (!end->empty() && collected.find(*end) != std::string::npos) return collected;
+    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
   }
   return collected;
 }

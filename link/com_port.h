@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "link/answer_text.h"
 #include "platform/serial_device.h"
 
 class CComPort {
@@ -43,8 +44,3 @@ class CComPort {
  private:
   std::unique_ptr<platform::SerialDevice> device_;
 };
-
-// Removes every occurrence of `what` from `text`.
-void EraseAll(std::string& text, const std::string& what);
-// Removes CR and LF characters at the start of `text`.
-void TrimLeadingLineEnds(std::string& text);

@@ -1,36 +1,182 @@
 #include "link/ir_comm.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "link/answer_text.h"
+#include "link/log_file.h"
 #include "link/result_codes.h"
+#include "platform/clock.h"
+
+namespace {
+const char kIrComm[] = "IrDA:IrCOMM";  // the IAS class and the service name alike
+const char kParameters[] = "Parameters";
+constexpr unsigned char kServiceType = 0x00;
+constexpr unsigned char kNineWire = 0x04;
+
+// Whether IrCOMM parameters (identifier, length, value triplets) offer a service type with the
+// 9-wire bit. The walk never reads past the sequence, whatever lengths the phone claims.
+bool OffersNineWire(const std::string& parameters) {
+  std::size_t at = 0;
+  while (at + 2 <= parameters.size()) {
+    const auto id = static_cast<unsigned char>(parameters[at]);
+    const auto length = static_cast<unsigned char>(parameters[at + 1]);
+    const std::size_t value = at + 2;
+    if (id == kServiceType && length > 0 && value < parameters.size() &&
+        (static_cast<unsigned char>(parameters[value]) & kNineWire) != 0)
+      return true;
+    at = value + length;
+  }
+  return false;
+}
+
+}  // namespace
+
+CIrComm::CIrComm() : socket_(platform::CreateIrdaSocket()) {
+  if (!socket_->LibraryStarted()) status = rc::kOpenFailed;
+}
+
+CIrComm::~CIrComm() { Close(); }
 
 int CIrComm::Open() {
-  status = rc::kBadPortOrDevice;  // no device in range
-  return -1;
+  status = rc::kOk;
+  if (connected && !socket_->LinkLost()) {
+    status = rc::kAlreadyOpen;
+    return -1;
+  }
+  if (!socket_->Create()) {
+    status = rc::kOpenFailed;
+    return -1;
+  }
+  if (!ConnectNineWire()) {
+    socket_->Close();
+    connected = 0;
+    status = rc::kBadPortOrDevice;
+    return -1;
+  }
+  connected = 1;
+  return 1;
+}
+
+bool CIrComm::ConnectNineWire() {
+  std::vector<uint32_t> devices;
+  if (!socket_->EnumerateDevices(kDeviceRoom, &devices) || devices.empty()) return false;
+  const uint32_t device = devices.front();
+  platform::IasValue parameters;
+  if (!socket_->QueryIas(device, kIrComm, kParameters, &parameters) ||
+      parameters.type != platform::kIasOctetSequence || parameters.octets.size() < 3 ||
+      !OffersNineWire(parameters.octets))
+    return false;
+  return socket_->SetNineWireMode() && socket_->Connect(device, kIrComm);
 }
 
 int CIrComm::Close() {
   status = rc::kOk;
+  if (!connected) {
+    if (socket_->Held()) socket_->Close();
+    return 1;
+  }
+  // A link that dropped and could not be re-established holds no socket: nothing to close.
+  if (socket_->Held() && !socket_->Close()) {
+    status = rc::kOpenFailed;
+    return -1;
+  }
   connected = 0;
+  receive_buffer.clear();
   return 1;
 }
 
-int CIrComm::IsOpen() { return 0; }
+bool CIrComm::Alive() {
+  if (connected != 1) return false;
+  if (socket_->Probe()) return true;
+  // Dropped. One reconnect; when it fails the link stays marked connected for a later Open.
+  if (!socket_->Close()) return false;
+  connected = 0;
+  if (Open() == 1) return true;
+  connected = 1;
+  return false;
+}
+
+int CIrComm::IsOpen() { return Alive() ? 1 : 0; }
 
 std::string CIrComm::Read() {
-  status = rc::kNotConnected;
-  return {};
+  status = rc::kOk;
+  if (!Alive()) {
+    status = rc::kNotConnected;
+    return {};
+  }
+  if (socket_->BytesWaiting() == 0) return {};
+  std::string data;
+  if (!socket_->Receive(kChunk, &data)) {
+    status = rc::kReceiveError;
+    return {};
+  }
+  std::string chunk = UpToZeroByte(data);
+  if (chunk.empty()) {
+    status = rc::kReceiveError;
+    return {};
+  }
+  receive_buffer += chunk;
+  DiagnosticLog().Write(chunk);
+  return chunk;
 }
 
-int CIrComm::Write(const std::string&) {
-  status = rc::kNotConnected;
-  return -1;
+int CIrComm::Write(const std::string& text) {
+  status = rc::kOk;
+  if (!Alive()) {
+    status = rc::kNotConnected;
+    return -1;
+  }
+  const int sent = socket_->Send(text);
+  if (sent <= 0) {
+    status = rc::kWriteFailed;
+    return -1;
+  }
+  DiagnosticLog().Write(MaskPin(text));
+  return sent;
 }
 
-std::string CIrComm::WaitFor(const std::string&, const std::string&, const std::string&, int) {
-  status = rc::kNotConnected;
-  return {};
+std::string CIrComm::WaitFor(const std::string& end1, const std::string& end2,
+                             const std::string& end3, int timeout_ms) {
+  status = rc::kOk;
+  std::string collected;
+  if (!Alive()) {
+    status = rc::kNotConnected;
+    return collected;
+  }
+  if (timeout_ms <= 0) return collected;
+  const uint32_t start = platform::TickCount();
+  const uint32_t span = static_cast<uint32_t>(timeout_ms);
+  // Polls again at once while nothing arrives; pauses only after a chunk that ends nothing.
+  while (platform::TickCount() - start < span) {
+    std::string chunk = Read();
+    if (chunk.empty()) continue;
+    collected += chunk;
+    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
+    platform::Sleep(20);
+  }
+  return collected;
 }
 
-std::string CIrComm::SendCommand(const std::string&, const std::string&, int) {
-  status = rc::kNotConnected;
-  return {};
+std::string CIrComm::SendCommand(const std::string& command, const std::string& exit,
+                                 int timeout_ms) {
+  status = rc::kOk;
+  if (!Alive()) {
+    status = rc::kNotConnected;
+    return {};
+  }
+  Read();
+  if (Write(command) != static_cast<int>(command.size())) {
+    status = rc::kWriteFailed;
+    return {};
+  }
+  std::string answer = WaitFor("OK", "ERROR", exit, timeout_ms);
+  EraseAll(answer, command);
+  TrimLeadingLineEnds(answer);
+  // Some phones end an answer over infrared with a bare "\r\r" instead of a result line. An
+  // error answer stays an error: "OK" would turn it into a success.
+  if (answer.find("\r\r") != std::string::npos && answer.find("OK") == std::string::npos &&
+      answer.find("ERROR") == std::string::npos)
+    answer += "OK";
+  return answer;
 }

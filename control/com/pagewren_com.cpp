@@ -70,7 +70,7 @@ void CPagewrenCom::KillTimer(uint32_t id) { ::KillTimer(window_.hwnd(), id); }
 void CPagewrenCom::OnPoll() {
   // An event handler may release the control: keep it alive until the poll is over.
   ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
-  // ctrl_.Poll();  (wired when the driver can poll)
+  ctrl_.Poll();
 }
 
 namespace {

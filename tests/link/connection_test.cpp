@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "link/result_codes.h"
+#include "tests/support/fake_irda.h"
 #include "tests/support/fake_serial.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
 
+using testing_support::ScopedFakeIrda;
 using testing_support::ScopedFakeSerial;
 using testing_support::ScopedVirtualClock;
 
@@ -15,6 +17,7 @@ class ConnectionTest : public ::testing::Test {
  protected:
   ScopedVirtualClock clock_;
   ScopedFakeSerial fake_;
+  ScopedFakeIrda irda_;
   CConnection link_;
   void ConnectSerial() {
     link_.connection_mode = 1;
@@ -35,11 +38,23 @@ TEST_F(ConnectionTest, SerialModeCopiesPortAndRate) {
   EXPECT_EQ(link_.IsOpen(), 0);
 }
 
-TEST_F(ConnectionTest, InfraredModeFindsNoDeviceInThisBuild) {
+TEST_F(ConnectionTest, InfraredModeUsesTheIrCommTransport) {
   link_.connection_mode = 0;
-  EXPECT_EQ(link_.Connect(), -1);
+  EXPECT_EQ(link_.Connect(), -1);  // no phone in range yet
   EXPECT_EQ(link_.Status(), rc::kBadPortOrDevice);
+  irda_.air->in_range.push_back(testing_support::FakeIrdaPhone{});
+  ASSERT_EQ(link_.Connect(), 1);
   EXPECT_EQ(fake_.line->opens, 0);
+  EXPECT_EQ(link_.IsOpen(), 1);
+  irda_.air->on_write = [this](const std::string&) { irda_.air->input += "\r\nOK\r\n"; };
+  EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
+  EXPECT_EQ(irda_.air->written, "AT\r");
+  EXPECT_EQ(link_.GetInput(), "\r\nOK\r\n");
+  irda_.air->Drop();
+  EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
+  EXPECT_EQ(link_.Status(), rc::kNotConnected);
+  EXPECT_EQ(link_.Disconnect(), 1);
+  EXPECT_EQ(link_.IsOpen(), 0);
 }
 
 TEST_F(ConnectionTest, DropInputRemovesExactlyTheCount) {

@@ -43,6 +43,11 @@ void PumpFor(DWORD ms);
 // The diagnostic log ("C:\PAGEWREN.LOG") as plain text; empty when missing.
 std::string ReadDiagnosticLog();
 
+// The control placed in an AtlAxWin container on a hidden form (both windows returned).
+ComPtr<IDispatch> CreateInContainer(HWND* form, HWND* host);
+// The control's own window; null while it has none.
+HWND ControlWindow(IDispatch* control);
+
 // The check groups (one file each).
 void CheckTypeLibrary();
 void CheckPersistence();
@@ -50,3 +55,7 @@ void CheckDrawing();
 void CheckPropertyPage();
 void CheckContainer();
 void CheckAboutBox();
+// These need the simulated phone on COM1.
+void CheckConnectWithoutSite();
+// `phone_control` is the simulated phone's control FIFO.
+void CheckEvents(const std::string& phone_control);

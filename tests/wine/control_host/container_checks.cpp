@@ -7,11 +7,12 @@
 #include "control/com/variant.h"
 #include "tests/wine/control_host/checks.h"
 
-// atl.dll's container; mingw ships the import library but no header.
-extern "C" BOOL WINAPI AtlAxWinInit();
-extern "C" HRESULT WINAPI AtlAxGetControl(HWND hwnd, IUnknown** control);
-
 namespace {
+
+// atl.dll's container, found at run time: mingw has no header for it, and no import library
+// for every target.
+using AtlAxWinInitFn = BOOL(WINAPI*)();
+using AtlAxGetControlFn = HRESULT(WINAPI*)(HWND hwnd, IUnknown** control);
 
 struct AboutBoxSeen {
   bool found = false, ok_button = false, icon = false, version = false;
@@ -47,22 +48,39 @@ void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-void CheckContainer() {
-  AtlAxWinInit();
-  HWND form = CreateWindowExW(0, L"STATIC", L"form", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                              300, 200, nullptr, nullptr, nullptr, nullptr);
-  HWND host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80,
-                              form, nullptr, nullptr, nullptr);
+ComPtr<IDispatch> CreateInContainer(HWND* form, HWND* host) {
+  static HMODULE atl = LoadLibraryW(L"atl.dll");
+  static auto init = reinterpret_cast<AtlAxWinInitFn>(GetProcAddress(atl, "AtlAxWinInit"));
+  static auto get_control =
+      reinterpret_cast<AtlAxGetControlFn>(GetProcAddress(atl, "AtlAxGetControl"));
+  // Wine's AtlAxWinInit fails once its window class exists.
+  static const bool ready = init && get_control && init();
+  *form = *host = nullptr;
+  if (!ready) return {};
+  *form = CreateWindowExW(0, L"STATIC", L"form", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 300,
+                          200, nullptr, nullptr, nullptr, nullptr);
+  *host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80,
+                          *form, nullptr, nullptr, nullptr);
   ComPtr<IUnknown> unknown;
-  if (host) AtlAxGetControl(host, unknown.put());
-  ComPtr<IDispatch> control = unknown.As<IDispatch>(IID_IDispatch);
-  if (!Check("AtlAxWin creates the control by ProgID", bool(control))) {
-    DestroyWindow(form);
-    return;
-  }
-  ComPtr<IOleWindow> ole_window = control.As<IOleWindow>(IID_IOleWindow);
+  if (*host) get_control(*host, unknown.put());
+  return unknown.As<IDispatch>(IID_IDispatch);
+}
+
+HWND ControlWindow(IDispatch* control) {
+  ComPtr<IOleWindow> ole_window = ComPtr<IDispatch>::Share(control).As<IOleWindow>(IID_IOleWindow);
   HWND window = nullptr;
   if (ole_window) ole_window->GetWindow(&window);
+  return window;
+}
+
+void CheckContainer() {
+  HWND form, host;
+  ComPtr<IDispatch> control = CreateInContainer(&form, &host);
+  if (!Check("AtlAxWin creates the control by ProgID", bool(control))) {
+    if (form) DestroyWindow(form);
+    return;
+  }
+  HWND window = ControlWindow(control.get());
   Check("in-place activation gives the control a child window of the container",
         window && GetParent(window) == host);
   Check("the placed control holds the defaults", GetNumber(control.get(), L"ComBaudrate") == 9600);

@@ -1,7 +1,8 @@
 // The control's test host: loads Pagewren.ocx the way real hosts do (by ProgID, in an AtlAxWin
 // container) and checks what scripts cannot see: the registered type library, persistence,
-// drawing, the property page, in-place activation and the About box.
-//   pw_control_host
+// drawing, the property page, in-place activation, the About box, and (with the simulated phone
+// on COM1) a Connect without a site and the events.
+//   pw_control_host PHONE-CONTROL   (the simulated phone's control FIFO, a Windows path)
 #include <algorithm>
 #include <vector>
 
@@ -110,7 +111,11 @@ std::string ReadDiagnosticLog() {
   return XorBytes(text, kLogScramble);
 }
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pw_control_host PHONE-CONTROL\n");
+    return 100;
+  }
   if (FAILED(OleInitialize(nullptr))) return 100;
   CheckTypeLibrary();
   CheckPersistence();
@@ -118,6 +123,8 @@ int main() {
   CheckPropertyPage();
   CheckContainer();
   CheckAboutBox();
+  CheckConnectWithoutSite();
+  CheckEvents(argv[1]);
   OleUninitialize();
   std::printf("control host: %d failed\n", Failures());
   return Failures();

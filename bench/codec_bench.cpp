@@ -1,0 +1,65 @@
+// How fast the codec builds and reads the PDUs every message passes through.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "codec/melody.h"
+#include "codec/rtttl.h"
+#include "codec/sms_codec.h"
+
+namespace {
+
+CSmsCodec Request(int code, const std::string& text) {
+  CSmsCodec codec;
+  codec.destination = "+491701234567";
+  codec.text = text;
+  codec.code = code;
+  return codec;
+}
+
+void BM_SingleTextPdu(benchmark::State& state) {
+  for (auto _ : state) {
+    CSmsCodec codec = Request(1, "Hello, this is a short message from Pagewren.");
+    benchmark::DoNotOptimize(codec.BuildTextPdus());
+  }
+}
+BENCHMARK(BM_SingleTextPdu);
+
+void BM_LongTextTenParts(benchmark::State& state) {
+  const std::string text(1530, 'x');  // ten concatenated 7-bit parts
+  for (auto _ : state) {
+    CSmsCodec codec = Request(2, text);
+    benchmark::DoNotOptimize(codec.BuildEmsPdus());
+  }
+}
+BENCHMARK(BM_LongTextTenParts);
+
+void BM_ParseDeliver(benchmark::State& state) {
+  // An SMS-DELIVER of 160 septets with its service centre field.
+  CSmsCodec sender = Request(1, std::string(160, 'y'));
+  sender.BuildTextPdus();
+  const std::string body = sender.pdus[0].substr(sender.header.size());
+  const std::string pdu = "07919471101032F4" "04" "0C91947110325476" "00" "00" "42111231000000" + body;
+  CSmsCodec check;
+  check.received.pdu = pdu;
+  if (check.ParseReceivedPdu() != 1 || check.received.text != std::string(160, 'y'))
+    state.SkipWithError("the benchmark's PDU does not decode");
+  for (auto _ : state) {
+    CSmsCodec codec;
+    codec.received.pdu = pdu;
+    benchmark::DoNotOptimize(codec.ParseReceivedPdu());
+  }
+}
+BENCHMARK(BM_ParseDeliver);
+
+void BM_ParseRtttl(benchmark::State& state) {
+  const std::string tune =
+      "tune:d=4,o=5,b=125:8g,8a,8b,8c6,8d6,8e6,8f#6,8g6,8p,8g6,8f#6,8e6,8d6,8c6,8b,8a,2g";
+  for (auto _ : state) {
+    Melody melody;
+    benchmark::DoNotOptimize(ParseRtttl(tune, melody));
+  }
+}
+BENCHMARK(BM_ParseRtttl);
+
+}  // namespace

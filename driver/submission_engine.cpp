@@ -1,0 +1,117 @@
+// The submission engine: hands each PDU of the codec's list to the phone with "AT+CMGS" (send)
+// or "AT+CMGW" (store), with retries and a minimum spacing between submissions.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "driver/mobile.h"
+#include "driver/operation_frame.h"
+#include "link/log_file.h"
+#include "link/result_codes.h"
+#include "platform/clock.h"
+
+namespace {
+
+const std::string kCtrlZ(1, '\x1A');
+
+// When the last submission ended, for every driver in the process: SMSSendDelayTime spaces
+// submissions to the network, whichever phone they go through.
+bool g_marked = false;
+uint32_t g_mark = 0;
+
+void Mark() { g_mark = platform::TickCount(); }
+
+uint32_t SinceMark() {
+  const uint32_t now = platform::TickCount();
+  return std::min(now - g_mark, g_mark - now);
+}
+
+// Seconds from a setting as milliseconds, kept within what a time-out can hold.
+int Milliseconds(long long seconds) {
+  return static_cast<int>(std::clamp(seconds * 1000, 0LL, static_cast<long long>(INT_MAX)));
+}
+
+// The number after the colon of a "+CMGS:" or "+CMGW:" result; false when there is none.
+bool ResultNumber(const std::string& answer, std::size_t at, int* number) {
+  at += 6;
+  while (at < answer.size() && answer[at] == ' ') ++at;
+  if (at >= answer.size() || !std::isdigit(static_cast<unsigned char>(answer[at]))) return false;
+  *number = AnswerInt(answer.substr(at));
+  return true;
+}
+
+}  // namespace
+
+int CMobile::SubmitPdus(int mode) {
+  if (codec.part_count == 0) return 1;
+  if (!g_marked) {
+    g_marked = true;
+    Mark();
+  }
+  if (SMSSendTryTimes <= 0) {
+    last_error = rc::kBadArgument;  // no attempt allowed: nothing can be sent
+    return -1;
+  }
+  CLogFile& log = DiagnosticLog();
+  const bool send = mode == CSmsCodec::MODE_SEND;
+  const int timeout = Milliseconds(SMSSendTimeout);
+  int result = 1;
+  for (int part = 0; part < codec.part_count; ++part) {
+    const std::string& pdu = codec.pdus[part];
+    log.FormatStamped("\nSMSCount=%d", codec.part_count);
+    bool done = false;
+    for (int attempt = 0; attempt < SMSSendTryTimes && !done; ++attempt) {
+      log.FormatStamped("\nSMSSendTryTimes=%d, times=%d", SMSSendTryTimes, attempt);
+      if (attempt > 0) connection.SendCommand("AT+CMGF=0\r", "", 2000);
+      const std::string probe = connection.SendCommand("AT\r", "", 5000);
+      if (!Contains(probe, "OK")) {
+        // Ctrl-Z ends a message text the phone may still be waiting for.
+        connection.SendCommand(kCtrlZ, "", 5000);
+        log.FormatStamped("\nNo Answer");
+        CheckAnswer(probe);
+        continue;
+      }
+      if (send) {
+        const uint32_t spacing = static_cast<uint32_t>(
+            Milliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
+        while (SinceMark() < spacing) {
+          PumpPaintMessages();
+          platform::Sleep(50);
+        }
+      }
+      const std::string command = std::string(send ? "AT+CMGS=" : "AT+CMGW=") +
+                                  std::to_string(static_cast<int>(pdu.size() / 2) - 1) + "\r";
+      log.FormatStamped("\nCommand=%s", command.c_str());
+      std::string answer = connection.SendCommand(command, ">", timeout);
+      if (!Contains(answer, ">")) {
+        log.FormatStamped("\n'>' Not Found");
+        CheckAnswer(answer);
+        Mark();
+        continue;
+      }
+      log.FormatStamped("\nCommand=%s", (pdu + kCtrlZ).c_str());
+      answer = connection.SendCommand(pdu + kCtrlZ, "", timeout);
+      if (!Contains(answer, "OK")) {
+        log.FormatStamped("\n OK Not Found  %s", answer.c_str());
+        CheckAnswer(answer);
+        Mark();
+        continue;
+      }
+      const std::size_t at = answer.find("+CMG");
+      if (at == std::string::npos) {
+        log.FormatStamped("\n +CMG Not Found  %s", answer.c_str());
+        last_error = rc::kNoCmgResult;
+        Mark();
+        continue;
+      }
+      ResultNumber(answer, at, &result);
+      Mark();
+      done = true;
+    }
+    if (!done) {
+      Mark();
+      return -1;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "link/result_codes.h"
+#include "tests/driver/scripted_phone.h"
+
+namespace {
+
+using testing_support::ScriptedPhone;
+using Commands = std::vector<std::string>;
+
+// "Hello" from +491701234567 through the centre +4917010101234, 12 Nov 2024 13:00:00: the
+// service centre field (8 octets), then a TPDU of 24 octets.
+const std::string kHello =
+    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() {
+    phone_.Attach(mobile_);
+    mobile_.message_storage = "SM";
+  }
+  ScriptedPhone phone_;
+  CMobile mobile_;
+};
+
+TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
+  EXPECT_EQ(mobile_.SMSSetStorage("ME"), 1);
+  EXPECT_EQ(mobile_.message_storage, "ME");
+
+  phone_.On("AT+CPMS=\"XX\"\r", {"+CMS ERROR: 302"});
+  EXPECT_EQ(mobile_.SMSSetStorage("XX"), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);
+  EXPECT_EQ(mobile_.message_storage, "ME");
+
+  phone_.On("AT+CPMS?\r", {"+CPMS: \"SR\",1,10,\"SM\",3,30,\"SM\",3,30\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSGetStorage(), "SR");
+  EXPECT_EQ(mobile_.message_storage, "SR");
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CPMS=\"XX\"\r", "AT+CPMS?\r"}));
+}
+
+TEST_F(StoreTest, StorageNamesThatWouldChangeTheCommandAreRefusedUnsent) {
+  for (const std::string name : {"", "SM\";+CMGD=1,4", "SM\r", "SM\x1A", "SM\x1B"}) {
+    EXPECT_EQ(mobile_.SMSSetStorage(name), -1);
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
+  }
+  EXPECT_TRUE(phone_.commands.empty());
+  EXPECT_EQ(mobile_.message_storage, "SM");
+}
+
+TEST_F(StoreTest, CapacityAndCountAreThoseOfTheFirstListedMemory) {
+  phone_.On("AT+CPMS?\r", {"+CPMS: \"ME\",5,100,\"SM\",3,30,\"SR\",0,10\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSGetCapacity(), 100);
+  EXPECT_EQ(mobile_.SMSGetCount(), 5);
+  EXPECT_EQ(mobile_.message_storage, "ME");
+  EXPECT_EQ(phone_.commands, Commands(4, "AT+CPMS?\r"));
+
+  phone_.On("AT+CPMS?\r", {"+CPMS: \"ME\"\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSGetCapacity(), -1);
+  EXPECT_EQ(mobile_.SMSGetCount(), -1);
+  phone_.On("AT+CPMS?\r", {"+CMS ERROR: 310"});
+  EXPECT_EQ(mobile_.SMSGetCount(), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kPhoneError);
+}
+
+TEST_F(StoreTest, ReadingASlot) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    int result;
+    int last_error;
+  } cases[] = {
+      {"a read message", "+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK", 1, rc::kOk},
+      {"noise before the answer", "\x7F\xFE#~\r\n+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK", 1,
+       rc::kOk},
+      {"an empty slot", "+CMGR: 0,,0\r\n00\r\n\r\nOK", -1, rc::kBadPdu},
+      {"no alpha field", "+CMGR: 1,24\r\n" + kHello + "\r\n\r\nOK", -1, rc::kOk},
+      {"a refused index", "+CMS ERROR: 321", -1, rc::kPhoneError},
+      {"a PDU cut short", "+CMGR: 1,,24\r\n" + kHello.substr(0, 60) + "\r\n\r\nOK", -1,
+       rc::kBadPdu},
+      {"a garbled PDU", "+CMGR: 1,,24\r\n" + kHello.substr(0, 40) + "#~" + kHello.substr(42) +
+                            "\r\n\r\nOK",
+       -1, rc::kBadPdu},
+      {"a garbled length", "+CMGR: 1,,\x7F\r\n" + kHello + "\r\n\r\nOK", -1, rc::kBadPdu},
+  };
+  for (const Case& c : cases) {
+    mobile_.sms_last_read = {9, "old", "old", "old", 9, 9};
+    phone_.On("AT+CMGR=3\r", {c.answer});
+    EXPECT_EQ(mobile_.SMSRead(3), c.result) << c.what;
+    EXPECT_EQ(mobile_.last_error, c.last_error) << c.what;
+    const CMobile::LastReadMessage& read = mobile_.sms_last_read;
+    if (c.result == 1) {
+      EXPECT_EQ(read.index, 3);
+      EXPECT_EQ(read.phone, "+491701234567");
+      EXPECT_EQ(read.text, "Hello");
+      EXPECT_EQ(read.time, "241112130000");
+      EXPECT_EQ(read.status, 1);
+      EXPECT_EQ(read.code, 1);
+    } else {
+      EXPECT_EQ(read.index, 0) << c.what;
+      EXPECT_EQ(read.phone + read.text + read.time, "") << c.what;
+      EXPECT_EQ(read.status + read.code, 0) << c.what;
+    }
+  }
+  EXPECT_EQ(phone_.commands, Commands(std::size(cases), "AT+CMGR=3\r"));
+}
+
+TEST_F(StoreTest, ReadingDecodesIntoTheDecodePage) {
+  // "\xE9" as one GSM septet.
+  const std::string pdu =
+      "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "0105";
+  phone_.On("AT+CMGR=1\r", {"+CMGR: 0,,20\r\n" + pdu + "\r\n\r\nOK"});
+  mobile_.DecodePage = 1252;
+  ASSERT_EQ(mobile_.SMSRead(1), 1);
+  EXPECT_EQ(mobile_.sms_last_read.text, "\xE9");
+  mobile_.DecodePage = 65001;
+  ASSERT_EQ(mobile_.SMSRead(1), 1);
+  EXPECT_EQ(mobile_.sms_last_read.text, "\xC3\xA9");
+}
+
+TEST_F(StoreTest, DeletingASlot) {
+  EXPECT_EQ(mobile_.SMSDelete(4), 1);
+  phone_.On("AT+CMGD=5\r", {"+CMS ERROR: 321"});
+  EXPECT_EQ(mobile_.SMSDelete(5), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kPhoneError);
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CMGD=4\r", "AT+CMGD=5\r"}));
+}
+
+TEST_F(StoreTest, IndexZeroIsRefusedUnsent) {
+  mobile_.sms_last_read.phone = "old";
+  EXPECT_EQ(mobile_.SMSRead(0), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
+  EXPECT_EQ(mobile_.sms_last_read.phone, "");
+  EXPECT_EQ(mobile_.SMSDelete(0), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
+  EXPECT_EQ(mobile_.SMSDelete(-2), -1);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(StoreTest, EveryOperationWaitsForARunningOne) {
+  mobile_.busy = 1;
+  const std::function<bool()> calls[] = {
+      [&] { return mobile_.SMSGetStorage().empty(); },
+      [&] { return mobile_.SMSSetStorage("ME") == -1; },
+      [&] { return mobile_.SMSSetStorage("") == -1; },  // busy before the name is looked at
+      [&] { return mobile_.SMSGetCapacity() == -1; },
+      [&] { return mobile_.SMSGetCount() == -1; },
+      [&] { return mobile_.SMSRead(1) == -1; },
+      [&] { return mobile_.SMSDelete(1) == -1; },
+  };
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    mobile_.last_error = 1;
+    EXPECT_TRUE(calls[i]()) << i;
+    EXPECT_EQ(mobile_.last_error, rc::kBusy) << i;
+    EXPECT_EQ(mobile_.busy, 1) << i;
+  }
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+}  // namespace

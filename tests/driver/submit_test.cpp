@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "link/result_codes.h"
+#include "tests/driver/scripted_phone.h"
+
+namespace {
+
+using testing_support::ScriptedPhone;
+using Commands = std::vector<std::string>;
+
+const std::string kCtrlZ = "\x1A";
+const std::string kNumber = "+491701234567";
+// Three parts, each with a text of its own.
+const std::string kLongText = std::string(160, 'a') + std::string(160, 'b') + std::string(80, 'c');
+
+class SubmitTest : public ::testing::Test {
+ protected:
+  SubmitTest() {
+    phone_.Attach(mobile_);
+    mobile_.SMSSendDelayTime = 1;
+    mobile_.SMSSendTimeout = 40;
+    mobile_.SMSSendTryTimes = 3;
+    // Note when each command reaches the phone.
+    auto answer = phone_.line().on_write;
+    phone_.line().on_write = [this, answer](const std::string& bytes) {
+      sent_at_.push_back(phone_.Now());
+      answer(bytes);
+    };
+  }
+
+  // The PDU texts of a message, as the phone will see them.
+  std::vector<std::string> Pdus(const std::string& text) {
+    std::string lines = mobile_.SMSEncode(kNumber, text, 1);
+    std::vector<std::string> pdus;
+    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos; lines.erase(0, at + 2))
+      pdus.push_back(lines.substr(0, at));
+    return pdus;
+  }
+  // The command that announces `pdu`.
+  static std::string Announce(const char* command, const std::string& pdu) {
+    return command + std::to_string(pdu.size() / 2 - 1) + "\r";
+  }
+
+  // The phone prompts for every part and takes it with `result` and reference `first`, the
+  // next with first + 1, ...
+  void TakeEvery(const std::vector<std::string>& pdus, const char* command, const char* result,
+                 int first) {
+    for (const std::string& pdu : pdus) {
+      phone_.On(Announce(command, pdu), {"> "});
+      phone_.On(pdu + kCtrlZ, {std::string(result) + std::to_string(first++) + "\r\n\r\nOK"});
+    }
+  }
+
+  uint32_t SentAt(std::size_t command) const { return sent_at_.at(command); }
+
+  ScriptedPhone phone_;
+  CMobile mobile_;
+  std::vector<uint32_t> sent_at_;
+};
+
+TEST_F(SubmitTest, ALongTextGoesPartByPartSpacedByTheDelay) {
+  const std::vector<std::string> pdus = Pdus(kLongText);
+  ASSERT_EQ(pdus.size(), 3u);
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 11);
+
+  EXPECT_EQ(mobile_.SMSSend(kNumber, kLongText, 1), 13);
+  EXPECT_EQ(mobile_.last_error, rc::kOk);
+  Commands expected;
+  for (const std::string& pdu : pdus)
+    for (const std::string& c : {std::string("AT\r"), Announce("AT+CMGS=", pdu), pdu + kCtrlZ})
+      expected.push_back(c);
+  EXPECT_EQ(phone_.commands, expected);
+  // Each part is announced a second after the one before was taken.
+  for (std::size_t part = 1; part < 3; ++part) {
+    const uint32_t gap = SentAt(3 * part + 1) - SentAt(3 * part - 1);
+    EXPECT_GE(gap, 1000u) << part;
+    EXPECT_LT(gap, 1200u) << part;
+  }
+}
+
+TEST_F(SubmitTest, SavingReturnsTheStorageIndexWithoutWaiting) {
+  const std::vector<std::string> pdus = Pdus("Hello");
+  ASSERT_EQ(pdus.size(), 1u);
+  TakeEvery(pdus, "AT+CMGW=", "+CMGW: ", 7);
+  mobile_.SMSSendDelayTime = 30;
+  const uint32_t start = phone_.Now();
+  EXPECT_EQ(mobile_.SMSSave(kNumber, "Hello", 1), 7);
+  EXPECT_EQ(phone_.commands, (Commands{"AT\r", Announce("AT+CMGW=", pdus[0]), pdus[0] + kCtrlZ}));
+  EXPECT_LT(phone_.Now() - start, 1000u);
+}
+
+TEST_F(SubmitTest, APartRefusedEveryTimeEndsTheMessage) {
+  const std::vector<std::string> pdus = Pdus(kLongText);
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 11);
+  phone_.On(pdus[1] + kCtrlZ, {"+CMS ERROR: 500"});
+
+  EXPECT_EQ(mobile_.SMSSend(kNumber, kLongText, 1), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kPhoneError);
+  Commands expected = {"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) expected.push_back("AT+CMGF=0\r");
+    for (const std::string& c :
+         {std::string("AT\r"), Announce("AT+CMGS=", pdus[1]), pdus[1] + kCtrlZ})
+      expected.push_back(c);
+  }
+  EXPECT_EQ(phone_.commands, expected);
+}
+
+TEST_F(SubmitTest, ASilentPhoneGetsCtrlZAndTheNextAttemptResetsPduMode) {
+  const std::vector<std::string> pdus = Pdus("Hello");
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 5);
+  phone_.On("AT\r", {"", "OK"});
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 5);
+  // The failed attempt stays on record.
+  EXPECT_EQ(mobile_.last_error, rc::kNoAnswer);
+  EXPECT_EQ(phone_.commands, (Commands{"AT\r", kCtrlZ, "AT+CMGF=0\r", "AT\r",
+                                       Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ}));
+}
+
+TEST_F(SubmitTest, ARetryWaitsOneSecondMoreThanTheAttemptBefore) {
+  const std::vector<std::string> pdus = Pdus("Hello");
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 5);
+  const std::string announce = Announce("AT+CMGS=", pdus[0]);
+  phone_.On(announce, {"+CMS ERROR: 500", "> "});
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 5);
+  ASSERT_EQ(phone_.commands,
+            (Commands{"AT\r", announce, "AT+CMGF=0\r", "AT\r", announce, pdus[0] + kCtrlZ}));
+  const uint32_t gap = SentAt(4) - SentAt(1);
+  EXPECT_GE(gap, 2000u);
+  EXPECT_LT(gap, 2200u);
+}
+
+TEST_F(SubmitTest, FailuresOfTheEngine) {
+  struct Case {
+    const char* what;
+    int tries;
+    std::string pdu_answer;
+    int last_error;
+    std::size_t commands;
+  } cases[] = {
+      {"accepted without a result", 3, "OK", rc::kNoCmgResult, 3 + 2 * 4},
+      {"no attempt allowed", 0, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
+      {"no attempt allowed", -1, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
+  };
+  for (const Case& c : cases) {
+    phone_.commands.clear();
+    mobile_.SMSSendTryTimes = c.tries;
+    const std::vector<std::string> pdus = Pdus("Hello");
+    phone_.On(Announce("AT+CMGS=", pdus[0]), {"> "});
+    phone_.On(pdus[0] + kCtrlZ, {c.pdu_answer});
+    EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), -1) << c.what;
+    EXPECT_EQ(mobile_.last_error, c.last_error) << c.what;
+    EXPECT_EQ(phone_.commands.size(), c.commands) << c.what;
+  }
+}
+
+TEST_F(SubmitTest, TheAnnouncedLengthLeavesOutTheServiceCentreOctet) {
+  mobile_.codec.part_count = 1;
+  mobile_.codec.pdus[0] = std::string(50, '0');
+  mobile_.SubmitPdus(CSmsCodec::MODE_SEND);
+  ASSERT_GE(phone_.commands.size(), 2u);
+  EXPECT_EQ(phone_.commands[1], "AT+CMGS=24\r");
+
+  phone_.commands.clear();
+  mobile_.codec.part_count = 0;
+  EXPECT_EQ(mobile_.SubmitPdus(CSmsCodec::MODE_SEND), 1);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(SubmitTest, EncodingGivesEveryPduOnItsOwnLineUnsent) {
+  const std::string lines = mobile_.SMSEncode(kNumber, std::string(200, 'a'), 1);
+  const std::size_t first = lines.find("\r\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(lines.find("\r\n", first + 2), lines.size() - 2);
+  EXPECT_EQ(lines.substr(0, 2), "00");
+  EXPECT_EQ(lines.substr(first + 2, 2), "00");
+  EXPECT_EQ(lines.find_first_not_of("0123456789ABCDEF\r\n"), std::string::npos);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(SubmitTest, ArgumentsThatCannotMakeAMessageAreRefusedUnsent) {
+  struct Case {
+    std::string phone, text;
+    int code;
+  } refused[] = {
+      {kNumber, "Hi", 0},      {kNumber, "Hi", 6},      {"", "Hi", 1},
+      {kNumber, "", 1},        {"+", "Hi", 1},          {"0170\x1A", "Hi", 1},
+      {"0170\x1B", "Hi", 1},   {"0170\r", "Hi", 1},     {"0170\nAT", "Hi", 1},
+      {"SERVICE", "Hi", 1},    {"0170 123", "Hi", 1},   {"++49", "Hi", 1},
+      {"49+170", "Hi", 1},
+  };
+  for (const Case& c : refused) {
+    mobile_.last_error = 1;
+    EXPECT_EQ(mobile_.SMSSend(c.phone, c.text, c.code), -1) << c.phone;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
+    EXPECT_EQ(mobile_.SMSSave(c.phone, c.text, c.code), -1) << c.phone;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
+    EXPECT_EQ(mobile_.SMSEncode(c.phone, c.text, c.code), "") << c.phone;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
+  }
+  EXPECT_TRUE(phone_.commands.empty());
+  for (const std::string phone : {"+491701234567", "01701234567", "*100#", "#31#0170"}) {
+    EXPECT_NE(mobile_.SMSEncode(phone, "Hi", 1), "") << phone;
+    EXPECT_EQ(mobile_.last_error, rc::kOk) << phone;
+  }
+}
+
+TEST_F(SubmitTest, AMessageTheBuilderRefusesIsNotSent) {
+  // More than 64 parts.
+  EXPECT_EQ(mobile_.SMSSend(kNumber, std::string(64 * 160 + 1, 'a'), 1), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kCannotBuild);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
+  mobile_.busy = 1;
+  const std::function<bool()> calls[] = {
+      [&] { return mobile_.SMSSend(kNumber, "Hi", 1) == -1; },
+      [&] { return mobile_.SMSSave(kNumber, "Hi", 1) == -1; },
+      [&] { return mobile_.SMSEncode(kNumber, "Hi", 1).empty(); },
+  };
+  for (std::size_t i = 0; i < std::size(calls); ++i) {
+    mobile_.last_error = 1;
+    EXPECT_TRUE(calls[i]()) << i;
+    EXPECT_EQ(mobile_.last_error, rc::kBusy) << i;
+  }
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+}  // namespace

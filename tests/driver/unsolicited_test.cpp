@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "link/result_codes.h"
+#include "platform/clock.h"
+#include "tests/driver/scripted_phone.h"
+
+namespace {
+
+using testing_support::ScriptedPhone;
+using Commands = std::vector<std::string>;
+
+// "Hello" from +491701234567, 12 Nov 2024 13:00:00; a TPDU of 24 octets.
+const std::string kHello =
+    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+// A delivery report for the message with reference 42 to +491701234567; 25 octets.
+const std::string kReport =
+    "00" "06" "2A" "0C91947110325476" "42112131000040" "42112131050040" "00";
+const std::string kCaller = "+491709876543";
+
+std::string Stored(int status, const std::string& pdu, int length) {
+  return "+CMGR: " + std::to_string(status) + ",," + std::to_string(length) + "\r\n" + pdu +
+         "\r\n\r\nOK";
+}
+
+std::string Clip(const std::string& number) {
+  return "\r\nRING\r\n\r\n+CLIP: \"" + number + "\",145\r\n";
+}
+
+class UnsolicitedTest : public ::testing::Test {
+ protected:
+  UnsolicitedTest() { Attach(mobile_); }
+  void Attach(CMobile& mobile) {
+    phone_.Attach(mobile);
+    mobile.message_storage = "SM";
+  }
+  void Say(const std::string& text) { phone_.line().Feed(text); }
+  // Runs a pass; phone_.commands then holds what it sent.
+  int Pass(CMobile& mobile) {
+    phone_.commands.clear();
+    return mobile.CheckUnsolicited();
+  }
+  int Pass() { return Pass(mobile_); }
+
+  ScriptedPhone phone_;
+  CMobile mobile_;
+};
+
+TEST_F(UnsolicitedTest, AStoredMessageIsReadFromItsMemoryAndDeletedWhenAsked) {
+  phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+  for (int auto_delete : {1, 0}) {
+    mobile_.AutoDeleteMsg = auto_delete;
+    Say("\r\n+CMTI: \"ME\",3\r\n");
+    ASSERT_EQ(Pass(), 9001);
+    Commands expected = {"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r", "AT+CPMS=\"SM\"\r"};
+    if (!auto_delete) expected.erase(expected.begin() + 2);
+    EXPECT_EQ(phone_.commands, expected);
+    EXPECT_EQ(mobile_.message_storage, "SM");
+    const CMobile::NewMessage& message = mobile_.new_message;
+    EXPECT_EQ(message.index, 3);
+    EXPECT_EQ(message.phone, "+491701234567");
+    EXPECT_EQ(message.text, "Hello");
+    EXPECT_EQ(message.time, "241112130000");
+    EXPECT_EQ(message.code, 1);
+    EXPECT_EQ(mobile_.busy, 0);
+    EXPECT_EQ(Pass(), 1);
+    EXPECT_TRUE(phone_.commands.empty());
+  }
+}
+
+TEST_F(UnsolicitedTest, ADirectMessageWaitsForItsLastLineEnd) {
+  Say("\r\n+CMT: ,24\r\n" + kHello);
+  EXPECT_EQ(Pass(), 1);
+  Say("\r\n");
+  ASSERT_EQ(Pass(), 9001);
+  EXPECT_TRUE(phone_.commands.empty());
+  EXPECT_EQ(mobile_.new_message.index, 0);
+  EXPECT_EQ(mobile_.new_message.phone, "+491701234567");
+  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  EXPECT_EQ(Pass(), 1);
+
+  // Complete at once; with a name from the phone book in the alpha field; without the field.
+  for (const char* header : {"+CMT: ,24", "+CMT: \"Anna\",24", "+CMT: 24"}) {
+    mobile_.new_message = {};
+    Say(std::string("\r\n") + header + "\r\n" + kHello + "\r\n");
+    EXPECT_EQ(Pass(), 9001) << header;
+    EXPECT_EQ(mobile_.new_message.text, "Hello") << header;
+  }
+}
+
+TEST_F(UnsolicitedTest, ADeliveryReportCarriesTheReferenceSendReturned) {
+  // The phone takes the message with reference 42.
+  mobile_.SMSSendDelayTime = 0;
+  const std::string lines = mobile_.SMSEncode("+491701234567", "Hi", 1);
+  const std::string pdu = lines.substr(0, lines.size() - 2);
+  phone_.On("AT+CMGS=" + std::to_string(pdu.size() / 2 - 1) + "\r", {"> "});
+  phone_.On(pdu + "\x1A", {"+CMGS: 42\r\n\r\nOK"});
+  const int reference = mobile_.SMSSend("+491701234567", "Hi", 1);
+  ASSERT_EQ(reference, 42);
+
+  mobile_.AutoDeleteReport = 1;
+  phone_.On("AT+CMGR=2\r", {Stored(0, kReport, 25)});
+  Say("\r\n+CDSI: \"SR\",2\r\n");
+  ASSERT_EQ(Pass(), 9002);
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CPMS=\"SR\"\r", "AT+CMGR=2\r", "AT+CMGD=2\r", "AT+CPMS=\"SM\"\r"}));
+  const CMobile::NewReport& report = mobile_.new_report;
+  EXPECT_EQ(report.index, reference);
+  EXPECT_EQ(report.phone, "+491701234567");
+  EXPECT_EQ(report.time, "241112130000");
+  EXPECT_EQ(report.delivery, 1);
+
+  mobile_.new_report = {};
+  Say("\r\n+CDS: 25\r\n" + kReport + "\r\n");
+  ASSERT_EQ(Pass(), 9002);
+  EXPECT_EQ(mobile_.new_report.index, reference);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(UnsolicitedTest, ARingWithoutTheCallerAsksTheCallList) {
+  phone_.On("AT+CLCC\r", {"+CLCC: 1,1,4,0,0,\"" + kCaller + "\",145\r\n\r\nOK"});
+  Say("\r\nRING\r\n");
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_EQ(phone_.commands, Commands{"AT+CLCC\r"});
+  EXPECT_EQ(Pass(), 9003);
+  EXPECT_EQ(mobile_.incoming_caller, kCaller);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(UnsolicitedTest, ACallIsReportedOnceWhileItRings) {
+  Say(Clip(kCaller));
+  EXPECT_EQ(Pass(), 9003);
+  EXPECT_TRUE(phone_.commands.empty());
+  // It rings every few seconds: the same call.
+  for (int ring = 0; ring < 3; ++ring) {
+    platform::Sleep(4000);
+    Say(Clip(kCaller));
+    EXPECT_EQ(Pass(), 1) << ring;
+  }
+  // Another caller at once is a new call; so is the same caller after 8 s of silence.
+  Say(Clip("+4930123456"));
+  EXPECT_EQ(Pass(), 9003);
+  EXPECT_EQ(mobile_.incoming_caller, "+4930123456");
+  platform::Sleep(8001);
+  Say(Clip("+4930123456"));
+  EXPECT_EQ(Pass(), 9003);
+}
+
+TEST_F(UnsolicitedTest, AutoHangupEndsEveryReportedCall) {
+  mobile_.AutoHangup = 1;
+  Say(Clip(kCaller));
+  EXPECT_EQ(Pass(), 9003);
+  EXPECT_EQ(phone_.commands, Commands{"ATH\r"});
+  EXPECT_EQ(mobile_.incoming_caller, kCaller);
+  // The driver's own call in the call list is not an incoming one.
+  Say("\r\n+CLCC: 1,0,2,0,0,\"+4930123456\",145\r\n");
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(UnsolicitedTest, EventsOfOneReadComeOnePerPass) {
+  phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+  Say("\r\n+CMTI: \"SM\",3\r\n" + Clip(kCaller));
+  EXPECT_EQ(Pass(), 9001);
+  EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"});
+  EXPECT_EQ(Pass(), 9003);
+  EXPECT_EQ(Pass(), 1);
+}
+
+TEST_F(UnsolicitedTest, NothingIsReadWhileAnotherOperationRunsOrTheLinkIsClosed) {
+  Say(Clip(kCaller));
+  mobile_.busy = 1;
+  EXPECT_EQ(Pass(), -1);
+  EXPECT_EQ(mobile_.connection.GetInput(), "");
+  EXPECT_EQ(mobile_.busy, 1);
+  mobile_.busy = 0;
+  EXPECT_EQ(Pass(), 9003);
+
+  CMobile closed;
+  EXPECT_EQ(closed.CheckUnsolicited(), 0);
+}
+
+// Each driver scans its own input: what one phone said moves nothing for another.
+TEST_F(UnsolicitedTest, EachDriverKeepsItsOwnPlaceAndCaller) {
+  CMobile other;
+  phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+  Say(std::string(200, '.') + "\r\n+CMTI: \"SM\",3\r\n" + Clip(kCaller));
+  ASSERT_EQ(Pass(mobile_), 9001);
+  ASSERT_EQ(Pass(mobile_), 9003);
+
+  Attach(other);
+  Say("\r\n+CMTI: \"SM\",3\r\n");
+  EXPECT_EQ(Pass(other), 9001);
+  EXPECT_EQ(other.new_message.index, 3);
+  Say(Clip(kCaller));
+  EXPECT_EQ(Pass(other), 9003);
+}
+
+TEST_F(UnsolicitedTest, AMessageThatCannotBeReadIsNeitherReportedNorDeleted) {
+  mobile_.AutoDeleteMsg = 1;
+  const std::string unreadable[] = {
+      "+CMS ERROR: 321",
+      Stored(0, "00", 0),                            // an empty slot
+      Stored(0, kHello.substr(0, 50), 24),           // cut short
+      Stored(0, "\x7F\xFE" + kHello.substr(2), 24),  // garbled
+      Stored(0, kReport, 25),                        // not a message
+      "+CMGR: 0,,24\r\n\r\nOK",                      // the PDU line lost
+  };
+  for (const std::string& answer : unreadable) {
+    phone_.On("AT+CMGR=3\r", {answer});
+    Say("\r\n+CMTI: \"SM\",3\r\n");
+    const uint32_t start = phone_.Now();
+    EXPECT_EQ(Pass(), 1) << answer;
+    EXPECT_EQ(phone_.commands, Commands(3, "AT+CMGR=3\r")) << answer;
+    EXPECT_GE(phone_.Now() - start, 450u) << "three tries, 50, 150 and 250 ms apart";
+    EXPECT_EQ(Pass(), 1) << "not tried again";
+    EXPECT_TRUE(phone_.commands.empty());
+  }
+}
+
+TEST_F(UnsolicitedTest, AMessageReadOutsideItsAnnouncedMemoryIsKept) {
+  mobile_.AutoDeleteMsg = 1;
+  phone_.On("AT+CPMS=\"ME\"\r", {"+CMS ERROR: 302"});
+  phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+  Say("\r\n+CMTI: \"ME\",3\r\n");
+  EXPECT_EQ(Pass(), 9001);
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r"}));
+  EXPECT_EQ(mobile_.message_storage, "SM");
+}
+
+TEST_F(UnsolicitedTest, LinesThatAreNoEventArePassedOver) {
+  phone_.On("AT+CMGR=4\r", {Stored(0, kHello, 24)});
+  for (const std::string& junk :
+       {std::string("+CMTI: \"SM\"\r\n"), std::string("+CMT: ,24\r\nNOT A PDU\r\n"),
+        "+CMT: ,24\r\n" + kHello.substr(0, 40) + "\r\n", std::string("+CMTX: 1\r\n+CMTI\r\n")}) {
+    Say("\r\n" + junk + "\r\n+CMTI: \"SM\",4\r\n");
+    int event = Pass();
+    if (event == 1) event = Pass();
+    EXPECT_EQ(event, 9001) << junk;
+    EXPECT_EQ(mobile_.new_message.index, 4) << junk;
+    EXPECT_EQ(Pass(), 1) << junk;
+  }
+}
+
+// The buffer is kept short, but a line still to be handled is never cut.
+TEST_F(UnsolicitedTest, TrimmingKeepsAMessageStillArriving) {
+  const std::string noise = std::string(60, '.') + "\r\n";
+  std::string old;
+  for (int i = 0; i < 9; ++i) old += noise;
+  Say(old + "+CMT: ,24\r\n" + kHello + "\r\n+CDS: 25\r\n" + kReport + "\r\n" + Clip(kCaller));
+  ASSERT_EQ(Pass(), 9001);
+  ASSERT_EQ(Pass(), 9002);
+  ASSERT_EQ(Pass(), 9003);
+  // Every search has passed some 560 characters; 620 more arrive, then the start of a message.
+  Say(old + noise + "\r\n+CMT: ,24\r\n" + kHello.substr(0, 20));
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_LE(mobile_.connection.GetInput().size(), 1024u);
+  Say(kHello.substr(20) + "\r\n");
+  mobile_.new_message = {};
+  EXPECT_EQ(Pass(), 9001);
+  EXPECT_EQ(mobile_.new_message.text, "Hello");
+}
+
+TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
+  phone_.On("AT+CMGR=1\r", {"+CMS ERROR: 321"});
+  phone_.On("AT+CMGR=2\r", {Stored(0, kHello, 24)});
+  std::string noise;
+  for (int i = 0; i < 20; ++i) noise += std::string(60, '.') + "\r\n";
+  Say("\r\n+CMTI: \"SM\",1\r\n+CMTI: \"SM\",2\r\n" + noise);
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_EQ(Pass(), 9001);
+  EXPECT_EQ(mobile_.new_message.index, 2);
+  // With nothing left to handle the buffer is cut back.
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_LE(mobile_.connection.GetInput().size(), 512u);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The events, with the control in a container and an event sink advised through its connection
+// point: the simulated phone delivers messages, a report and a call.
+#include <ocidl.h>
+
+#include <functional>
+#include <vector>
+
+#include "control/com/bstr.h"
+#include "control/com/guids.h"
+#include "control/com/variant.h"
+#include "tests/wine/control_host/checks.h"
+
+namespace {
+
+// Records every event as "NewMsg 3,+49...,text,time,1".
+class CEventSink : public IDispatch {
+ public:
+  std::vector<std::string> events;
+  std::function<void()> on_event;  // runs inside the event, as a host's handler does
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+        IsEqualIID(iid, DIID__DPagewrenEvents)) {
+      *out = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  // Lives on the stack of the check, longer than the advise.
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                      EXCEPINFO*, UINT*) override {
+    static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall"};
+    std::string event = dispid >= 1 && dispid <= 3 ? kNames[dispid] : "?";
+    // The arguments come last to first.
+    for (UINT i = params->cArgs; i-- > 0;) {
+      const VARIANT& v = params->rgvarg[i];
+      event += i + 1 == params->cArgs ? " " : ",";
+      event += V_VT(&v) == VT_I4 ? std::to_string(V_I4(&v))
+               : V_VT(&v) == VT_BSTR ? Narrow(std::wstring(V_BSTR(&v), SysStringLen(V_BSTR(&v))))
+                                     : "<type " + std::to_string(V_VT(&v)) + ">";
+    }
+    events.push_back(event);
+    if (on_event) on_event();
+    return S_OK;
+  }
+};
+
+// Tells the simulated phone what happens next.
+bool TellPhone(const std::string& fifo, const std::string& command) {
+  HANDLE file = CreateFileA(fifo.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const std::string line = command + "\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  return written == line.size();
+}
+
+// Serves messages until `count` events have arrived or `ms` have passed.
+void WaitForEvents(const CEventSink& sink, std::size_t count, DWORD ms) {
+  DWORD start = GetTickCount();
+  while (sink.events.size() < count && GetTickCount() - start < ms) PumpFor(50);
+}
+
+std::string Joined(const std::vector<std::string>& events) {
+  std::string text;
+  for (const std::string& e : events) text += "[" + e + "]";
+  return text;
+}
+
+}  // namespace
+
+void CheckEvents(const std::string& phone_control) {
+  HWND form, host;
+  ComPtr<IDispatch> control = CreateInContainer(&form, &host);
+  ComPtr<IConnectionPointContainer> container =
+      control.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
+  ComPtr<IConnectionPoint> point;
+  if (container) container->FindConnectionPoint(DIID__DPagewrenEvents, point.put());
+  CEventSink sink;
+  DWORD cookie = 0;
+  const HRESULT advised = point ? point->Advise(&sink, &cookie) : E_NOINTERFACE;
+  if (!Check("an event sink is advised through the connection point", SUCCEEDED(advised),
+             std::string(control ? "" : "no control; ") + (container ? "" : "no container; ") +
+                 Hex(advised))) {
+    if (form) DestroyWindow(form);
+    return;
+  }
+  CVariant connected;
+  CallMethod(control.get(), L"Connect", nullptr, 0, connected.get());
+  if (!Check("Connect in the container", V_I4(connected.get()) == 1)) {
+    DestroyWindow(form);
+    return;
+  }
+
+  // A stored message; the handler reads it back through the control.
+  CVariant read_result;
+  std::string read_text;
+  sink.on_event = [&] {
+    VARIANT index;
+    V_VT(&index) = VT_I4;
+    V_I4(&index) = std::atoi(sink.events.back().c_str() + 7);  // "NewMsg N,..."
+    CallMethod(control.get(), L"SMSRead", &index, 1, read_result.get());
+    CVariant text;
+    GetProperty(control.get(), L"SMSLastReadText", text.get());
+    read_text = Narrow(V_BSTR(text.get()) ? V_BSTR(text.get()) : L"");
+  };
+  TellPhone(phone_control, "sms-stored +4917011111 Hello events");
+  WaitForEvents(sink, 1, 5000);
+  sink.on_event = nullptr;
+  const std::string msg = sink.events.empty() ? "" : sink.events[0];
+  Check("NewMsg arrives with index, phone, text, time and Code",
+        msg.rfind("NewMsg ", 0) == 0 && std::atoi(msg.c_str() + 7) > 0 &&
+            msg.find(",+4917011111,Hello events,") != std::string::npos &&
+            msg.substr(msg.size() - 2) == ",1",
+        msg);
+  Check("a handler's SMSRead works and reads the message",
+        V_VT(read_result.get()) == VT_I4 && V_I4(read_result.get()) == 1 &&
+            read_text == "Hello events",
+        "result " + std::to_string(V_I4(read_result.get())) + ", text " + read_text);
+
+  // Two messages at once: two events, one per poll.
+  sink.events.clear();
+  TellPhone(phone_control, "sms-direct +4917022222 first");
+  TellPhone(phone_control, "sms-direct +4917022222 second");
+  WaitForEvents(sink, 2, 5000);
+  Check("two messages give two NewMsg events",
+        sink.events.size() == 2 && sink.events[0].find(",first,") != std::string::npos &&
+            sink.events[1].find(",second,") != std::string::npos,
+        Joined(sink.events));
+
+  // A delivery report and a call.
+  sink.events.clear();
+  TellPhone(phone_control, "report-direct 42 +4917033333");
+  WaitForEvents(sink, 1, 5000);
+  Check("NewReport arrives with the reference and the recipient",
+        sink.events.size() == 1 && sink.events[0].rfind("NewReport 42,+4917033333,", 0) == 0,
+        Joined(sink.events));
+  sink.events.clear();
+  TellPhone(phone_control, "ring +4917044444");
+  WaitForEvents(sink, 2, 6000);  // the phone rings again after 4 s: still one call
+  TellPhone(phone_control, "hangup");
+  Check("NewIncommingCall arrives once for a ringing call",
+        sink.events.size() == 1 && sink.events[0] == "NewIncommingCall +4917044444",
+        Joined(sink.events));
+
+  // Without the timer only message 9000 makes the control poll.
+  HWND window = ControlWindow(control.get());
+  KillTimer(window, 1);
+  sink.events.clear();
+  TellPhone(phone_control, "sms-direct +4917055555 by request");
+  PumpFor(1000);
+  const bool quiet_without_timer = sink.events.empty();
+  PostMessageW(window, 9000, 0, 0);
+  WaitForEvents(sink, 1, 1000);
+  Check("message 9000 polls at once", quiet_without_timer && sink.events.size() == 1 &&
+                                          sink.events[0].find(",by request,") != std::string::npos,
+        Joined(sink.events));
+
+  CVariant disconnected;
+  CallMethod(control.get(), L"Disconnect", nullptr, 0, disconnected.get());
+  sink.events.clear();
+  PostMessageW(window, 9000, 0, 0);
+  PumpFor(300);
+  Check("after Disconnect message 9000 does nothing",
+        V_I4(disconnected.get()) == 1 && sink.events.empty(), Joined(sink.events));
+  point->Unadvise(cookie);
+  DestroyWindow(form);
+}
