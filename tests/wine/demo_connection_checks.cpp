@@ -41,6 +41,7 @@ void CheckFailedConnect(const DemoSession& s) {
 }
 
 bool ConnectToPhone(const DemoSession& s) {
+  DeleteDiagnosticLog();  // what it holds next is this connection's
   Choose(s.main, IDC_MODE, 1);
   Choose(s.main, IDC_COMPORT, 0);
   Choose(s.main, IDC_BAUDRATE, 3);
