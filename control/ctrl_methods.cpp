@@ -99,6 +99,13 @@ std::u16string CPagewrenCtrl::SMSEncode(const std::u16string& phone, const std::
   return FromLocalText(mobile_.SMSEncode(ToLocalText(phone), local_text, code));
 }
 
+std::u16string CPagewrenCtrl::GetStandardTime(const std::u16string& server, int32_t port) {
+  const std::string local_server = ToLocalText(server);
+  const std::string time = mobile_.GetStandardTime(local_server, port);
+  DiagnosticLog().Format("GetStandardTime(%s,%d) [%s]", local_server.c_str(), port, time.c_str());
+  return FromLocalText(time);
+}
+
 bool CPagewrenCtrl::ToMessageText(const std::u16string& text, std::string* local) {
   bool ok = true;
   *local = ToLocalText(text, numbers_[kEncodePage], &ok);

@@ -68,6 +68,8 @@ const std::vector<CMethodInfo>& Methods() {
       {59, "SMSSend", I, "SSI", [](C& c, const Args& a) { return Number(c.SMSSend(a[0].text, a[1].text, a[2].number)); }},
       {60, "SMSSave", I, "SSI", [](C& c, const Args& a) { return Number(c.SMSSave(a[0].text, a[1].text, a[2].number)); }},
       {66, "GetLastError", I, "", [](C& c, const Args&) { return Number(c.GetLastError()); }},
+      {67, "GetStandardTime", S, "SI", [](C& c, const Args& a) {
+         return CHostValue::Text(c.GetStandardTime(a[0].text, a[1].number)); }},
       {68, "SMSDelete", I, "I", [](C& c, const Args& a) { return Number(c.mobile().SMSDelete(a[0].number)); }},
       {69, "SetComDTRRTS", I, "I", [](C& c, const Args& a) { return Number(c.SetComDTRRTS(a[0].number)); }},
       {70, "GetComDSRCTS", I, "", [](C& c, const Args&) { return Number(c.GetComDSRCTS()); }},

@@ -65,6 +65,8 @@ class CPagewrenCtrl {
   int32_t SMSSend(const std::u16string& phone, const std::u16string& text, int32_t code);
   int32_t SMSSave(const std::u16string& phone, const std::u16string& text, int32_t code);
   std::u16string SMSEncode(const std::u16string& phone, const std::u16string& text, int32_t code);
+  // Logs the server, the port and the time it got.
+  std::u16string GetStandardTime(const std::u16string& server, int32_t port);
   void AboutBox();
   int32_t GetLastError() const { return mobile_.last_error; }
 

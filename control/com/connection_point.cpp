@@ -1,6 +1,6 @@
 #include "control/com/connection_point.h"
 
-#include "control/com/module.h"
+#include "control/com/unknown_impl.h"
 
 STDMETHODIMP CEventConnectionPoint::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -65,28 +65,10 @@ void CEventConnectionPoint::Fire(DISPID dispid, VARIANTARG* args, UINT count) {
 
 namespace {
 
-class CConnectionPointEnumerator : public IEnumConnectionPoints {
+class CConnectionPointEnumerator : public CUnknownImpl<IEnumConnectionPoints> {
  public:
   CConnectionPointEnumerator(IConnectionPoint* point, ULONG position)
       : point_(ComPtr<IConnectionPoint>::Share(point)), position_(position) {}
-  virtual ~CConnectionPointEnumerator() = default;
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumConnectionPoints)) {
-      *out = static_cast<IEnumConnectionPoints*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
-  }
 
   STDMETHODIMP Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
     if (!out) return E_POINTER;
@@ -116,8 +98,6 @@ class CConnectionPointEnumerator : public IEnumConnectionPoints {
   }
 
  private:
-  CModuleLock module_lock_;
-  ULONG refs_ = 1;
   ComPtr<IConnectionPoint> point_;
   ULONG position_;
 };

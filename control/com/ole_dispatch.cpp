@@ -78,7 +78,8 @@ STDMETHODIMP CPagewrenCom::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, D
   if (const CPropertyInfo* property = FindProperty(dispid)) {
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-      if (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+      if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+          params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
         return DISP_E_PARAMNOTOPTIONAL;
       CHostValue value;
       HRESULT hr = ToHostValue(params->rgvarg[0], property->type, &value);

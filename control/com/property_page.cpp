@@ -6,6 +6,7 @@
 #include "control/com/class_factory.h"
 #include "control/com/com_ptr.h"
 #include "control/com/module.h"
+#include "control/com/unknown_impl.h"
 #include "control/com/resource.h"
 
 namespace {
@@ -24,27 +25,10 @@ LPOLESTR CoTaskString(const std::wstring& text) {
   return copy;
 }
 
-class CPagewrenPropPage : public IPropertyPage {
+class CPagewrenPropPage : public CUnknownImpl<IPropertyPage> {
  public:
-  virtual ~CPagewrenPropPage() {
+  ~CPagewrenPropPage() override {
     if (dialog_) DestroyWindow(dialog_);
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IPropertyPage)) {
-      *out = static_cast<IPropertyPage*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG refs = --refs_;
-    if (refs == 0) delete this;
-    return refs;
   }
 
   STDMETHODIMP SetPageSite(IPropertyPageSite* site) override {
@@ -94,8 +78,6 @@ class CPagewrenPropPage : public IPropertyPage {
   STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
 
  private:
-  CModuleLock module_lock_;
-  ULONG refs_ = 1;
   ComPtr<IPropertyPageSite> site_;
   HWND dialog_ = nullptr;
 };

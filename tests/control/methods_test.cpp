@@ -5,6 +5,7 @@
 #include "link/result_codes.h"
 #include "tests/control/control_fixture.h"
 #include "tests/driver/scripted_phone.h"
+#include "tests/support/loopback_time_server.h"
 
 namespace {
 
@@ -150,6 +151,30 @@ TEST_F(ControlMethodsTest, TheMethodTableForwardsArgumentsInOrder) {
       ctrl_, {CHostValue::Text(u"AT+CSQ"), CHostValue::Text(u"OK"), CHostValue::Number(500)});
   EXPECT_EQ(raw.type, CHostValue::kText);
   EXPECT_EQ(phone_.commands.back(), "AT+CSQ\r");
+}
+
+}  // namespace
+
+namespace {
+
+class ControlTimeTest : public ControlTest {};
+
+TEST_F(ControlTimeTest, GetStandardTimeLogsWhatItGotAlsoWhenItGotNothing) {
+  testing_support::ScopedVirtualClock clock;
+  CPagewrenCtrl ctrl;
+  LogOn(ctrl);
+  using testing_support::LoopbackTimeServer;
+  LoopbackTimeServer silent(clock.clock, LoopbackTimeServer::Silent());
+  EXPECT_EQ(ctrl.GetStandardTime(u"127.0.0.1", silent.port()), u"");
+  LoopbackTimeServer server(clock.clock, LoopbackTimeServer::TimeProtocol(3912963000u));
+  const std::string time = testing_support::Utf8(ctrl.GetStandardTime(u"127.0.0.1", server.port()));
+  EXPECT_EQ(time.size(), 17u) << time;  // yy/mm/dd,HH:MM:SS
+  const std::string log = Log();
+  EXPECT_NE(log.find("GetStandardTime(127.0.0.1," + std::to_string(silent.port()) + ") []"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("GetStandardTime(127.0.0.1," + std::to_string(server.port()) + ") [" + time +
+                     "]"),
+            std::string::npos) << log;
 }
 
 }  // namespace
