@@ -65,8 +65,8 @@ void Skip(const char* name, const char* why) {
 int Failures() { return g_failures; }
 
 bool PhoneDoes(const DemoSession& s, const std::string& command) {
-  Handle pipe(CreateFileW(s.phone_control.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr));
+  Handle pipe(CreateFileW(s.phone_control.c_str(), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (pipe.get() == INVALID_HANDLE_VALUE) {
     pipe.release();
     return false;
@@ -102,7 +102,8 @@ void DeleteDiagnosticLog() { DeleteFileA("C:\\PAGEWREN.LOG"); }
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: demo_automation DEMO.EXE ARTEFACTS PHONE-CONTROL [--connect-only]\n");
+    std::fprintf(stderr,
+                 "usage: demo_automation DEMO.EXE ARTEFACTS PHONE-CONTROL [--connect-only]\n");
     return 100;
   }
   const bool connect_only = argc > 4 && std::wstring(argv[4]) == L"--connect-only";

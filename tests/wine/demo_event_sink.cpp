@@ -54,17 +54,16 @@ class CFakeControl : public IConnectionPointContainer, public IConnectionPoint {
     else if (IsEqualIID(iid, IID_IConnectionPoint))
       *out = static_cast<IConnectionPoint*>(this);
     else
-      return *out = nullptr, E_NOINTERFACE;
-    return S_OK;
+      *out = nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // lives on the stack
   STDMETHODIMP_(ULONG) Release() override { return 1; }
 
   STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
   STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
-    if (!IsEqualIID(iid, kPagewrenEventsIid)) return *out = nullptr, CONNECT_E_NOCONNECTION;
-    *out = this;
-    return S_OK;
+    *out = IsEqualIID(iid, kPagewrenEventsIid) ? this : nullptr;
+    return *out ? S_OK : CONNECT_E_NOCONNECTION;
   }
 
   STDMETHODIMP GetConnectionInterface(IID*) override { return E_NOTIMPL; }

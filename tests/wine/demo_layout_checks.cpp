@@ -71,7 +71,8 @@ std::vector<HWND> Children(HWND dialog) {
 // Entries of a combo box, joined with "|".
 std::wstring Entries(HWND dialog, int id) {
   std::wstring all;
-  for (int i = 0; i < EntryCount(dialog, id); ++i) all += (i ? L"|" : L"") + EntryText(dialog, id, i);
+  for (int i = 0; i < EntryCount(dialog, id); ++i)
+    all += (i ? L"|" : L"") + EntryText(dialog, id, i);
   return all;
 }
 

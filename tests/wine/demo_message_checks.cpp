@@ -49,7 +49,8 @@ void CheckMessageButtons(const DemoSession& s) {
 }
 
 void CheckTextToOwnNumber(const DemoSession& s) {
-  const char* const kName = "a text to the phone's own number: \"Successful.\", then \"New message\"";
+  const char* const kName =
+      "a text to the phone's own number: \"Successful.\", then \"New message\"";
   if (!s.control_has_messages) {
     Skip(kName, "the control does not answer SMSSend and SMSRead yet");
     return;

@@ -22,7 +22,8 @@ std::wstring RefreshedListing(const DemoSession& s) {
       [&] {
         list = ItemText(s.main, IDC_PB_LIST);
         const size_t phone = list.find(kHeadings[4]);
-        return phone != std::wstring::npos && list.find(L"\r\n10   ", phone) != std::wstring::npos &&
+        return phone != std::wstring::npos &&
+               list.find(L"\r\n10   ", phone) != std::wstring::npos &&
                list.compare(list.size() - 2, 2, L"\r\n") == 0;
       },
       90000);

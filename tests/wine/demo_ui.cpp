@@ -81,7 +81,8 @@ std::wstring Text(HWND window) {
   const LRESULT length = Send(window, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0) return {};
   std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-  const LRESULT n = Send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+  const LRESULT n =
+      Send(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
   return n > 0 ? std::wstring(buffer.data(), static_cast<size_t>(n)) : std::wstring();
 }
 

@@ -20,7 +20,7 @@ std::wstring ClassName(HWND window);
 std::wstring Text(HWND window);
 std::wstring ItemText(HWND dialog, int id);
 void Type(HWND dialog, int id, const std::wstring& text);
-// Chooses entry `index` of a combo box; its text, or empty when there is none.
+// Combo boxes: choose entry `index`, the chosen one (-1 for none), an entry's text, how many.
 void Choose(HWND dialog, int id, int index);
 int Chosen(HWND dialog, int id);
 std::wstring EntryText(HWND dialog, int id, int index);
