@@ -150,6 +150,7 @@ int wmain(int argc, wchar_t** argv) {
         Check("screenshot of the main dialog",
               demo_ui::Screenshot(s.main, s.artefacts + L"\\demo-main.bmp"));
         CheckIncomingCall(s);
+        CheckRingWhileCallDialogOpen(s);
         CheckOutgoingCall(s);
         CheckDisconnect(s);
       }

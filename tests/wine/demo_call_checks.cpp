@@ -57,6 +57,33 @@ void CheckIncomingCall(const DemoSession& s) {
   Close(call);
 }
 
+void CheckRingWhileCallDialogOpen(const DemoSession& s) {
+  const char* const kName = "a call while the call dialog is open is offered in that dialog";
+  if (!s.control_has_messages) {
+    Skip(kName, "the control fires no events before its message store methods have landed");
+    return;
+  }
+  Press(s.main, IDC_CALL);
+  HWND call = WaitCallDialog(s, 20000);
+  if (!Check("\"Call\" opens the call dialog for an outgoing call",
+             call && Enables(call) == L"10000"))
+    return;
+  PhoneDoes(s, "ring +4930777888");
+  const bool offered = WaitFor(
+      [&] {
+        return Enables(call) == L"00011" && ItemText(call, IDC_CALL_PHONE) == L"+4930777888";
+      },
+      30000);
+  Check(kName, offered && CountWindowsOf(s.pid, L"Call") == 1,
+        Enables(call) + L" " + ItemText(call, IDC_CALL_PHONE) + L" " +
+            std::to_wstring(CountWindowsOf(s.pid, L"Call")) + L" dialogs");
+  Press(call, IDC_HANGUP);
+  const bool ended = WaitEnables(call, L"10000", 20000);
+  Check("Hangup refuses that call and enables Dial only", ended,
+        Enables(call) + L" " + CallFailure(s));
+  Close(call);
+}
+
 void CheckOutgoingCall(const DemoSession& s) {
   Press(s.main, IDC_CALL);
   HWND call = WaitCallDialog(s, 20000);

@@ -47,4 +47,5 @@ void CheckTextToOwnNumber(const DemoSession& s);
 void CheckPhoneBook(const DemoSession& s);
 // demo_call_checks.cpp
 void CheckIncomingCall(const DemoSession& s);
+void CheckRingWhileCallDialogOpen(const DemoSession& s);
 void CheckOutgoingCall(const DemoSession& s);

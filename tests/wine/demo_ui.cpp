@@ -31,7 +31,9 @@ LRESULT Send(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
 struct WindowSearch {
   DWORD pid;
   const std::wstring* caption;
+  bool all;  // count every match instead of stopping at the first
   HWND found = nullptr;
+  int count = 0;
 };
 
 BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
@@ -41,7 +43,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
   if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
   if (Text(window) != *search->caption) return TRUE;
   search->found = window;
-  return FALSE;
+  ++search->count;
+  return search->all;
 }
 
 BOOL CALLBACK FindBoxText(HWND child, LPARAM param) {
@@ -65,9 +68,15 @@ bool WaitFor(const std::function<bool()>& ready, DWORD limit_ms) {
 }
 
 HWND FindWindowOf(DWORD pid, const std::wstring& caption) {
-  WindowSearch search = {pid, &caption};
+  WindowSearch search = {pid, &caption, false};
   EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+int CountWindowsOf(DWORD pid, const std::wstring& caption) {
+  WindowSearch search = {pid, &caption, true};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.count;
 }
 
 std::wstring ClassName(HWND window) {

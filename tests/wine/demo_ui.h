@@ -13,6 +13,8 @@ bool WaitFor(const std::function<bool()>& ready, DWORD limit_ms);
 
 // A visible top-level window of process `pid` with this caption; null when there is none.
 HWND FindWindowOf(DWORD pid, const std::wstring& caption);
+// How many such windows there are.
+int CountWindowsOf(DWORD pid, const std::wstring& caption);
 
 // The window class's name, e.g. "Edit".
 std::wstring ClassName(HWND window);
