@@ -43,11 +43,7 @@ int CMobile::ReadMessage(int index) {
   }
   const std::string answer =
       connection.SendCommand("AT+CMGR=" + std::to_string(index) + "\r", "", 5000);
-  // Whatever arrived before the result line (noise, an unsolicited line) is not one of its
-  // fields.
-  const std::size_t start = answer.find("+CMGR:");
-  if (!Contains(answer, "OK") || start == std::string::npos ||
-      ParseAnswer(answer.substr(start), "+CMGR:") != 1 || field_count < 4) {
+  if (!Contains(answer, "OK") || ParseAnswer(answer, "+CMGR:") != 1 || field_count < 4) {
     CheckAnswer(answer);
     return -1;
   }

@@ -1,10 +1,15 @@
-// Sending and storing text messages, and their PDU texts without sending: the argument checks,
-// the message request and the builder for each Code. The submission engine sends the result.
+// Sending and storing messages, and their texts without sending: the argument checks, the
+// message request and the builder for each Code. The submission engine sends the result.
+#include <fstream>
+
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "link/result_codes.h"
 
 namespace {
+
+// The encode-only operations build for this destination; only the user data is returned.
+const char kNoDestination[] = "00000000000";
 
 // A number the address field can carry: digits, "*" and "#", with an optional leading "+".
 // Anything else would end or cancel the PDU input after the prompt (Ctrl-Z, ESC, CR, LF) or
@@ -19,19 +24,65 @@ bool TextArguments(const std::string& phone, const std::string& text, int code) 
   return IsDestination(phone) && !text.empty() && code >= 1 && code <= 5;
 }
 
-// Fills the message request for a text of kind `code` and runs its builder; the builder's result
-// is the last error.
-int BuildText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
+// The part of the message request every kind shares.
+void Request(CMobile& m, const std::string& destination, int code, int mode) {
   CSmsCodec& codec = m.codec;
-  codec.destination = phone;
-  codec.text = text;
+  codec.destination = destination;
   codec.code = code;
   codec.mode = mode;
   codec.need_report = m.SMSSendNeedReport;
   codec.validity = m.SMSSendValidity;
-  codec.encode_code_page = m.EncodePage;
-  m.last_error = code == 2 ? codec.BuildEmsPdus() : codec.BuildTextPdus();
-  return m.last_error;
+}
+
+// Each builder leaves its result as the last error.
+int BuildText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
+  Request(m, phone, code, mode);
+  m.codec.text = text;
+  m.codec.encode_code_page = m.EncodePage;
+  return m.last_error = code == 2 ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
+}
+
+int BuildRingtone(CMobile& m, const std::string& phone, const std::string& ringtone, int code) {
+  Request(m, phone, code, CSmsCodec::MODE_SEND);
+  m.codec.ringtone = ringtone;
+  return m.last_error = m.codec.EncodeRingtone();
+}
+
+int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code) {
+  Request(m, phone, code, CSmsCodec::MODE_SEND);
+  m.codec.logo_file = file;
+  m.codec.mcc = m.MobileMCC;
+  m.codec.mnc = m.MobileMNC;
+  return m.last_error = m.codec.EncodeLogo();
+}
+
+// A ringtone argument naming a file of plain text stands for that text. Any other file (a MIDI
+// file, text with control characters such as line breaks) is passed on by its name, and so is
+// an argument that opens as no file.
+std::string RingtoneText(const std::string& ringtone) {
+  std::ifstream file(ringtone, std::ios::binary);
+  std::string text;
+  for (char c; file.get(c);) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 16 || byte > 128) return ringtone;
+    text += c;
+    if (text == "MThd") return ringtone;
+  }
+  return text.empty() ? ringtone : text;
+}
+
+// Every PDU text of the list, each followed by CR LF; with `user_data_only`, only what follows
+// the TP-UDL octet of each (the PDUs were built for kNoDestination).
+std::string PduLines(const CSmsCodec& codec, bool user_data_only) {
+  std::string lines;
+  for (int i = 0; i < codec.part_count; ++i) {
+    const std::string& pdu = codec.pdus[i];
+    // Service centre field, first octet, TP-MR, TP-DA, TP-PID, TP-DCS, [TP-VP,] TP-UDL.
+    std::size_t skip = 0;
+    if (user_data_only) skip = CSmsCodec::ReadOctet(pdu, 1) & 0x18 ? 30 : 28;
+    lines += (skip < pdu.size() ? pdu.substr(skip) : std::string()) + "\r\n";
+  }
+  return lines;
 }
 
 int SubmitText(CMobile& m, const std::string& phone, const std::string& text, int code,
@@ -62,7 +113,38 @@ std::string CMobile::SMSEncode(const std::string& phone, const std::string& text
   }
   OperationFrame frame(*this);
   if (!frame || BuildText(*this, phone, text, code, CSmsCodec::MODE_SEND) != rc::kOk) return {};
-  std::string lines;
-  for (int i = 0; i < codec.part_count; ++i) lines += codec.pdus[i] + "\r\n";
-  return lines;
+  return PduLines(codec, false);
+}
+
+int CMobile::RingtoneSend(const std::string& phone, const std::string& ringtone, int code) {
+  if (!IsDestination(phone) || ringtone.empty()) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame || BuildRingtone(*this, phone, RingtoneText(ringtone), code) != rc::kOk) return -1;
+  return SubmitPdus(CSmsCodec::MODE_SEND);
+}
+
+std::string CMobile::RingtoneEncode(const std::string& ringtone, int code) {
+  OperationFrame frame(*this);
+  if (!frame || BuildRingtone(*this, kNoDestination, RingtoneText(ringtone), code) != rc::kOk)
+    return {};
+  return PduLines(codec, true);
+}
+
+int CMobile::LogoSend(const std::string& phone, const std::string& file, int code) {
+  if (!IsDestination(phone) || file.empty()) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame || BuildLogo(*this, phone, file, code) != rc::kOk) return -1;
+  return SubmitPdus(CSmsCodec::MODE_SEND);
+}
+
+std::string CMobile::LogoEncode(const std::string& file, int code) {
+  OperationFrame frame(*this);
+  if (!frame || BuildLogo(*this, kNoDestination, file, code) != rc::kOk) return {};
+  return PduLines(codec, true);
 }

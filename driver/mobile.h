@@ -105,6 +105,19 @@ class CMobile {
   std::string CallFQuery(int reason, int call_class);
   int CallFErasure(int reason, int call_class);
 
+  // ---- Network time client (standard_time.cpp) ----
+
+  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
+  // failure. An empty server or a port of 0 or less takes the next built-in server.
+  std::string GetStandardTime(const std::string& server, int port);
+  struct TimeServer {
+    std::string host;
+    std::string port;  // read as an integer
+  };
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  // A setting, not a property: used in turn when a call names no server.
+  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
+
   // ---- Message store, submission and unsolicited results (message_store.cpp,
   //      message_submission.cpp, submission_engine.cpp, unsolicited.cpp) ----
 
@@ -127,6 +140,13 @@ class CMobile {
   int SMSSave(const std::string& phone, const std::string& text, int code);
   // Every PDU text, each followed by CR LF; empty on failure.
   std::string SMSEncode(const std::string& phone, const std::string& text, int code);
+  // A ringtone is its text, or the name of a file holding it (or of a MIDI file); a logo is a
+  // picture file. They are sent as SMSSend sends; the encode operations give the user data of
+  // every part, each followed by CR LF.
+  int RingtoneSend(const std::string& phone, const std::string& ringtone, int code);
+  std::string RingtoneEncode(const std::string& ringtone, int code);
+  int LogoSend(const std::string& phone, const std::string& file, int code);
+  std::string LogoEncode(const std::string& file, int code);
   // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
   int SubmitPdus(int mode);
 
@@ -164,19 +184,6 @@ class CMobile {
     uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
   };
   UnsolicitedScan scan;
-
-  // ---- Network time client (standard_time.cpp) ----
-
-  // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
-  // failure. An empty server or a port of 0 or less takes the next built-in server.
-  std::string GetStandardTime(const std::string& server, int port);
-  struct TimeServer {
-    std::string host;
-    std::string port;  // read as an integer
-  };
-  static std::array<TimeServer, 8> BuiltInTimeServers();
-  // A setting, not a property: used in turn when a call names no server.
-  std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
 
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 

@@ -16,6 +16,9 @@ constexpr int kStatusReport = 6;
 // Past this length the buffer is cut back to about its last kKeptInput characters.
 constexpr std::size_t kTrimAbove = 1024;
 constexpr std::size_t kKeptInput = 512;
+// Lines still to be handled are kept up to this much input: more than any burst of events
+// takes, and a phone that never ends a line cannot make the buffer grow without bound.
+constexpr std::size_t kKeptAtMost = 8192;
 
 // How the phone announces one kind of received message: stored ("+CMTI:" memory, index) or
 // handed over directly ("+CMT:" [alpha,] length, then the PDU line).
@@ -171,6 +174,7 @@ void TrimInput(CMobile& m) {
   cut = std::min(cut, FindFirst(rest, m.scan.message, {kMessages.stored, kMessages.direct}));
   cut = std::min(cut, FindFirst(rest, m.scan.report, {kReports.stored, kReports.direct}));
   cut = std::min(cut, FindFirst(rest, m.scan.call, kCallWords));
+  if (rest.size() > kKeptAtMost) cut = std::max(cut, rest.size() - kKeptAtMost);
   Drop(m, static_cast<int>(cut));
 }
 

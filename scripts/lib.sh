@@ -35,3 +35,18 @@ wine_prefix() {
     "$WINESERVER" -w
   fi
 }
+
+# Starts an X server of our own on a free display and exports DISPLAY for it; its process id is
+# left in XVFB_PID for the caller to stop. Every Wine process of a run should share it: Wine's
+# desktop process starts with the first program that needs it, and windows only work when that
+# one found a display.
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT
+  local display=90
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+  done
+  Xvfb ":$display" -nolisten tcp -screen 0 "${1}x24" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+}

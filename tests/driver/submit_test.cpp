@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "link/result_codes.h"
+#include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
+#include "tests/support/simulated_phone.h"
 
 namespace {
 
+using melody_test::TestData;
+using testing_support::ScopedFakeSerial;
+using testing_support::ScopedVirtualClock;
 using testing_support::ScriptedPhone;
+using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
 
 const std::string kCtrlZ = "\x1A";
@@ -197,6 +203,11 @@ TEST_F(SubmitTest, ArgumentsThatCannotMakeAMessageAreRefusedUnsent) {
     EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
     EXPECT_EQ(mobile_.SMSEncode(c.phone, c.text, c.code), "") << c.phone;
     EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
+    if (c.code != 1) continue;
+    EXPECT_EQ(mobile_.RingtoneSend(c.phone, c.text, 2001), -1) << c.phone;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
+    EXPECT_EQ(mobile_.LogoSend(c.phone, c.text, 1001), -1) << c.phone;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << c.phone;
   }
   EXPECT_TRUE(phone_.commands.empty());
   for (const std::string phone : {"+491701234567", "01701234567", "*100#", "#31#0170"}) {
@@ -218,6 +229,10 @@ TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
       [&] { return mobile_.SMSSend(kNumber, "Hi", 1) == -1; },
       [&] { return mobile_.SMSSave(kNumber, "Hi", 1) == -1; },
       [&] { return mobile_.SMSEncode(kNumber, "Hi", 1).empty(); },
+      [&] { return mobile_.RingtoneSend(kNumber, "Tune:d=4,o=5,b=120:c", 2001) == -1; },
+      [&] { return mobile_.RingtoneEncode("Tune:d=4,o=5,b=120:c", 2001).empty(); },
+      [&] { return mobile_.LogoSend(kNumber, "logo.bmp", 1001) == -1; },
+      [&] { return mobile_.LogoEncode("logo.bmp", 1001).empty(); },
   };
   for (std::size_t i = 0; i < std::size(calls); ++i) {
     mobile_.last_error = 1;
@@ -225,6 +240,104 @@ TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
     EXPECT_EQ(mobile_.last_error, rc::kBusy) << i;
   }
   EXPECT_TRUE(phone_.commands.empty());
+}
+
+// Ringtones and logos go to the phone model, which takes any message.
+class SmartMessageTest : public ::testing::Test {
+ protected:
+  SmartMessageTest() : phone_(fake_.line) {
+    mobile_.ConnectionMode = 1;
+    mobile_.SMSSendDelayTime = 0;
+    EXPECT_EQ(mobile_.Connect(), 1);
+  }
+  std::string WriteFile(const std::string& name, const std::string& content) {
+    melody_test::WriteFile(folder_.File(name), content);
+    return folder_.File(name);
+  }
+  // Whether the last message the phone took ends with the last of the encoded `lines`.
+  bool LastSentEndsWith(std::string lines) {
+    const std::vector<std::string> sent = phone_.model().SubmittedPdus();
+    if (sent.empty() || lines.size() < 3) return false;
+    lines.erase(lines.size() - 2);
+    const std::string last = lines.substr(lines.rfind('\n') + 1);
+    return sent.back().size() > last.size() &&
+           sent.back().compare(sent.back().size() - last.size(), last.size(), last) == 0;
+  }
+
+  ScopedVirtualClock clock_;
+  ScopedFakeSerial fake_;
+  SimulatedPhone phone_;
+  CMobile mobile_;
+  melody_test::ScratchDir folder_;
+};
+
+// What reaches the ringtone builder: a file's text, or the name of a MIDI file.
+TEST_F(SmartMessageTest, ARingtoneFileOfOneLineStandsForItsText) {
+  const std::string tune = "Tune:d=4,o=5,b=120:c,e,g";
+  const std::string file = WriteFile("tune.txt", tune);
+  const std::string midi = TestData("midi/chord_drums.mid");
+  struct Case {
+    std::string ringtone;
+    int code;
+    std::string built;
+  } cases[] = {
+      {file, 2001, tune},
+      {midi, 2011, midi},
+      {tune, 2001, tune},
+      {WriteFile("two.txt", tune + "\r\n" + tune), 2001, folder_.File("two.txt")},
+  };
+  for (const Case& c : cases) {
+    mobile_.codec.ringtone.clear();
+    mobile_.RingtoneSend(kNumber, c.ringtone, c.code);
+    EXPECT_EQ(mobile_.codec.ringtone, c.built) << c.ringtone;
+    mobile_.codec.ringtone.clear();
+    mobile_.RingtoneEncode(c.ringtone, c.code);
+    EXPECT_EQ(mobile_.codec.ringtone, c.built) << c.ringtone;
+  }
+}
+
+TEST_F(SmartMessageTest, ARingtoneIsSentAsItsEncodingGivesIt) {
+  const std::string tune = WriteFile("tune.txt", "Tune:d=4,o=5,b=120:c,e,g");
+  for (const std::string& ringtone : {tune, TestData("midi/chord_drums.mid")}) {
+    mobile_.SMSSendValidity = 10080;
+    const std::string user_data = mobile_.RingtoneEncode(ringtone, 2001);
+    ASSERT_NE(user_data, "") << ringtone << " " << mobile_.last_error;
+    EXPECT_GE(mobile_.RingtoneSend(kNumber, ringtone, 2001), 0) << mobile_.last_error;
+    EXPECT_TRUE(LastSentEndsWith(user_data)) << ringtone;
+    // Only the user data is given, so it does not depend on the header's validity period.
+    mobile_.SMSSendValidity = 0;
+    EXPECT_EQ(mobile_.RingtoneEncode(ringtone, 2001), user_data);
+  }
+}
+
+TEST_F(SmartMessageTest, ALogoIsSentFromItsPictureFile) {
+  const std::string picture = TestData("pictures/bmp1.bmp");
+  const std::string user_data = mobile_.LogoEncode(picture, 1001);
+  ASSERT_NE(user_data, "") << mobile_.last_error;
+  EXPECT_GE(mobile_.LogoSend(kNumber, picture, 1001), 0) << mobile_.last_error;
+  EXPECT_TRUE(LastSentEndsWith(user_data));
+  // Only the user data is given, so it does not depend on the header's validity period.
+  mobile_.SMSSendValidity = 0;
+  EXPECT_EQ(mobile_.LogoEncode(picture, 1001), user_data);
+  // An operator logo carries the operator code of the settings.
+  const std::string china_mobile = mobile_.LogoEncode(picture, 1002);
+  mobile_.MobileMCC = 262;
+  mobile_.MobileMNC = 1;
+  const std::string telekom = mobile_.LogoEncode(picture, 1002);
+  ASSERT_NE(telekom, "");
+  EXPECT_NE(telekom, china_mobile);
+}
+
+TEST_F(SmartMessageTest, WhatTheBuildersRefuseIsNotSent) {
+  EXPECT_EQ(mobile_.RingtoneSend(kNumber, "no ringtone", 2001), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kCannotBuild);
+  EXPECT_EQ(mobile_.RingtoneEncode("Tune:d=4,o=5,b=120:c", 1001), "");
+  EXPECT_EQ(mobile_.last_error, rc::kCannotBuild);
+  EXPECT_EQ(mobile_.LogoSend(kNumber, WriteFile("none.bmp", ""), 1001), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kPictureUnreadable);
+  EXPECT_EQ(mobile_.LogoEncode(TestData("pictures/bmp1.bmp"), 2001), "");
+  EXPECT_EQ(mobile_.last_error, rc::kCannotBuild);
+  EXPECT_TRUE(phone_.model().SubmittedPdus().empty());
 }
 
 }  // namespace

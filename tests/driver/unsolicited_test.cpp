@@ -274,4 +274,11 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
   EXPECT_LE(mobile_.connection.GetInput().size(), 512u);
 }
 
+TEST_F(UnsolicitedTest, APhoneThatNeverEndsALineCannotGrowTheBufferWithoutBound) {
+  Say("\r\n+CMT: ,24\r\n" + std::string(20000, '0'));
+  for (int pass = 0; pass < 30; ++pass) EXPECT_EQ(Pass(), 1);
+  EXPECT_TRUE(phone_.line().input.empty()) << "all of it was read";
+  EXPECT_LE(mobile_.connection.GetInput().size(), 8192u);
+}
+
 }  // namespace

@@ -1,0 +1,27 @@
+// What the main dialog does when the control reports a new message, a delivery report or an
+// incoming call.
+#include "demo/pagewren_demo_dlg.h"
+
+void CPagewrenDemoDlg::OnNewMsg(long index, const std::wstring& phone, const std::wstring& text,
+                                const std::wstring& time, long) {
+  ShowMessage(L"New message: " + std::to_wstring(index) + L"," + time + L"," + phone + L"," +
+              text);
+  RefreshSmsList();
+}
+
+void CPagewrenDemoDlg::OnNewReport(long index, const std::wstring& phone,
+                                   const std::wstring& time, long delivery) {
+  ShowMessage(L"New report: " + std::to_wstring(index) + L"," + time + L"," + phone + L"," +
+              std::to_wstring(delivery));
+}
+
+void CPagewrenDemoDlg::OnNewIncommingCall(const std::wstring& phone) {
+  if (call_dlg_.IsShowing()) {
+    // One call dialog at a time: the one on screen takes the call.
+    call_dlg_.RingWhileShowing(phone);
+    return;
+  }
+  call_dlg_.set_incoming(true);
+  call_dlg_.set_phone(phone);
+  call_dlg_.DoModal(hwnd());
+}

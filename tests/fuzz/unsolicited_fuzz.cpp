@@ -1,0 +1,63 @@
+// The unsolicited scan on whatever a phone may say, unasked and in answer to the scan's own
+// commands: every pass returns one of its codes and leaves the driver free, an event carries a
+// decoded message or report, and a pass without an event leaves the receive buffer bounded.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/mobile.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/virtual_clock.h"
+
+// The first byte sets AutoDeleteMsg, AutoDeleteReport and AutoHangup (bits 0 to 2); the rest,
+// cut at every 0xFF byte, is what the phone says: a piece before each pass, and the next piece
+// in answer to each command the pass sends.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  std::vector<std::string> pieces(1);
+  for (size_t i = 1; i < size; ++i) {
+    if (data[i] == 0xFF)
+      pieces.emplace_back();
+    else
+      pieces.back() += static_cast<char>(data[i]);
+  }
+
+  testing_support::ScopedVirtualClock clock;
+  testing_support::ScopedFakeSerial fake;
+  CMobile mobile;
+  mobile.AutoDeleteMsg = data[0] & 1;
+  mobile.AutoDeleteReport = (data[0] >> 1) & 1;
+  mobile.AutoHangup = (data[0] >> 2) & 1;
+  mobile.message_storage = "SM";
+  mobile.connection.connection_mode = 1;
+  if (mobile.connection.Connect() != 1) std::abort();
+  size_t next = 0;
+  fake.line->on_write = [&](const std::string&) {
+    if (next < pieces.size()) fake.line->Feed(pieces[next++], 10);
+  };
+
+  for (int pass = 0; pass < 64 && next < pieces.size(); ++pass) {
+    fake.line->Feed(pieces[next++]);
+    const int result = mobile.CheckUnsolicited();
+    if (mobile.busy) std::abort();
+    switch (result) {
+      case 1:
+        if (mobile.connection.GetInput().size() > 8192) std::abort();
+        break;
+      case 9001:
+        if (mobile.new_message.phone.empty() || mobile.new_message.code == 6) std::abort();
+        break;
+      case 9002:
+        if (mobile.new_report.phone.empty()) std::abort();
+        break;
+      case 9003:
+        break;
+      default:
+        std::abort();
+    }
+  }
+  mobile.connection.Disconnect();
+  return 0;
+}
