@@ -24,7 +24,8 @@ void CPagewrenCtrl::Poll() {
     }
     case kNewReport: {
       const CMobile::NewReport r = mobile_.new_report;
-      if (site_) site_->FireNewReport(r.index, FromLocalText(r.phone), FromLocalText(r.time), r.delivery);
+      if (site_)
+        site_->FireNewReport(r.index, FromLocalText(r.phone), FromLocalText(r.time), r.delivery);
       DiagnosticLog().Format("Event-NewReport:%d,%s,%s,%d", r.index, r.phone.c_str(),
                              r.time.c_str(), r.delivery);
       break;

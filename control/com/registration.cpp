@@ -54,7 +54,8 @@ bool RegisterControl(const std::wstring& server) {
   const std::wstring key = L"CLSID\\" + GuidText(CLSID_Pagewren);
   const std::wstring version =
       std::to_wstring(kTypeLibMajor) + L"." + std::to_wstring(kTypeLibMinor);
-  return RegisterServerClass(CLSID_Pagewren, kControlProgId, LoadModuleString(IDS_PAGEWREN), server) &&
+  return RegisterServerClass(CLSID_Pagewren, kControlProgId, LoadModuleString(IDS_PAGEWREN),
+                             server) &&
          SetKey(key + L"\\Control", nullptr, L"") &&
          SetKey(key + L"\\MiscStatus", nullptr, L"0") &&
          SetKey(key + L"\\MiscStatus\\1", nullptr, std::to_wstring(kControlMiscStatus)) &&

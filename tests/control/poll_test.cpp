@@ -49,7 +49,9 @@ TEST_F(ControlPollTest, EachPollFiresAtMostOneEventThenLogsIt) {
   Say("\r\n+CMTI: \"SM\",3\r\n\r\n+CMTI: \"SM\",4\r\n\r\n+CDS: 25\r\n" + kReport +
       "\r\n\r\nRING\r\n\r\n+CLIP: \"+491709876543\",145\r\n");
   std::vector<bool> logged_before_handler;
-  site_.on_event = [&] { logged_before_handler.push_back(Log().find("Event-") != std::string::npos); };
+  site_.on_event = [&] {
+    logged_before_handler.push_back(Log().find("Event-") != std::string::npos);
+  };
   for (int tick = 0; tick < 5; ++tick) ctrl_.Poll();
   EXPECT_EQ(site_.calls, (Calls{"NewMsg 3,+491701234567,Hello,241112130000,1",
                                 "NewMsg 4,+491701234567,Hello,241112130000,1",

@@ -1,5 +1,6 @@
 ' The control's properties through VBScript: values coerced the way VBScript passes them, both
-' spellings of AutoHangup, errors for wrong values. Exits with the number of failed checks (a runtime error alone would exit 0).
+' spellings of AutoHangup, errors for wrong values. Exits with the number of failed checks
+' (a runtime error alone would exit 0).
 Option Explicit
 Dim failures : failures = 0
 Sub Check(name, actual, expected)

@@ -193,7 +193,8 @@ void CheckDrawing() {
   int inked_inside = 0, inked_outside = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) ++(x < 32 && y < 32 ? inked_inside : inked_outside);
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255))
+        ++(x < 32 && y < 32 ? inked_inside : inked_outside);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   SelectObject(dc, old);
   DeleteObject(bitmap);
