@@ -150,6 +150,19 @@ class CMobile {
   // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
   int SubmitPdus(int mode);
 
+  // ---- Siemens object download (message_submission.cpp, siemens_download.cpp) ----
+
+  // Writes a ringtone (a MIDI file, or a text converted to one) into place `index` of a Siemens
+  // phone, Code 2011; a logo picture, Code 1011. 1 when every part was taken, -1 otherwise
+  // (-40: not a Siemens Code).
+  int RingtoneSave(const std::string& ringtone, int index, int code);
+  int LogoSave(const std::string& file, int code);
+  // Erases the phone's logo (Code 1011).
+  int LogoReset(int code);
+  // Inside the caller's frame: opens the object of `code` at `index` ("mid" 2011, "bmp" 1011,
+  // whose place is always 0) and writes the codec's parts, each a raw chunk in hex.
+  int SiemensDownload(int code, int index);
+
   // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, 9001 a
   // new message, 9002 a delivery report, 9003 an incoming call (the event fields below).
   int CheckUnsolicited();

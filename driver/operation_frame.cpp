@@ -1,6 +1,7 @@
 #include "driver/operation_frame.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "driver/mobile.h"
 #include "link/result_codes.h"
@@ -24,6 +25,10 @@ bool SafeInCommand(const std::string& value, AtField where) {
   for (char c : value)
     if (c == '\r' || c == '\n' || c == 26 || c == 27 || c == '\0' || c == delimiter) return false;
   return true;
+}
+
+int SettingMilliseconds(long long seconds) {
+  return static_cast<int>(std::clamp(seconds * 1000, 0LL, static_cast<long long>(INT_MAX)));
 }
 
 std::string WithoutBlanks(const std::string& text) {

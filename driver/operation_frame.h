@@ -37,6 +37,9 @@ inline std::string QuotedCommand(const char* command, const std::string& value) 
   return std::string(command) + "\"" + value + "\"\r";
 }
 
+// Seconds from a setting as milliseconds, kept within what a time-out can hold.
+int SettingMilliseconds(long long seconds);
+
 // The text with every blank removed (phone numbers are sent without them).
 std::string WithoutBlanks(const std::string& text);
 

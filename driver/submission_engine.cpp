@@ -2,7 +2,6 @@
 // or "AT+CMGW" (store), with retries and a minimum spacing between submissions.
 #include <algorithm>
 #include <cctype>
-#include <climits>
 
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
@@ -24,11 +23,6 @@ void Mark() { g_mark = platform::TickCount(); }
 uint32_t SinceMark() {
   const uint32_t now = platform::TickCount();
   return std::min(now - g_mark, g_mark - now);
-}
-
-// Seconds from a setting as milliseconds, kept within what a time-out can hold.
-int Milliseconds(long long seconds) {
-  return static_cast<int>(std::clamp(seconds * 1000, 0LL, static_cast<long long>(INT_MAX)));
 }
 
 // The number after the colon of a "+CMGS:" or "+CMGW:" result; false when there is none.
@@ -54,7 +48,7 @@ int CMobile::SubmitPdus(int mode) {
   }
   CLogFile& log = DiagnosticLog();
   const bool send = mode == CSmsCodec::MODE_SEND;
-  const int timeout = Milliseconds(SMSSendTimeout);
+  const int timeout = SettingMilliseconds(SMSSendTimeout);
   int result = 1;
   for (int part = 0; part < codec.part_count; ++part) {
     const std::string& pdu = codec.pdus[part];
@@ -73,7 +67,7 @@ int CMobile::SubmitPdus(int mode) {
       }
       if (send) {
         const uint32_t spacing = static_cast<uint32_t>(
-            Milliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
+            SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
         while (SinceMark() < spacing) {
           PumpPaintMessages();
           platform::Sleep(50);

@@ -1,0 +1,62 @@
+// Ringtones and logos written straight into a Siemens phone's memory with "AT^SBNW": an
+// opening command for the object, then the codec's raw chunks as numbered parts.
+#include "codec/kinds.h"
+#include "codec/melody_convert.h"
+#include "driver/mobile.h"
+#include "driver/operation_frame.h"
+#include "link/result_codes.h"
+#include "platform/clock.h"
+
+namespace {
+
+// "mid" objects go to the given place; the logo "bmp" always to place 0.
+std::string ObjectCommand(int code, int index, const std::string& rest) {
+  return code == ringtone_kind::kSiemens
+             ? "AT^SBNW=\"mid\"," + std::to_string(index) + "," + rest + "\r"
+             : "AT^SBNW=\"bmp\",0," + rest + "\r";
+}
+
+}  // namespace
+
+int CMobile::SiemensDownload(int code, int index) {
+  last_error = rc::kOk;
+  if (code != ringtone_kind::kSiemens && code != logo_kind::kSiemens) {
+    last_error = rc::kNotAllowed;
+    return -1;
+  }
+  if (CheckAnswer(connection.SendCommand(ObjectCommand(code, index, "0"), "", 5000)) != 1)
+    return -1;
+  const int parts = codec.part_count;
+  if (parts > 0 && SMSSendTryTimes <= 0) {
+    last_error = rc::kBadArgument;  // no attempt allowed: no part can be written
+    return -1;
+  }
+  const int timeout = SettingMilliseconds(SMSSendTimeout);
+  for (int part = 1; part <= parts; ++part) {
+    bool accepted = false;
+    for (int attempt = 0; attempt < SMSSendTryTimes && !accepted; ++attempt) {
+      const std::string probe = connection.SendCommand("AT\r", "", 5000);
+      if (!Contains(probe, "OK")) {
+        CheckAnswer(probe);  // so a part that never got through is not reported as success
+        continue;
+      }
+      // The phone may still be writing the part before to its memory: give it longer each time.
+      if (attempt > 0)
+        platform::Sleep(SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
+      const std::string numbered = std::to_string(part) + "," + std::to_string(parts);
+      std::string answer = connection.SendCommand(ObjectCommand(code, index, numbered), ">", timeout);
+      if (!Contains(answer, ">")) {
+        CheckAnswer(answer);
+        continue;
+      }
+      answer = connection.SendCommand(codec.pdus[part - 1] + '\x1A', "", timeout);
+      if (Contains(answer, "OK")) {
+        accepted = true;
+      } else {
+        CheckAnswer(answer);
+      }
+    }
+    if (!accepted) return -1;
+  }
+  return 1;
+}
