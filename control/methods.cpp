@@ -89,6 +89,16 @@ const std::vector<CMethodInfo>& Methods() {
        [](C& c, const Args& a) { return Number(c.SMSSend(a[0].text, a[1].text, a[2].number)); }},
       {60, "SMSSave", I, "SSI",
        [](C& c, const Args& a) { return Number(c.SMSSave(a[0].text, a[1].text, a[2].number)); }},
+      {61, "LogoSend", I, "SSI", [](C& c, const Args& a) {
+         return Number(c.mobile().LogoSend(Local(a[0]), Local(a[1]), a[2].number)); }},
+      {62, "LogoSave", I, "SI",
+       [](C& c, const Args& a) { return Number(c.mobile().LogoSave(Local(a[0]), a[1].number)); }},
+      {63, "LogoReset", I, "I",
+       [](C& c, const Args& a) { return Number(c.mobile().LogoReset(a[0].number)); }},
+      {64, "RingtoneSend", I, "SSI", [](C& c, const Args& a) {
+         return Number(c.mobile().RingtoneSend(Local(a[0]), Local(a[1]), a[2].number)); }},
+      {65, "RingtoneSave", I, "SII", [](C& c, const Args& a) {
+         return Number(c.mobile().RingtoneSave(Local(a[0]), a[1].number, a[2].number)); }},
       {66, "GetLastError", I, "", [](C& c, const Args&) { return Number(c.GetLastError()); }},
       {67, "GetStandardTime", S, "SI", [](C& c, const Args& a) {
          return CHostValue::Text(c.GetStandardTime(a[0].text, a[1].number)); }},
@@ -101,6 +111,10 @@ const std::vector<CMethodInfo>& Methods() {
          return Text(c.mobile().Command(Local(a[0]), Local(a[1]), a[2].number)); }},
       {72, "SMSEncode", S, "SSI", [](C& c, const Args& a) {
          return CHostValue::Text(c.SMSEncode(a[0].text, a[1].text, a[2].number)); }},
+      {73, "LogoEncode", S, "SI",
+       [](C& c, const Args& a) { return Text(c.mobile().LogoEncode(Local(a[0]), a[1].number)); }},
+      {74, "RingtoneEncode", S, "SI", [](C& c, const Args& a) {
+         return Text(c.mobile().RingtoneEncode(Local(a[0]), a[1].number)); }},
       {75, "SMSGetStorage", S, "",
        [](C& c, const Args&) { return Text(c.mobile().SMSGetStorage()); }},
       {76, "SMSSetStorage", I, "S",

@@ -1,5 +1,5 @@
 // The methods of the dispatch interface _DPagewren that the control answers, and the run-time
-// name table of the whole interface. A method joins the table once its driver operation exists.
+// name table of the whole interface.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -3,17 +3,10 @@
 
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_text.h"
 #include "link/result_codes.h"
 
 namespace {
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
 
 int CmeCode(int n) {
   switch (n) {
@@ -73,7 +66,7 @@ int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
     // Lines before the first one carrying the prefix are results the phone sent unasked
     // (+CREG:, RING, NO CARRIER...); read as fields they would shift the answer's own.
     text.erase(0, first);
-    ReplaceAll(text, key, "");
+    EraseAll(text, key);
   }
   if (text.empty()) return 1;
   for (const char* line_end : {"\r\n\r\n\r\n", "\r\n\r\n", "\r\n", "\r", "\n"})

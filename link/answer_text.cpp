@@ -1,10 +1,15 @@
 #include "link/answer_text.h"
 
-void EraseAll(std::string& text, const std::string& what) {
-  if (what.empty()) return;
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
   std::size_t at = 0;
-  while ((at = text.find(what, at)) != std::string::npos) text.erase(at, what.size());
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
 }
+
+void EraseAll(std::string& text, const std::string& what) { ReplaceAll(text, what, ""); }
 
 void TrimLeadingLineEnds(std::string& text) {
   std::size_t n = text.find_first_not_of("\r\n");

@@ -1,7 +1,10 @@
-// Text surgery shared by both transports' command exchanges.
+// Text surgery shared by both transports' command exchanges, the log and the answer parser.
 #pragma once
 #include <string>
 
+// Replaces every occurrence of `from` in `text`, left to right; the replacement is not searched
+// again.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 // Removes every occurrence of `what` from `text`.
 void EraseAll(std::string& text, const std::string& what);
 // Removes CR and LF characters at the start of `text`.

@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "link/answer_text.h"
 #include "platform/file.h"
 #include "platform/local_time.h"
 
 namespace {
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
 
 std::string VFormat(const char* format, va_list args) {
   std::vector<char> buffer(300);

@@ -3,6 +3,7 @@
 #include "control/methods.h"
 #include "control/pagewren_ctrl.h"
 #include "link/result_codes.h"
+#include "tests/codec/melody_test_support.h"
 #include "tests/control/control_fixture.h"
 #include "tests/driver/scripted_phone.h"
 #include "tests/support/loopback_time_server.h"
@@ -151,6 +152,23 @@ TEST_F(ControlMethodsTest, TheMethodTableForwardsArgumentsInOrder) {
       ctrl_, {CHostValue::Text(u"AT+CSQ"), CHostValue::Text(u"OK"), CHostValue::Number(500)});
   EXPECT_EQ(raw.type, CHostValue::kText);
   EXPECT_EQ(phone_.commands.back(), "AT+CSQ\r");
+}
+
+TEST_F(ControlMethodsTest, RingtonesAndLogosReachTheirDriverOperations) {
+  phone_.Attach(ctrl_.mobile());
+  const std::u16string midi = U(melody_test::TestData("midi/chord_drums.mid"));
+  phone_.On("AT^SBNW=\"mid\",4,1,1\r", {"> "});
+  CHostValue saved = FindMethod(65)->invoke(
+      ctrl_, {CHostValue::Text(midi), CHostValue::Number(4), CHostValue::Number(2011)});
+  EXPECT_EQ(saved.number, 1);
+  EXPECT_EQ(phone_.commands.front(), "AT^SBNW=\"mid\",4,0\r");
+  EXPECT_EQ(FindMethod(63)->invoke(ctrl_, {CHostValue::Number(1011)}).number, 1);
+  EXPECT_EQ(phone_.commands.back(), "AT^SBNW=\"bmp\",0,0\r");
+  EXPECT_EQ(FindMethod(63)->invoke(ctrl_, {CHostValue::Number(1001)}).number, -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kNotAllowed);
+  CHostValue tune = FindMethod(74)->invoke(
+      ctrl_, {CHostValue::Text(u"Tune:d=4,o=5,b=120:c"), CHostValue::Number(2001)});
+  EXPECT_EQ(tune.text.substr(0, 14), u"06050415810000");  // the Nokia ringtone port
 }
 
 }  // namespace

@@ -34,12 +34,14 @@ TEST(PhoneText, ConvertsInThePhonesCharacterSet) {
     CMobile mobile;
     mobile.manufacturer = c.manufacturer;
     mobile.charset = c.charset;
-    if (c.way != kEncodeOnly)
+    if (c.way != kEncodeOnly) {
       EXPECT_EQ(mobile.DecodePhoneText(c.phone_text), c.local_text)
           << c.manufacturer << " " << c.charset << " " << c.phone_text;
-    if (c.way != kDecodeOnly)
+    }
+    if (c.way != kDecodeOnly) {
       EXPECT_EQ(mobile.EncodePhoneText(c.local_text), c.phone_text)
           << c.manufacturer << " " << c.charset << " " << c.local_text;
+    }
   }
 }
 

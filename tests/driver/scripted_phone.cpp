@@ -26,6 +26,7 @@ void ScriptedPhone::Attach(CMobile& mobile) {
 
 void ScriptedPhone::Answer(const std::string& command) {
   commands.push_back(command);
+  command_times.push_back(Now());
   if (echo) line().Feed(command);
   std::string answer = "OK";
   auto it = script_.find(command);

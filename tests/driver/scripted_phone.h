@@ -1,6 +1,6 @@
 // A phone that answers from a script, on the fake serial line and the virtual clock. Each
 // command's answers are used in turn and the last one again and again; a command without an
-// entry is answered "OK". Every command written is recorded in order.
+// entry is answered "OK". Every command written is recorded in order, with the time it came.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -29,6 +29,7 @@ class ScriptedPhone {
   uint32_t Now() { return clock_.clock.TickCount(); }
 
   std::vector<std::string> commands;
+  std::vector<uint32_t> command_times;  // when each command arrived (virtual ms)
   bool echo = false;  // the phone echoes every command (as after ATE1)
 
  private:

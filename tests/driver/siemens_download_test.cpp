@@ -117,11 +117,6 @@ class DownloadTest : public ::testing::Test {
     mobile_.SMSSendDelayTime = 2;
     mobile_.SMSSendTimeout = 40;
     mobile_.SMSSendTryTimes = 3;
-    auto answer = phone_.line().on_write;
-    phone_.line().on_write = [this, answer](const std::string& bytes) {
-      sent_at_.push_back(phone_.Now());
-      answer(bytes);
-    };
     midi_ = folder_.File("tone.mid");
     melody_test::WriteFile(midi_, MidiObject());
     hex_ = CSmsCodec::EncodeOctets(MidiObject());
@@ -134,7 +129,6 @@ class DownloadTest : public ::testing::Test {
   CMobile mobile_;
   melody_test::ScratchDir folder_;
   std::string midi_, hex_;
-  std::vector<uint32_t> sent_at_;
 };
 
 TEST_F(DownloadTest, ARingtoneOfThreePartsGoesPartByPartAfterTheOpeningCommand) {
@@ -145,7 +139,7 @@ TEST_F(DownloadTest, ARingtoneOfThreePartsGoesPartByPartAfterTheOpeningCommand) 
     for (const std::string& c : {std::string("AT\r"), Part(k), Data(k)}) expected.push_back(c);
   EXPECT_EQ(phone_.commands, expected);
   // No spacing between parts: only the spacing between attempts of one part is waited for.
-  EXPECT_LT(sent_at_.back() - sent_at_.front(), 1000u);
+  EXPECT_LT(phone_.command_times.back() - phone_.command_times.front(), 1000u);
 }
 
 TEST_F(DownloadTest, APartRefusedEveryTimeEndsTheDownload) {
@@ -167,13 +161,14 @@ TEST_F(DownloadTest, ARetryWaitsTheDelayPlusTheAttemptNumberInSeconds) {
   PromptFor(3);
   EXPECT_EQ(mobile_.RingtoneSave(midi_, 2, 2011), 1);
   // Opening, then attempt 0: AT, part; attempt 1: AT, part; attempt 2: AT, part, data.
-  ASSERT_GE(sent_at_.size(), 8u);
+  const std::vector<uint32_t>& at = phone_.command_times;
+  ASSERT_GE(at.size(), 8u);
   EXPECT_EQ(phone_.commands[4], Part(1));
   EXPECT_EQ(phone_.commands[6], Part(1));
-  EXPECT_GE(sent_at_[4] - sent_at_[3], 3000u);  // 2 s + attempt 1
-  EXPECT_LT(sent_at_[4] - sent_at_[3], 3100u);
-  EXPECT_GE(sent_at_[6] - sent_at_[5], 4000u);  // 2 s + attempt 2
-  EXPECT_LT(sent_at_[6] - sent_at_[5], 4100u);
+  EXPECT_GE(at[4] - at[3], 3000u);  // 2 s + attempt 1
+  EXPECT_LT(at[4] - at[3], 3100u);
+  EXPECT_GE(at[6] - at[5], 4000u);  // 2 s + attempt 2
+  EXPECT_LT(at[6] - at[5], 4100u);
 }
 
 TEST_F(DownloadTest, FailuresAndRefusals) {

@@ -26,12 +26,6 @@ class SubmitTest : public ::testing::Test {
     mobile_.SMSSendDelayTime = 1;
     mobile_.SMSSendTimeout = 40;
     mobile_.SMSSendTryTimes = 3;
-    // Note when each command reaches the phone.
-    auto answer = phone_.line().on_write;
-    phone_.line().on_write = [this, answer](const std::string& bytes) {
-      sent_at_.push_back(phone_.Now());
-      answer(bytes);
-    };
   }
 
   // The PDU texts of a message, as the phone will see them.
@@ -57,11 +51,10 @@ class SubmitTest : public ::testing::Test {
     }
   }
 
-  uint32_t SentAt(std::size_t command) const { return sent_at_.at(command); }
+  uint32_t SentAt(std::size_t command) const { return phone_.command_times.at(command); }
 
   ScriptedPhone phone_;
   CMobile mobile_;
-  std::vector<uint32_t> sent_at_;
 };
 
 TEST_F(SubmitTest, ALongTextGoesPartByPartSpacedByTheDelay) {

@@ -30,21 +30,6 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-// Whether the registered control answers a method name: its methods arrive in stages.
-bool ControlHas(const wchar_t* name) {
-  CLSID clsid;
-  IDispatch* control = nullptr;
-  if (FAILED(CLSIDFromProgID(L"Pagewren", &clsid)) ||
-      FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&control))))
-    return false;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  DISPID id = DISPID_UNKNOWN;
-  const bool has = SUCCEEDED(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
-  control->Release();
-  return has;
-}
-
 }  // namespace
 
 bool Check(const char* name, bool ok, const std::wstring& seen) {
@@ -55,11 +40,6 @@ bool Check(const char* name, bool ok, const std::wstring& seen) {
   std::fflush(stdout);
   if (!ok) ++g_failures;
   return ok;
-}
-
-void Skip(const char* name, const char* why) {
-  std::printf("SKIP demo: %s: %s\n", name, why);
-  std::fflush(stdout);
 }
 
 int Failures() { return g_failures; }
@@ -111,7 +91,6 @@ int wmain(int argc, wchar_t** argv) {
   DemoSession s;
   s.artefacts = argv[2];
   s.phone_control = argv[3];
-  s.control_has_messages = ControlHas(L"SMSSend") && ControlHas(L"SMSRead");
 
   std::wstring command = L"\"" + std::wstring(argv[1]) + L"\"";
   STARTUPINFOW startup = {};

@@ -37,10 +37,6 @@ void Close(HWND call) {
 
 void CheckIncomingCall(const DemoSession& s) {
   const char* const kName = "an incoming call opens the call dialog with the caller's number";
-  if (!s.control_has_messages) {
-    Skip(kName, "the control fires no events before its message store methods have landed");
-    return;
-  }
   if (!Check("the simulated phone rings", PhoneDoes(s, "ring +4930555666"))) return;
   HWND call = WaitCallDialog(s, 30000);
   if (!Check(kName, call && ItemText(call, IDC_CALL_PHONE) == L"+4930555666",
@@ -59,10 +55,6 @@ void CheckIncomingCall(const DemoSession& s) {
 
 void CheckRingWhileCallDialogOpen(const DemoSession& s) {
   const char* const kName = "a call while the call dialog is open is offered in that dialog";
-  if (!s.control_has_messages) {
-    Skip(kName, "the control fires no events before its message store methods have landed");
-    return;
-  }
   Press(s.main, IDC_CALL);
   HWND call = WaitCallDialog(s, 20000);
   if (!Check("\"Call\" opens the call dialog for an outgoing call",

@@ -8,8 +8,6 @@
 
 // Prints PASS, or FAIL with what was seen instead; counts the failures.
 bool Check(const char* name, bool ok, const std::wstring& seen = L"");
-// A check that cannot run yet, and why.
-void Skip(const char* name, const char* why);
 int Failures();
 
 // The demo under test and what the checks need around it.
@@ -18,8 +16,6 @@ struct DemoSession {
   HWND main = nullptr;
   std::wstring artefacts;      // folder for screenshots
   std::wstring phone_control;  // the simulated phone's control pipe
-  // What the control under test offers so far (its methods arrive in stages).
-  bool control_has_messages = false;
 };
 
 // Tells the simulated phone to do something, e.g. "ring +4930555666".

@@ -16,6 +16,23 @@ bool SmsListComplete(const DemoSession& s) {
          list.size() >= 2 && list.compare(list.size() - 2, 2, L"\r\n") == 0;
 }
 
+// A 16 x 8 picture, black on its left half, as a 1-bit bitmap file in `folder`.
+std::wstring WriteLogo(const std::wstring& folder) {
+  const std::wstring path = folder + L"\\logo.bmp";
+  std::string bmp = std::string("BM\x5E\0\0\0\0\0\0\0\x3E\0\0\0", 14);
+  bmp += std::string("\x28\0\0\0\x10\0\0\0\x08\0\0\0\x01\0\x01\0", 16);
+  bmp += std::string(24, '\0');                             // no compression, sizes, colours
+  bmp += std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);           // index 0 white, 1 black
+  for (int row = 0; row < 8; ++row) bmp += std::string("\xFF\0\0\0", 4);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  const bool ok = file != INVALID_HANDLE_VALUE &&
+                  WriteFile(file, bmp.data(), static_cast<DWORD>(bmp.size()), &written, nullptr) &&
+                  written == bmp.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return ok ? path : L"";
+}
+
 }  // namespace
 
 void CheckMessageButtons(const DemoSession& s) {
@@ -23,18 +40,26 @@ void CheckMessageButtons(const DemoSession& s) {
     const char* name;
     int type;  // entry of the message type list
     int button;
+    const wchar_t* said;
   };
+  // The ringtone and logo go to another number: the phone takes each as a message.
+  Type(s.main, IDC_SMS_PHONE, L"+4930111");
+  Type(s.main, IDC_RINGTONE, L"Tune:d=4,o=5,b=120:c,e,g");
+  Type(s.main, IDC_LOGO, WriteLogo(s.artefacts));
   const Case kCases[] = {
-      {"Reset of a ringtone entry says \"Failed.\"", 5, IDC_RESET},
-      {"Reset of a text entry says \"Failed.\"", 0, IDC_RESET},
-      {"Send with a separator entry says \"Failed.\" (the control refuses Code 0)", 4, IDC_SEND},
-      {"Save with a separator entry says \"Failed.\"", 11, IDC_SAVE},
+      {"Reset of a ringtone entry says \"Failed.\"", 5, IDC_RESET, L"Failed."},
+      {"Reset of a text entry says \"Failed.\"", 0, IDC_RESET, L"Failed."},
+      {"Send with a separator entry says \"Failed.\" (the control refuses Code 0)", 4, IDC_SEND,
+       L"Failed."},
+      {"Save with a separator entry says \"Failed.\"", 11, IDC_SAVE, L"Failed."},
+      {"Send of a Nokia ringtone says \"Successful.\"", 5, IDC_SEND, L"Successful."},
+      {"Send of a Nokia caller logo says \"Successful.\"", 12, IDC_SEND, L"Successful."},
   };
   for (const Case& c : kCases) {
     Choose(s.main, IDC_MESSAGE_TYPE, c.type);
     Press(s.main, c.button);
-    const std::wstring said = NextMessage(s, 30000);
-    Check(c.name, said == L"Failed.", said);
+    const std::wstring said = NextMessage(s, 60000);
+    Check(c.name, said == c.said, said);
   }
   Choose(s.main, IDC_MESSAGE_TYPE, 0);
 
@@ -49,12 +74,6 @@ void CheckMessageButtons(const DemoSession& s) {
 }
 
 void CheckTextToOwnNumber(const DemoSession& s) {
-  const char* const kName =
-      "a text to the phone's own number: \"Successful.\", then \"New message\"";
-  if (!s.control_has_messages) {
-    Skip(kName, "the control does not answer SMSSend and SMSRead yet");
-    return;
-  }
   const std::wstring text = L"Hello from the demo";
   Choose(s.main, IDC_MESSAGE_TYPE, 0);
   Type(s.main, IDC_SMS_PHONE, kOwnNumber);

@@ -126,7 +126,7 @@ void CheckTypeLibrary() {
       disagree += " " + Narrow(member.second);
   }
   Check("the control's names have the library's DISPIDs", disagree.empty(), disagree);
-  if (!unanswered.empty()) std::printf("NOTE not answered yet:%s\n", unanswered.c_str());
+  Check("the control answers every name of the library", unanswered.empty(), unanswered);
   ComPtr<ITypeInfo> from_control;
   hr = control->GetTypeInfo(0, 0x409, from_control.put());
   TypeAttr control_attr(from_control ? from_control.get() : dispatch.get());
