@@ -16,9 +16,13 @@ bool SmsListComplete(const DemoSession& s) {
          list.size() >= 2 && list.compare(list.size() - 2, 2, L"\r\n") == 0;
 }
 
-// A 16 x 8 picture, black on its left half, as a 1-bit bitmap file in `folder`.
-std::wstring WriteLogo(const std::wstring& folder) {
-  const std::wstring path = folder + L"\\logo.bmp";
+// A 16 x 8 picture, black on its left half, as a 1-bit bitmap file in the temporary folder.
+std::wstring WriteLogo() {
+  std::wstring folder(GetTempPathW(0, nullptr), L'\0');
+  const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), &folder[0]);
+  if (length == 0 || length >= folder.size()) return L"";
+  folder.resize(length);
+  const std::wstring path = folder + L"pagewren-demo-logo.bmp";
   std::string bmp = std::string("BM\x5E\0\0\0\0\0\0\0\x3E\0\0\0", 14);
   bmp += std::string("\x28\0\0\0\x10\0\0\0\x08\0\0\0\x01\0\x01\0", 16);
   bmp += std::string(24, '\0');                             // no compression, sizes, colours
@@ -45,7 +49,7 @@ void CheckMessageButtons(const DemoSession& s) {
   // The ringtone and logo go to another number: the phone takes each as a message.
   Type(s.main, IDC_SMS_PHONE, L"+4930111");
   Type(s.main, IDC_RINGTONE, L"Tune:d=4,o=5,b=120:c,e,g");
-  Type(s.main, IDC_LOGO, WriteLogo(s.artefacts));
+  Type(s.main, IDC_LOGO, WriteLogo());
   const Case kCases[] = {
       {"Reset of a ringtone entry says \"Failed.\"", 5, IDC_RESET, L"Failed."},
       {"Reset of a text entry says \"Failed.\"", 0, IDC_RESET, L"Failed."},
