@@ -26,10 +26,10 @@ bool TextArguments(const std::string& phone, const std::string& text, int code) 
   return IsDestination(phone) && !text.empty() && code >= 1 && code <= 5;
 }
 
-// The part of the message request every kind shares. The destination is set by the operations
-// that send or encode; the Siemens download needs none.
-void Request(CMobile& m, int code, int mode) {
+// The part of the message request every kind shares.
+void Request(CMobile& m, const std::string& destination, int code, int mode) {
   CSmsCodec& codec = m.codec;
+  codec.destination = destination;
   codec.code = code;
   codec.mode = mode;
   codec.need_report = m.SMSSendNeedReport;
@@ -38,21 +38,22 @@ void Request(CMobile& m, int code, int mode) {
 
 // Each builder leaves its result as the last error.
 int BuildText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
-  Request(m, code, mode);
-  m.codec.destination = phone;
+  Request(m, phone, code, mode);
   m.codec.text = text;
   m.codec.encode_code_page = m.EncodePage;
   return m.last_error = code == 2 ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
 }
 
-int BuildRingtone(CMobile& m, const std::string& ringtone, int code, int mode) {
-  Request(m, code, mode);
+int BuildRingtone(CMobile& m, const std::string& phone, const std::string& ringtone, int code,
+                  int mode) {
+  Request(m, phone, code, mode);
   m.codec.ringtone = ringtone;
   return m.last_error = m.codec.EncodeRingtone();
 }
 
-int BuildLogo(CMobile& m, const std::string& file, int code, int mode) {
-  Request(m, code, mode);
+int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code,
+              int mode) {
+  Request(m, phone, code, mode);
   m.codec.logo_file = file;
   m.codec.mcc = m.MobileMCC;
   m.codec.mnc = m.MobileMNC;
@@ -125,18 +126,16 @@ int CMobile::RingtoneSend(const std::string& phone, const std::string& ringtone,
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  codec.destination = phone;
-  if (BuildRingtone(*this, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND) != rc::kOk)
+  if (!frame ||
+      BuildRingtone(*this, phone, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND) != rc::kOk)
     return -1;
   return SubmitPdus(CSmsCodec::MODE_SEND);
 }
 
 std::string CMobile::RingtoneEncode(const std::string& ringtone, int code) {
   OperationFrame frame(*this);
-  if (!frame) return {};
-  codec.destination = kNoDestination;
-  if (BuildRingtone(*this, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND) != rc::kOk)
+  if (!frame || BuildRingtone(*this, kNoDestination, RingtoneText(ringtone), code,
+                              CSmsCodec::MODE_SEND) != rc::kOk)
     return {};
   return PduLines(codec, true);
 }
@@ -147,28 +146,28 @@ int CMobile::LogoSend(const std::string& phone, const std::string& file, int cod
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  codec.destination = phone;
-  if (BuildLogo(*this, file, code, CSmsCodec::MODE_SEND) != rc::kOk) return -1;
+  if (!frame || BuildLogo(*this, phone, file, code, CSmsCodec::MODE_SEND) != rc::kOk) return -1;
   return SubmitPdus(CSmsCodec::MODE_SEND);
 }
 
 std::string CMobile::LogoEncode(const std::string& file, int code) {
   OperationFrame frame(*this);
-  if (!frame) return {};
-  codec.destination = kNoDestination;
-  if (BuildLogo(*this, file, code, CSmsCodec::MODE_SEND) != rc::kOk) return {};
+  if (!frame || BuildLogo(*this, kNoDestination, file, code, CSmsCodec::MODE_SEND) != rc::kOk)
+    return {};
   return PduLines(codec, true);
 }
 
 // The Siemens kinds are stored by the object download; no other kind can be stored this way.
+// The download sends no address: the destination stays what the last message left.
 int CMobile::RingtoneSave(const std::string& ringtone, int index, int code) {
   if (ringtone.empty()) {
     last_error = rc::kBadArgument;
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame || BuildRingtone(*this, ringtone, code, CSmsCodec::MODE_STORE) != rc::kOk) return -1;
+  if (!frame ||
+      BuildRingtone(*this, codec.destination, ringtone, code, CSmsCodec::MODE_STORE) != rc::kOk)
+    return -1;
   if (code != ringtone_kind::kSiemens) {
     last_error = rc::kNotAllowed;
     return -1;
@@ -182,7 +181,9 @@ int CMobile::LogoSave(const std::string& file, int code) {
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame || BuildLogo(*this, file, code, CSmsCodec::MODE_STORE) != rc::kOk) return -1;
+  if (!frame ||
+      BuildLogo(*this, codec.destination, file, code, CSmsCodec::MODE_STORE) != rc::kOk)
+    return -1;
   if (code != logo_kind::kSiemens) {
     last_error = rc::kNotAllowed;
     return -1;

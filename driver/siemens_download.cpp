@@ -24,13 +24,15 @@ int CMobile::SiemensDownload(int code, int index) {
     last_error = rc::kNotAllowed;
     return -1;
   }
-  if (CheckAnswer(connection.SendCommand(ObjectCommand(code, index, "0"), "", 5000)) != 1)
-    return -1;
   const int parts = codec.part_count;
+  // With no attempt allowed no part could be written: the opening command would only erase what
+  // the place holds.
   if (parts > 0 && SMSSendTryTimes <= 0) {
-    last_error = rc::kBadArgument;  // no attempt allowed: no part can be written
+    last_error = rc::kBadArgument;
     return -1;
   }
+  if (CheckAnswer(connection.SendCommand(ObjectCommand(code, index, "0"), "", 5000)) != 1)
+    return -1;
   const int timeout = SettingMilliseconds(SMSSendTimeout);
   for (int part = 1; part <= parts; ++part) {
     bool accepted = false;
@@ -44,7 +46,8 @@ int CMobile::SiemensDownload(int code, int index) {
       if (attempt > 0)
         platform::Sleep(SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
       const std::string numbered = std::to_string(part) + "," + std::to_string(parts);
-      std::string answer = connection.SendCommand(ObjectCommand(code, index, numbered), ">", timeout);
+      std::string answer =
+          connection.SendCommand(ObjectCommand(code, index, numbered), ">", timeout);
       if (!Contains(answer, ">")) {
         CheckAnswer(answer);
         continue;

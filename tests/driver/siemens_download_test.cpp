@@ -199,12 +199,12 @@ TEST_F(DownloadTest, FailuresAndRefusals) {
       {"LogoSave of a file that is no picture",
        [&] { return mobile_.LogoSave(TestData("pictures/broken_empty.bmp"), 1011); },
        rc::kPictureUnreadable, {}},
-      {"no attempt allowed",
+      {"no attempt allowed (the place is not erased)",
        [&] {
          mobile_.SMSSendTryTimes = 0;
          return mobile_.RingtoneSave(midi_, 2, 2011);
        },
-       rc::kBadArgument, {"AT^SBNW=\"mid\",2,0\r"}},
+       rc::kBadArgument, {}},
   };
   for (Case& c : cases) {
     phone_.commands.clear();
