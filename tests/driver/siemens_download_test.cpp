@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <functional>
-#include <iterator>
 
 #include "codec/mono_bitmap.h"
 #include "codec/picture.h"
@@ -13,6 +12,7 @@
 
 namespace {
 
+using melody_test::ReadFile;
 using melody_test::TestData;
 using testing_support::ScopedFakeSerial;
 using testing_support::ScopedVirtualClock;
@@ -21,11 +21,6 @@ using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
 
 const std::string kCtrlZ = "\x1A";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // A MIDI object of 250 octets: three parts of at most 100.
 std::string MidiObject() {
