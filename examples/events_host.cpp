@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
   const DWORD seconds = argc > 2 ? std::atol(argv[2]) : 60;
   OleInitialize(nullptr);
   HMODULE atl = LoadLibraryW(L"atl.dll");
-  auto init = reinterpret_cast<BOOL(WINAPI*)()>(GetProcAddress(atl, "AtlAxWinInit"));
+  // Through void* : a FARPROC does not convert to another function type without a warning.
+  auto init = reinterpret_cast<BOOL(WINAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
   auto get_control = reinterpret_cast<HRESULT(WINAPI*)(HWND, IUnknown**)>(
-      GetProcAddress(atl, "AtlAxGetControl"));
+      reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
   if (!init || !get_control || !init()) {
     std::printf("atl.dll is missing\n");
     return 1;
@@ -101,13 +103,14 @@ int main(int argc, char** argv) {
   HWND form = CreateWindowExW(0, L"STATIC", L"Pagewren events", WS_OVERLAPPEDWINDOW, 0, 0, 200,
                               100, nullptr, nullptr, nullptr, nullptr);
   HWND host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 0, 0, 32, 32,
-                              form, nullptr, nullptr, nullptr);
+                              form, nullptr, GetModuleHandleW(nullptr), nullptr);
   IUnknown* unknown = nullptr;
   IDispatch* control = nullptr;
   if (host) get_control(host, &unknown);
   if (unknown) unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&control));
   if (!control) {
-    std::printf("Pagewren could not be created: is Pagewren.ocx registered?\n");
+    std::printf("Pagewren could not be placed in a window (error %lu): is Pagewren.ocx "
+                "registered?\n", GetLastError());
     return 1;
   }
 

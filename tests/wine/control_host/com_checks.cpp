@@ -30,12 +30,19 @@ std::wstring MemberName(ITypeInfo* info, MEMBERID id) {
   return text;
 }
 
-// Every member of the dispatch interface as the type library declares it, by DISPID.
-std::set<std::pair<MEMBERID, std::wstring>> Members(ITypeInfo* info, WORD* vars, WORD* funcs) {
+struct MemberCounts {
+  WORD fields = 0;  // property fields
+  WORD gets = 0;    // propget functions
+  WORD puts = 0;    // propput functions, each the twin of a propget on its DISPID
+  WORD methods = 0;
+};
+
+// Every member of a dispatch interface as the type library declares it, by DISPID.
+std::set<std::pair<MEMBERID, std::wstring>> Members(ITypeInfo* info, MemberCounts* counts) {
   std::set<std::pair<MEMBERID, std::wstring>> members;
+  std::set<std::pair<MEMBERID, std::wstring>> gets, puts;
   TypeAttr attr(info);
-  *vars = attr.attr->cVars;
-  *funcs = 0;
+  counts->fields = attr.attr->cVars;
   for (UINT i = 0; i < attr.attr->cVars; ++i) {
     VARDESC* var = nullptr;
     if (FAILED(info->GetVarDesc(i, &var))) continue;
@@ -47,11 +54,19 @@ std::set<std::pair<MEMBERID, std::wstring>> Members(ITypeInfo* info, WORD* vars,
     if (FAILED(info->GetFuncDesc(i, &func))) continue;
     // A dispinterface also lists IDispatch's own methods (DISPIDs of 0x60000000 and above).
     if (func->memid < 0x60000000) {
-      members.emplace(func->memid, MemberName(info, func->memid));
-      ++*funcs;
+      std::pair<MEMBERID, std::wstring> member(func->memid, MemberName(info, func->memid));
+      members.insert(member);
+      if (func->invkind == INVOKE_PROPERTYGET)
+        gets.insert(member);
+      else if (func->invkind == INVOKE_PROPERTYPUT)
+        puts.insert(member);
+      else
+        ++counts->methods;
     }
     info->ReleaseFuncDesc(func);
   }
+  counts->gets = gets.size();
+  counts->puts = gets == puts ? puts.size() : 0;
   return members;
 }
 
@@ -85,16 +100,20 @@ void CheckTypeLibrary() {
   if (!Check("_DPagewren, _DPagewrenEvents and the coclass are in it",
              dispatch && events && coclass))
     return;
-  WORD vars = 0, funcs = 0;
-  auto members = Members(dispatch.get(), &vars, &funcs);
-  Check("_DPagewren has 25 properties and 50 methods", vars == 25 && funcs == 50,
-        std::to_string(vars) + " properties, " + std::to_string(funcs) + " methods");
+  MemberCounts counts;
+  auto members = Members(dispatch.get(), &counts);
+  // Properties are propget/propput pairs so that each can carry a help string; a client sees
+  // the same dispinterface as with property fields.
+  Check("_DPagewren has 25 read-write properties and 50 methods",
+        counts.fields == 0 && counts.gets == 25 && counts.puts == 25 && counts.methods == 50,
+        std::to_string(counts.fields) + " fields, " + std::to_string(counts.gets) + " get, " +
+            std::to_string(counts.puts) + " put, " + std::to_string(counts.methods) + " methods");
   Check("DISPID 19 is AutoHangeup, -552 AboutBox",
         members.count({19, L"AutoHangeup"}) && members.count({DISPID_ABOUTBOX, L"AboutBox"}));
-  WORD event_vars = 0, event_funcs = 0;
-  auto event_members = Members(events.get(), &event_vars, &event_funcs);
+  MemberCounts event_counts;
+  auto event_members = Members(events.get(), &event_counts);
   Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3",
-        event_funcs == 3 && event_members.count({1, L"NewMsg"}) &&
+        event_counts.methods == 3 && event_members.count({1, L"NewMsg"}) &&
             event_members.count({2, L"NewReport"}) &&
             event_members.count({3, L"NewIncommingCall"}));
   TypeAttr co(coclass.get());
