@@ -36,7 +36,7 @@ std::map<int, IdlMember> IdlDispatchMembers() {
   EXPECT_NE(begin, std::string::npos);
   idl = idl.substr(begin, end - begin);
   std::map<int, IdlMember> members;
-  std::regex line(R"(\[id\((-?\d+)\)\] (\w+) (\w+)(\(([^)]*)\))?;)");
+  std::regex line(R"(\[id\((-?\d+)\)(?:, helpstring\("[^"]*"\))?\] (\w+) (\w+)(\(([^)]*)\))?;)");
   for (std::sregex_iterator it(idl.begin(), idl.end(), line), last; it != last; ++it) {
     const std::smatch& m = *it;
     IdlMember member{m[3], TypeLetter(m[2]), "-"};
@@ -54,7 +54,7 @@ std::map<int, IdlMember> IdlDispatchMembers() {
 
 TEST(DispatchTable, TheTypeLibraryDeclaresEveryPropertyAndMethodTheControlAnswers) {
   std::map<int, IdlMember> idl = IdlDispatchMembers();
-  EXPECT_EQ(idl.size(), 25u + 50u);  // properties; methods with AboutBox
+  EXPECT_EQ(idl.size(), 27u + 50u);  // properties; methods with AboutBox
   for (const CPropertyInfo& p : Properties()) {
     SCOPED_TRACE(p.name);
     ASSERT_EQ(idl.count(p.dispid), 1u);
