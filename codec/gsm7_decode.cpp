@@ -48,19 +48,17 @@ char16_t Extension(unsigned code) {
   }
 }
 
-const std::array<int8_t, 256>& DigitValues() {
-  static const std::array<int8_t, 256> values = [] {
-    std::array<int8_t, 256> table;
-    table.fill(-1);
-    for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<int8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-      table['A' + d] = static_cast<int8_t>(10 + d);
-      table['a' + d] = static_cast<int8_t>(10 + d);
-    }
-    return table;
-  }();
-  return values;
+constexpr std::array<int8_t, 256> MakeDigitValues() {
+  std::array<int8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = -1;
+  for (int d = 0; d < 10; ++d) table['0' + d] = static_cast<int8_t>(d);
+  for (int d = 0; d < 6; ++d) {
+    table['A' + d] = static_cast<int8_t>(10 + d);
+    table['a' + d] = static_cast<int8_t>(10 + d);
+  }
+  return table;
 }
+constexpr std::array<int8_t, 256> kDigitValues = MakeDigitValues();
 
 }  // namespace
 
@@ -68,9 +66,8 @@ namespace gsm7 {
 
 int HexOctets::operator[](std::size_t octet) const {
   if (octet >= size()) return 0;
-  const std::array<int8_t, 256>& digit = DigitValues();
-  const int high = digit[static_cast<unsigned char>(hex_[2 * octet])];
-  const int low = digit[static_cast<unsigned char>(hex_[2 * octet + 1])];
+  const int high = kDigitValues[static_cast<unsigned char>(hex_[2 * octet])];
+  const int low = kDigitValues[static_cast<unsigned char>(hex_[2 * octet + 1])];
   return high < 0 || low < 0 ? 0 : high << 4 | low;
 }
 
@@ -80,13 +77,19 @@ std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::si
   if (count > available - first) count = available - first;
   std::u16string text;
   text.reserve(count);
+  // Septets come out of a bit accumulator fed octet by octet, low bits first.
+  std::size_t next = first * 7 / 8;
+  uint32_t bits = static_cast<uint32_t>(octets[next++]) >> (first * 7 % 8);
+  unsigned held = 8 - static_cast<unsigned>(first * 7 % 8);
   bool escaped = false;
-  for (std::size_t k = first; k < first + count; ++k) {
-    const std::size_t at = k * 7 / 8;
-    const unsigned shift = k * 7 % 8;
-    unsigned bits = static_cast<unsigned>(octets[at]) >> shift;
-    if (shift > 1) bits |= static_cast<unsigned>(octets[at + 1]) << (8 - shift);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (held < 7) {
+      bits |= static_cast<uint32_t>(octets[next++]) << held;
+      held += 8;
+    }
     const unsigned code = bits & 0x7F;
+    bits >>= 7;
+    held -= 7;
     if (escaped) {
       const char16_t extended = Extension(code);
       text.push_back(extended ? extended : kDefaultAlphabet[code]);
