@@ -56,7 +56,8 @@ bool EndsWithOk(const std::string& answer, std::size_t from) {
   for (std::size_t at = answer.find("OK", from); at != std::string::npos;
        at = answer.find("OK", at + 1)) {
     const bool line_start = at == 0 || answer[at - 1] == '\n' || answer[at - 1] == '\r';
-    const bool line_end = at + 2 == answer.size() || answer[at + 2] == '\r' || answer[at + 2] == '\n';
+    const std::size_t after = at + 2;
+    const bool line_end = after == answer.size() || answer[after] == '\r' || answer[after] == '\n';
     if (line_start && line_end) return true;
   }
   return false;
