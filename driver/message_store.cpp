@@ -5,6 +5,7 @@
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "driver/received_pdu.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -50,14 +51,14 @@ int CMobile::ReadMessage(int index) {
       connection.SendCommand("AT+CMGR=" + std::to_string(index) + "\r", "", 5000);
   // Status, alpha, length and the PDU line; some phones leave the alpha field out.
   const std::size_t header = answer.find("+CMGR:");
-  if (header == std::string::npos && EndsWithOk(answer, 0)) {
+  if (header == std::string::npos && AnswerOk(answer)) {
     last_error = rc::kBadPdu;  // "OK" alone: some phones answer so for an empty slot
     slot_missing = true;
     return 1;
   }
   PduLines lines;
   if (header == std::string::npos || !ReadPduLines(answer, header, 6, &lines) ||
-      lines.fields.size() < 2 || !EndsWithOk(answer, lines.end)) {
+      lines.fields.size() < 2 || !AnswerOk(answer)) {
     CheckAnswer(answer);
     slot_missing = last_error == rc::kInvalidIndex || last_error == rc::kNotFound ||
                    Contains(answer, "+CMS ERROR: 321");  // invalid memory index
@@ -102,7 +103,7 @@ int CMobile::SMSDelete(int index) {
 void CMobile::PickUpHeldParts() {
   held_parts.DropStored();
   const std::string answer = connection.SendCommand("AT+CMGL=4\r", "", 10000);
-  if (!EndsWithOk(answer, 0)) return;
+  if (!AnswerOk(answer)) return;
   std::vector<ReceivedPart> parts;
   PduLines lines;
   for (std::size_t at = answer.find("+CMGL:"); at != std::string::npos;

@@ -2,6 +2,7 @@
 #include "driver/received_pdu.h"
 
 #include "driver/mobile.h"
+#include "link/answer_lines.h"
 
 namespace {
 
@@ -11,10 +12,14 @@ std::string LineAt(const std::string& text, std::size_t at, std::size_t* end) {
   return *end == std::string::npos ? std::string() : text.substr(at, *end - at);
 }
 
-std::string Trimmed(const std::string& field) {
+// A field without its blanks around and its quotes.
+std::string Unquoted(const std::string& field) {
   const std::size_t first = field.find_first_not_of(' ');
   if (first == std::string::npos) return {};
-  return field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  std::string text = field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    text = text.substr(1, text.size() - 2);
+  return text;
 }
 
 }  // namespace
@@ -25,40 +30,14 @@ bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_le
   const std::string header = LineAt(text, at + prefix_length, &header_end);
   if (header_end == std::string::npos) return false;
   lines->fields.clear();
-  std::string field;
-  bool quoted = false;
-  for (char c : header) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      lines->fields.push_back(Trimmed(field));
-      field.clear();
-    } else {
-      field.push_back(c);
-    }
-  }
-  lines->fields.push_back(Trimmed(field));
+  for (const std::string& field : SplitFields(header)) lines->fields.push_back(Unquoted(field));
+  if (lines->fields.empty()) lines->fields.emplace_back();
   lines->tpdu_length = AnswerInt(lines->fields.back());
   const std::size_t pdu_at = text.find_first_not_of("\r\n", header_end);
   if (pdu_at == std::string::npos) return false;
   std::size_t pdu_end = 0;
   lines->pdu = LineAt(text, pdu_at, &pdu_end);
   if (pdu_end == std::string::npos) return false;
-  lines->end = pdu_end;
-  if (lines->pdu == "OK") {  // the PDU line is missing: the exchange ended
-    lines->pdu.clear();
-    lines->end = pdu_at;
-  }
+  if (lines->pdu == "OK") lines->pdu.clear();  // the PDU line is missing: the exchange ended
   return true;
-}
-
-bool EndsWithOk(const std::string& answer, std::size_t from) {
-  for (std::size_t at = answer.find("OK", from); at != std::string::npos;
-       at = answer.find("OK", at + 1)) {
-    const bool line_start = at == 0 || answer[at - 1] == '\n' || answer[at - 1] == '\r';
-    const std::size_t after = at + 2;
-    const bool line_end = after == answer.size() || answer[after] == '\r' || answer[after] == '\n';
-    if (line_start && line_end) return true;
-  }
-  return false;
 }

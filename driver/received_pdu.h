@@ -23,14 +23,10 @@ inline bool HoldsTpdu(const std::string& pdu, int tpdu_length) {
 struct PduLines {
   std::vector<std::string> fields;  // of the header, without their quotes
   int tpdu_length = 0;
-  std::string pdu;  // empty when the line after the header is empty or "OK"
-  std::size_t end = 0;  // where the text after the PDU line starts
+  std::string pdu;  // empty when the line after the header is "OK"
 };
 
 // Reads the header that starts at `at` (its prefix included) and the line after it. False while
 // either line has not received its line end.
 bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_length,
                   PduLines* lines);
-
-// Whether `answer` ends its exchange with an "OK" line after position `from`.
-bool EndsWithOk(const std::string& answer, std::size_t from);

@@ -36,7 +36,7 @@ std::map<int, IdlMember> IdlDispatchMembers() {
   EXPECT_NE(begin, std::string::npos);
   idl = idl.substr(begin, end - begin);
   std::map<int, IdlMember> members;
-  std::regex line(R"(\[id\((-?\d+)\)(?:, helpstring\("[^"]*"\))?\] (\w+) (\w+)(\(([^)]*)\))?;)");
+  std::regex line(R"(\[id\((-?\d+)\)\] (\w+) (\w+)(\(([^)]*)\))?;)");
   for (std::sregex_iterator it(idl.begin(), idl.end(), line), last; it != last; ++it) {
     const std::smatch& m = *it;
     IdlMember member{m[3], TypeLetter(m[2]), "-"};
