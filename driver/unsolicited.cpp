@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kStatusReport = 6;
 // Past this length the buffer is cut back to about its last kKeptInput characters.
 constexpr std::size_t kTrimAbove = 1024;
 constexpr std::size_t kKeptInput = 512;
@@ -61,7 +60,8 @@ std::string WholeLine(const std::string& text, std::size_t at) {
 // The received record is the kind announced, decoded, with a sender.
 bool Decoded(const CMobile& m, const Announcement& kind) {
   const CSmsCodec::ReceivedSms& received = m.codec.received;
-  return (received.code == kStatusReport) == kind.report && !received.phone.empty();
+  const bool report = received.code == received_kind::kStatusReport;
+  return report == kind.report && !received.phone.empty();
 }
 
 const Announcement& KindOf(const CMobile::PendingRead& pending) {
