@@ -2,6 +2,7 @@
 // incoming call.
 #include "demo/list_lines.h"
 #include "demo/pagewren_demo_dlg.h"
+#include "demo/resource.h"
 
 void CPagewrenDemoDlg::OnNewMsg(long index, const std::wstring& phone, const std::wstring& text,
                                 const std::wstring& time, long) {
