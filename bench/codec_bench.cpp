@@ -1,4 +1,5 @@
-// How fast the codec builds and reads the PDUs every message passes through.
+// How fast the codec builds the PDUs every message passes through (reading them:
+// received_pdu_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -33,24 +34,6 @@ void BM_LongTextTenParts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LongTextTenParts);
-
-void BM_ParseDeliver(benchmark::State& state) {
-  // An SMS-DELIVER of 160 septets with its service centre field.
-  CSmsCodec sender = Request(1, std::string(160, 'y'));
-  sender.BuildTextPdus();
-  const std::string body = sender.pdus[0].substr(sender.header.size());
-  const std::string pdu = "07919471101032F4" "04" "0C91947110325476" "00" "00" "42111231000000" + body;
-  CSmsCodec check;
-  check.received.pdu = pdu;
-  if (check.ParseReceivedPdu() != 1 || check.received.text != std::string(160, 'y'))
-    state.SkipWithError("the benchmark's PDU does not decode");
-  for (auto _ : state) {
-    CSmsCodec codec;
-    codec.received.pdu = pdu;
-    benchmark::DoNotOptimize(codec.ParseReceivedPdu());
-  }
-}
-BENCHMARK(BM_ParseDeliver);
 
 void BM_ParseRtttl(benchmark::State& state) {
   const std::string tune =

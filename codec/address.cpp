@@ -1,4 +1,4 @@
-// Telephone numbers in the address fields of SMS PDUs.
+// Telephone numbers into the address fields of SMS PDUs (reading them: received_message.cpp).
 #include "codec/sms_codec.h"
 
 CSmsCodec::Address CSmsCodec::EncodeAddress(const std::string& number) {
@@ -18,12 +18,4 @@ CSmsCodec::Address CSmsCodec::EncodeAddress(const std::string& number) {
   if (digits.size() % 2 != 0) digits.push_back('F');
   address.digits = SwapSemiOctets(digits);
   return address;
-}
-
-std::string CSmsCodec::DecodeAddress(int type, const std::string& digits) {
-  std::string number = type == 0x91 ? "+" : "";
-  for (char c : SwapSemiOctets(digits)) {
-    if (c != 'f' && c != 'F' && c != 'h' && c != 'H') number.push_back(c);
-  }
-  return number;
 }

@@ -1,5 +1,5 @@
-// The GSM 7-bit default alphabet: Gsm7Table, septet packing, and the conversions between local
-// text and packed septets.
+// The GSM 7-bit default alphabet: Gsm7Table, septet packing, and local text into packed septets.
+// Reading septets back is codec/gsm7_decode.cpp.
 #include <array>
 #include <vector>
 
@@ -54,20 +54,6 @@ std::string Pack(const std::string& codes) {
   return CSmsCodec::HexOfBytes(octets.data(), octets.size());
 }
 
-std::string Unpack(const std::string& hex) {
-  std::string octets = CSmsCodec::DecodeOctets(hex);
-  std::size_t count = octets.size() * 8 / 7;
-  std::string text(count, ' ');
-  for (std::size_t k = 0; k < count; ++k) {
-    std::size_t at = k * 7 / 8;
-    unsigned shift = k * 7 % 8;
-    unsigned bits = static_cast<unsigned char>(octets[at]) >> shift;
-    if (shift > 1) bits |= static_cast<unsigned char>(octets[at + 1]) << (8 - shift);
-    text[k] = static_cast<char>(kGsm7Table[bits & 0x7F]);
-  }
-  return text;
-}
-
 }  // namespace gsm7
 
 std::string CSmsCodec::EncodeGsm7(const std::string& text) { return gsm7::Pack(Gsm7Codes(text)); }
@@ -85,18 +71,4 @@ std::string CSmsCodec::Gsm7Codes(const std::string& text) {
     codes.push_back(static_cast<char>(c <= 0xFF ? CodeOfByte()[c] : kSpace));
   }
   return codes;
-}
-
-std::string CSmsCodec::DecodeGsm7(const std::string& hex) {
-  return Gsm7ToLocal(gsm7::Unpack(hex));
-}
-
-std::string CSmsCodec::Gsm7ToLocal(const std::string& table_bytes) {
-  // Every table byte lies in Latin-1, where it is its own UTF-16 unit.
-  std::u16string units;
-  units.reserve(table_bytes.size());
-  for (unsigned char c : table_bytes) units.push_back(c);
-  bool ok = false;
-  std::string local = platform::FromUtf16(units, decode_code_page, &ok);
-  return ok ? local : table_bytes;
 }

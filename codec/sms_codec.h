@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec/mono_bitmap.h"
+#include "codec/received_message.h"
 
 class CSmsCodec {
  public:
@@ -52,7 +53,6 @@ class CSmsCodec {
     std::string digits;  // semi-octets, padded with F
   };
   static Address EncodeAddress(const std::string& number);
-  static std::string DecodeAddress(int type, const std::string& digits);
 
   // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used.
   int BuildSubmitHeader();
@@ -92,7 +92,8 @@ class CSmsCodec {
   // `extension` (".bmp", ".mid").
   static std::string SeoObjectName(const std::string& file_name, const std::string& extension);
 
-  // Decodes received.pdu into `received`: 1, or -24 for a PDU text under 4 characters.
+  // Decodes received.pdu into `received` (ParseReceivedMessage, texts in the decode code page):
+  // 1, or -24 for a PDU text under 4 characters.
   int ParseReceivedPdu();
 
   // Message request, set by the driver before a builder runs; what an operation does not set
@@ -142,7 +143,8 @@ class CSmsCodec {
     std::string text;   // for a status report: discharge time and " Delivered " / " Rejected "
     std::string time;   // YYMMDDhhmmss of the service centre time stamp
     int code = 0;       // 1 text, 3 autoshow, 4 flash, 5 8-bit data, 6 status report
-    int delivered = 1;  // status reports: TP-ST was 00
+    int delivered = 1;  // status reports: the transaction is complete (TP-ST 00 to 1F)
+    ReceivedMessage decoded;  // everything the parser found, in UTF-16
   };
   ReceivedSms received;
 
@@ -150,9 +152,6 @@ class CSmsCodec {
   // Local text in the encode code page as UTF-16; bytes as Windows-1252 when the code page
   // cannot be converted.
   std::u16string LocalCharacters(const std::string& text);
-  // Bytes of the 7-bit alphabet table (as gsm7::Unpack gives them) in the decode code page;
-  // as they are when the code page cannot be converted.
-  std::string Gsm7ToLocal(const std::string& table_bytes);
   // GSM codes of local text, one byte each.
   std::string Gsm7Codes(const std::string& text);
   int BuildHeaderWithoutReport();

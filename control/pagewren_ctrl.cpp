@@ -25,6 +25,8 @@ CPagewrenCtrl::CPagewrenCtrl() {
   CLogFile& log = DiagnosticLog();
   log.SetScramble(kLogScramble);
   log.SetFileName(platform::DefaultLogPath());
+  // The settings added later start with the driver's own defaults, unlogged.
+  for (const CPropertyInfo& p : Properties()) numbers_[p.dispid] = p.default_number;
   for (int32_t dispid : kConstructionOrder) {
     numbers_[dispid] = FindProperty(dispid)->default_number;
     RunChangeHandler(dispid);

@@ -33,6 +33,8 @@ const std::vector<CPropertyInfo>& Properties() {
       {kSMSSendDelayTime, "SMSSendDelayTime", I, 1, &CMobile::SMSSendDelayTime, nullptr},
       {kEncodePage, "EncodePage", I, 0, &CMobile::EncodePage, nullptr},
       {kDecodePage, "DecodePage", I, 0, &CMobile::DecodePage, nullptr},
+      {kJoinParts, "JoinParts", I, 0, &CMobile::JoinParts, nullptr},
+      {kJoinTimeout, "JoinTimeout", I, 3600, &CMobile::JoinTimeout, nullptr},
   };
   return table;
 }

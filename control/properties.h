@@ -36,8 +36,11 @@ enum PropertyId : int32_t {
   kSMSSendDelayTime = 25,
   kEncodePage = 26,
   kDecodePage = 27,
+  // Added after the methods, so their DISPIDs follow the last method's.
+  kJoinParts = 77,
+  kJoinTimeout = 78,
 };
-constexpr int32_t kLastPropertyId = kDecodePage;
+constexpr int32_t kLastPropertyId = kJoinTimeout;
 constexpr int32_t kFirstSettingId = kConnectionMode;
 
 struct CPropertyInfo {

@@ -21,7 +21,7 @@ enum : DISPID {
   kPBGetCount = 52, kPBRead = 53, kPBSave = 54, kPBDelete = 55, kSMSGetCapacity = 56,
   kSMSGetCount = 57, kSMSRead = 58, kSMSSend = 59, kSMSSave = 60, kLogoSend = 61,
   kLogoSave = 62, kLogoReset = 63, kRingtoneSend = 64, kRingtoneSave = 65, kSMSDelete = 68,
-  kSetComDTRRTS = 69, kSMSSetStorage = 76,
+  kSetComDTRRTS = 69, kSMSSetStorage = 76, kJoinParts = 77,
 };
 
 // The arguments of one call, which own their texts.
@@ -154,6 +154,7 @@ void CPagewren::SetSMSSendValidity(long value) { Put(dispatch(), kSMSSendValidit
 void CPagewren::SetMobileMCC(long value) { Put(dispatch(), kMobileMCC, value); }
 void CPagewren::SetMobileMNC(long value) { Put(dispatch(), kMobileMNC, value); }
 void CPagewren::SetNeedLog(long value) { Put(dispatch(), kNeedLog, value); }
+void CPagewren::SetJoinParts(long value) { Put(dispatch(), kJoinParts, value); }
 void CPagewren::SetInitPIN(const std::wstring& value) { Put(dispatch(), kInitPIN, value); }
 
 long CPagewren::Connect() { return NumberCall(dispatch(), kConnect, DISPATCH_METHOD); }

@@ -40,6 +40,7 @@ class CPagewren {
   void SetMobileMCC(long value);
   void SetMobileMNC(long value);
   void SetNeedLog(long value);
+  void SetJoinParts(long value);
   void SetInitPIN(const std::wstring& value);
 
   // Methods

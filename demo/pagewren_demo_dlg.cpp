@@ -170,6 +170,7 @@ void CPagewrenDemoDlg::OnConnect() {
   pagewren_.SetComNumber(f_.port + 1);
   pagewren_.SetComBaudrate(baudrate);
   pagewren_.SetInitPIN(L"");
+  pagewren_.SetJoinParts(1);  // a long message arrives as one
   if (pagewren_.Connect() < 0) {
     ShowMessage(L"Failed.");
     return;

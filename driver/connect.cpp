@@ -29,6 +29,8 @@ int CMobile::Connect() {
     connection.Disconnect();
     return -1;
   }
+  pending_reads.clear();  // announcements of an earlier link
+  if (JoinParts == 1) PickUpHeldParts();
   log.Write("CMobile::Connect()=1\r");
   return 1;
 }

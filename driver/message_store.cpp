@@ -1,9 +1,13 @@
 // The phone's message memories: choosing one, its size, and reading and deleting messages.
+#include <map>
+#include <tuple>
+
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
-#include "link/answer_lines.h"
 #include "driver/received_pdu.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
+#include "platform/clock.h"
 
 std::string CMobile::SMSGetStorage() {
   OperationFrame frame(*this);
@@ -38,25 +42,39 @@ int CMobile::SMSGetCount() {
 
 int CMobile::ReadMessage(int index) {
   last_error = rc::kOk;
-  if (index <= 0) {
+  slot_missing = false;
+  if (index < 0) {  // some phones number their slots from 0
     last_error = rc::kBadArgument;
     return -1;
   }
   const std::string answer =
       connection.SendCommand("AT+CMGR=" + std::to_string(index) + "\r", "", 5000);
-  if (!AnswerOk(answer) || ParseAnswer(answer, "+CMGR:") != 1 || field_count < 4) {
+  // Status, alpha, length and the PDU line; some phones leave the alpha field out.
+  const std::size_t header = answer.find("+CMGR:");
+  if (header == std::string::npos && AnswerOk(answer)) {
+    last_error = rc::kBadPdu;  // "OK" alone: some phones answer so for an empty slot
+    slot_missing = true;
+    return 1;
+  }
+  PduLines lines;
+  if (header == std::string::npos || !ReadPduLines(answer, header, 6, &lines) ||
+      lines.fields.size() < 2 || !AnswerOk(answer)) {
     CheckAnswer(answer);
+    slot_missing = last_error == rc::kInvalidIndex || last_error == rc::kNotFound ||
+                   Contains(answer, "+CMS ERROR: 321");  // invalid memory index
+    if (last_error == rc::kOk) last_error = rc::kBadPdu;  // a message line missing
     return -1;
   }
-  const int tpdu_length = AnswerInt(fields[2]);
   CSmsCodec::ReceivedSms& received = codec.received;
   received = CSmsCodec::ReceivedSms();
-  received.pdu = fields[3];
+  received.pdu = lines.pdu;
   received.index = index;
-  received.status = AnswerInt(fields[0]);
+  received.status = AnswerInt(lines.fields[0]);
   codec.decode_code_page = DecodePage;
-  last_error = HoldsTpdu(received.pdu, tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
-  if (last_error == rc::kOk || tpdu_length == 0) return 1;  // length 0: an empty slot
+  last_error =
+      HoldsTpdu(received.pdu, lines.tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
+  slot_missing = lines.tpdu_length == 0;  // an empty slot
+  if (last_error == rc::kOk || slot_missing) return 1;
   CheckAnswer(answer);
   return -1;
 }
@@ -73,11 +91,45 @@ int CMobile::SMSRead(int index) {
 }
 
 int CMobile::SMSDelete(int index) {
-  if (index <= 0) {
+  if (index < 0) {
     last_error = rc::kBadArgument;
     return -1;
   }
   OperationFrame frame(*this);
   if (!frame) return -1;
   return RunCommand("AT+CMGD=" + std::to_string(index) + "\r");
+}
+
+void CMobile::PickUpHeldParts() {
+  held_parts.DropStored();
+  const std::string answer = connection.SendCommand("AT+CMGL=4\r", "", 10000);
+  if (!AnswerOk(answer)) return;
+  std::vector<ReceivedPart> parts;
+  PduLines lines;
+  for (std::size_t at = answer.find("+CMGL:"); at != std::string::npos;
+       at = answer.find("+CMGL:", at + 6)) {
+    // Index, status, alpha (when given), length; then the PDU line.
+    if (!ReadPduLines(answer, at, 6, &lines) || lines.fields.size() < 3) continue;
+    const int status = AnswerInt(lines.fields[1]);
+    if (status > 1 || !HoldsTpdu(lines.pdu, lines.tpdu_length)) continue;  // not received
+    ReceivedMessage message = ParseReceivedMessage(lines.pdu, status);
+    if (message.kind == received_kind::kStatusReport || message.parts < 2) continue;
+    parts.push_back({message_storage, AnswerInt(lines.fields[0]), status, std::move(message)});
+  }
+  // A whole message of parts already read was reported before, unless it would then have been
+  // deleted; so it is held again only when AutoDeleteMsg is on.
+  using Key = std::tuple<std::u16string, int, int>;
+  std::map<Key, std::pair<int, bool>> seen;  // parts found, all of them read
+  for (const ReceivedPart& p : parts) {
+    auto& entry = seen.try_emplace(Key(p.message.phone, p.message.concat_reference,
+                                       p.message.parts), 0, true).first->second;
+    ++entry.first;
+    entry.second = entry.second && p.status == 1;
+  }
+  const uint32_t now = platform::TickCount();
+  for (const ReceivedPart& p : parts) {
+    const auto& entry = seen[Key(p.message.phone, p.message.concat_reference, p.message.parts)];
+    if (entry.first >= p.message.parts && entry.second && AutoDeleteMsg != 1) continue;
+    held_parts.Add(p, now);
+  }
 }

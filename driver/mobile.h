@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec/sms_codec.h"
+#include "driver/message_join.h"
 #include "link/connection.h"
 
 class CMobile {
@@ -136,6 +137,11 @@ class CMobile {
   // answers 1 for an empty slot (length 0), then with the parser's failure as the last error.
   int SetMessageStorage(const std::string& storage);
   int ReadMessage(int index);
+  // Set by ReadMessage when the phone said the slot is empty or has no such index.
+  bool slot_missing = false;
+  // Connect with JoinParts 1: the parts of long messages the phone keeps in its current memory
+  // are held again, so that a restart loses none.
+  void PickUpHeldParts();
 
   // The reference (+CMGS) or storage index (+CMGW) the phone gave the last part; -1 on failure.
   int SMSSend(const std::string& phone, const std::string& text, int code);
@@ -199,6 +205,19 @@ class CMobile {
     uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
   };
   UnsolicitedScan scan;
+  // A stored message or report that was announced and not read yet (the SIM was busy, the
+  // memory could not be chosen, the answer was lost). Tried again at later passes until it is
+  // read, the phone says the slot is empty, or it waited too long.
+  struct PendingRead {
+    bool report = false;
+    std::string memory;
+    int index = 0;
+    uint32_t announced = 0;  // tick of the announcement
+    uint32_t next_try = 0;   // tick of the next try
+  };
+  std::vector<PendingRead> pending_reads;
+  // Parts of long messages waiting for the rest (JoinParts 1).
+  MessageJoiner held_parts;
 
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 
@@ -219,6 +238,8 @@ class CMobile {
   int ComNumber = 1;
   int MobileMCC = 460;
   int MobileMNC = 0;
+  int JoinParts = 0;     // 1: the parts of a long message make one NewMsg
+  int JoinTimeout = 3600;  // seconds a part waits for the rest
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
   int control_lines = 3;
 

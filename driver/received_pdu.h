@@ -1,6 +1,7 @@
 // Judging a PDU line the phone handed over before the parser sees it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "codec/sms_codec.h"
 
@@ -15,3 +16,17 @@ inline bool HoldsTpdu(const std::string& pdu, int tpdu_length) {
   const long octets = static_cast<long>(pdu.size() / 2);
   return octets - 1 - CSmsCodec::ReadOctet(pdu, 0) >= tpdu_length;
 }
+
+// A "+CMGR:", "+CMGL:" or "+CMT:" header line and the PDU line after it. The header's fields
+// are split at commas outside quotes, so an alpha field may hold commas, or "OK"; the TPDU
+// length is always the last field.
+struct PduLines {
+  std::vector<std::string> fields;  // of the header, without their quotes
+  int tpdu_length = 0;
+  std::string pdu;  // empty when the line after the header is "OK"
+};
+
+// Reads the header that starts at `at` (its prefix included) and the line after it. False while
+// either line has not received its line end.
+bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_length,
+                  PduLines* lines);

@@ -10,16 +10,21 @@
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 
 namespace {
 
-constexpr int kStatusReport = 6;
 // Past this length the buffer is cut back to about its last kKeptInput characters.
 constexpr std::size_t kTrimAbove = 1024;
 constexpr std::size_t kKeptInput = 512;
 // Lines still to be handled are kept up to this much input: more than any burst of events
 // takes, and a phone that never ends a line cannot make the buffer grow without bound.
 constexpr std::size_t kKeptAtMost = 8192;
+// An announced message that cannot be read yet is tried again this much later, for this long,
+// and this many wait at most.
+constexpr uint32_t kRetryAfterMs = 1000;
+constexpr uint32_t kPendingAtMostMs = 120000;
+constexpr std::size_t kMostPending = 32;
 
 // How the phone announces one kind of received message: stored ("+CMTI:" memory, index) or
 // handed over directly ("+CMT:" [alpha,] length, then the PDU line).
@@ -55,68 +60,183 @@ std::string WholeLine(const std::string& text, std::size_t at) {
 // The received record is the kind announced, decoded, with a sender.
 bool Decoded(const CMobile& m, const Announcement& kind) {
   const CSmsCodec::ReceivedSms& received = m.codec.received;
-  return (received.code == kStatusReport) == kind.report && !received.phone.empty();
+  const bool report = received.code == received_kind::kStatusReport;
+  return report == kind.report && !received.phone.empty();
 }
 
-bool ReadStored(CMobile& m, const Announcement& kind, const std::string& input, std::size_t at) {
-  const std::string line = WholeLine(input, at);
-  if (line.empty()) return false;  // still arriving: the next pass looks again
-  m.scan.*kind.position = static_cast<int>(at + std::strlen(kind.stored));
-  if (!kind.report) DiagnosticLog().WriteStamped(line);
-  if (m.ParseAnswer(line, kind.stored) != 1 || m.field_count < 2) return false;
-  const std::string memory = m.fields[0];
-  const int index = AnswerInt(m.fields[1]);
+const Announcement& KindOf(const CMobile::PendingRead& pending) {
+  return pending.report ? kReports : kMessages;
+}
 
-  std::string previous;
-  bool in_memory = true;
-  if (memory != m.message_storage) {
-    previous = m.message_storage;
-    in_memory = m.SetMessageStorage(memory) == 1;
+// An index as announcements carry it: digits only. -1 for anything else.
+int AnnouncedIndex(const std::string& field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  const std::size_t last = field.find_last_not_of(' ');
+  if (first == std::string::npos || field.find_first_not_of("0123456789", first) <= last)
+    return -1;
+  return AnswerInt(field);
+}
+
+// Keeps an announcement until its message is read. The same slot announced again is one
+// message; past kMostPending the one waiting longest is given up.
+void Remember(CMobile& m, bool report, const std::string& memory, int index) {
+  std::vector<CMobile::PendingRead>& pending = m.pending_reads;
+  for (const CMobile::PendingRead& p : pending)
+    if (p.report == report && p.index == index && p.memory == memory) return;
+  if (pending.size() >= kMostPending) {
+    DiagnosticLog().WriteStamped("Announced " + pending.front().memory + " " +
+                                 std::to_string(pending.front().index) +
+                                 " given up: too many waiting");
+    pending.erase(pending.begin());
   }
-  bool read = false;
-  for (uint32_t pause : {50u, 150u, 250u}) {
-    platform::Sleep(pause);
-    // Only what the parser decoded counts: an empty slot or a garbled answer is not the message.
-    if (m.ReadMessage(index) == 1 && m.last_error == rc::kOk && Decoded(m, kind)) {
-      read = true;
+  const uint32_t now = platform::TickCount();
+  pending.push_back({report, memory, index, now, now});
+}
+
+// Remembers every stored announcement of `kind` from its position on. Returns where a message
+// handed over directly starts, which is left for later; npos when there is none.
+std::size_t CollectAnnouncements(CMobile& m, const Announcement& kind, const std::string& input) {
+  for (;;) {
+    const std::size_t at = FindFirst(input, m.scan.*kind.position, {kind.stored, kind.direct});
+    if (at == std::string::npos || input.compare(at, std::strlen(kind.stored), kind.stored) != 0)
+      return at;
+    const std::string line = WholeLine(input, at);
+    if (line.empty()) return std::string::npos;  // still arriving: the next pass looks again
+    m.scan.*kind.position = static_cast<int>(at + std::strlen(kind.stored));
+    if (!kind.report) DiagnosticLog().WriteStamped(line);
+    if (m.ParseAnswer(line, kind.stored) != 1 || m.field_count < 2) continue;
+    const int index = AnnouncedIndex(m.fields[1]);
+    if (index >= 0) Remember(m, kind.report, m.fields[0], index);
+  }
+}
+
+enum class Outcome { kRead, kGone, kLater };
+
+// One try at reading slot `index` of the current memory into the codec's received record.
+Outcome ReadSlot(CMobile& m, const Announcement& kind, int index) {
+  const int read = m.ReadMessage(index);
+  // Read and decoded: the message, or something else that will not become it.
+  if (read == 1 && m.last_error == rc::kOk) return Decoded(m, kind) ? Outcome::kRead
+                                                                    : Outcome::kGone;
+  // An empty slot or no such index, or a busy SIM, no answer, a garbled line.
+  return m.slot_missing ? Outcome::kGone : Outcome::kLater;
+}
+
+// Deletes the stored ones of `parts` (memory, index), choosing each one's memory; the current
+// memory is the same afterwards. A part whose memory cannot be chosen stays.
+void DeleteStored(CMobile& m, const std::vector<ReceivedPart>& parts) {
+  const std::string previous = m.message_storage;
+  for (const ReceivedPart& part : parts) {
+    if (part.memory.empty()) continue;  // handed over directly: never stored
+    if (part.memory != m.message_storage && m.SetMessageStorage(part.memory) != 1) continue;
+    m.connection.SendCommand("AT+CMGD=" + std::to_string(part.index) + "\r", "", 5000);
+  }
+  if (m.message_storage != previous && !previous.empty()) m.SetMessageStorage(previous);
+}
+
+// The message the codec's received record holds, as a part of a long message to hold rather
+// than report (JoinParts 1).
+bool HeldForJoining(CMobile& m, const std::string& memory, int index) {
+  const CSmsCodec::ReceivedSms& received = m.codec.received;
+  if (m.JoinParts != 1 || received.decoded.parts < 2) return false;
+  m.held_parts.Add({memory, index, received.status, received.decoded}, platform::TickCount());
+  return true;
+}
+
+void TakeNewMessage(CMobile& m) {
+  const CSmsCodec::ReceivedSms& r = m.codec.received;
+  m.new_message = {r.index, r.phone, r.text, r.time, r.code};
+}
+
+void TakeNewReport(CMobile& m) {
+  const CSmsCodec::ReceivedSms& r = m.codec.received;
+  m.new_report = {r.index, r.phone, r.time, r.delivered};
+}
+
+// Tries the first announcement that is due. Its message is read only from the memory it was
+// announced in. Returns the event (9001, 9002), or 0.
+int ReadPending(CMobile& m) {
+  std::vector<CMobile::PendingRead>& pending = m.pending_reads;
+  const uint32_t now = platform::TickCount();
+  auto due = pending.begin();
+  while (due != pending.end()) {
+    if (now - due->announced > kPendingAtMostMs) {
+      DiagnosticLog().WriteStamped("Announced " + due->memory + " " + std::to_string(due->index) +
+                                   " given up: not readable");
+      due = pending.erase(due);
+    } else if (static_cast<int32_t>(now - due->next_try) >= 0) {
       break;
+    } else {
+      ++due;
     }
   }
-  // A message read from another memory than the one it was announced in is not the one
-  // announced, so it is not deleted.
-  if (read && in_memory && m.*kind.auto_delete == 1)
-    m.connection.SendCommand("AT+CMGD=" + std::to_string(index) + "\r", "", 5000);
-  if (in_memory && !previous.empty()) m.SetMessageStorage(previous);
-  if (read && !kind.report) DiagnosticLog().WriteStamped("NEW Message");
-  return read;
+  if (due == pending.end()) return 0;
+  const CMobile::PendingRead p = *due;
+  const Announcement& kind = KindOf(p);
+  const std::string previous = m.message_storage;
+  Outcome outcome = Outcome::kLater;
+  if (p.memory == m.message_storage || m.SetMessageStorage(p.memory) == 1)
+    outcome = ReadSlot(m, kind, p.index);
+  if (outcome == Outcome::kLater) {
+    due->next_try = now + kRetryAfterMs;
+    // The others get their turn before this one is tried again.
+    std::rotate(due, due + 1, pending.end());
+  } else {
+    pending.erase(due);
+  }
+  int event = 0;
+  if (outcome == Outcome::kRead && !HeldForJoining(m, p.memory, p.index)) {
+    if (m.*kind.auto_delete == 1)
+      m.connection.SendCommand("AT+CMGD=" + std::to_string(p.index) + "\r", "", 5000);
+    if (kind.report) {
+      TakeNewReport(m);
+      event = 9002;
+    } else {
+      TakeNewMessage(m);
+      DiagnosticLog().WriteStamped("NEW Message");
+      event = 9001;
+    }
+  }
+  if (m.message_storage != previous && !previous.empty()) m.SetMessageStorage(previous);
+  return event;
 }
 
+// The message handed over directly at `at` ("+CMT:" [alpha,] length, then the PDU line), read
+// into the codec's received record. False while it is still arriving or when it cannot be read.
 bool ReadDirect(CMobile& m, const Announcement& kind, const std::string& input, std::size_t at) {
-  const std::string header = WholeLine(input, at);
-  const std::size_t pdu_at =
-      header.empty() ? std::string::npos : input.find_first_not_of("\r\n", at + header.size());
-  const std::string pdu_line = pdu_at == std::string::npos ? "" : WholeLine(input, pdu_at);
-  if (pdu_line.empty()) return false;  // still arriving: the next pass looks again
+  PduLines lines;
+  if (!ReadPduLines(input, at, std::strlen(kind.direct), &lines))
+    return false;  // still arriving: the next pass looks again
   m.scan.*kind.position = static_cast<int>(at + std::strlen(kind.direct));
-  // The length is the header's last field, after the alpha field when there is one.
-  if (m.ParseAnswer(header, kind.direct) != 1 || m.field_count < 1) return false;
-  const std::string pdu = pdu_line.substr(0, pdu_line.size() - 1);
-  if (!HoldsTpdu(pdu, AnswerInt(m.fields[m.field_count - 1]))) return false;
+  if (!HoldsTpdu(lines.pdu, lines.tpdu_length)) return false;
   CSmsCodec::ReceivedSms& received = m.codec.received;
   received = CSmsCodec::ReceivedSms();
-  received.pdu = pdu;
+  received.pdu = lines.pdu;
   m.codec.decode_code_page = m.DecodePage;
   return m.codec.ParseReceivedPdu() == rc::kOk && Decoded(m, kind);
 }
 
-// The next message or report of `kind` from its position, read into the codec's received
-// record. False when there is none, it is still arriving, or it cannot be read.
-bool ReadAnnounced(CMobile& m, const Announcement& kind, const std::string& input) {
-  const std::size_t at = FindFirst(input, m.scan.*kind.position, {kind.stored, kind.direct});
-  if (at == std::string::npos) return false;
-  return input.compare(at, std::strlen(kind.stored), kind.stored) == 0
-             ? ReadStored(m, kind, input, at)
-             : ReadDirect(m, kind, input, at);
+// A long message whose parts are all there, or whose wait is over: one NewMsg with the text of
+// every part that came, in order. The stored parts go together when AutoDeleteMsg asks.
+bool GiveOutJoined(CMobile& m) {
+  // Past about three weeks the tick count's wrap would cut the wait short.
+  const uint32_t timeout_s = static_cast<uint32_t>(std::clamp(m.JoinTimeout, 0, 2000000));
+  JoinedMessage joined;
+  if (!m.held_parts.Take(platform::TickCount(), timeout_s * 1000u, &joined)) return false;
+  const ReceivedPart& first = joined.parts.front();
+  const ReceivedMessage& head = first.message;
+  const std::string phone = platform::FromUtf16(head.phone, m.DecodePage);
+  if (joined.missing > 0)
+    DiagnosticLog().WriteStamped("Long message from " + phone + " (reference " +
+                                 std::to_string(head.concat_reference) + ") reported with " +
+                                 std::to_string(joined.missing) + " of " +
+                                 std::to_string(head.parts) + " parts missing");
+  if (m.AutoDeleteMsg == 1) DeleteStored(m, joined.parts);
+  const std::string text =
+      head.octets ? joined.Data() : platform::FromUtf16(joined.Text(), m.DecodePage);
+  m.new_message = {first.index, phone, text, head.time, head.kind};
+  DiagnosticLog().WriteStamped("NEW Message");
+  return true;
 }
 
 // The call rule: the same caller again within 8 s is the call already reported.
@@ -193,14 +313,17 @@ void TrimInput(CMobile& m) {
 int Scan(CMobile& m) {
   m.connection.ReadInput();
   const std::string input = m.connection.UnsolicitedText();
-  const CSmsCodec::ReceivedSms& received = m.codec.received;
-  if (ReadAnnounced(m, kMessages, input)) {
-    m.new_message = {received.index, received.phone, received.text, received.time,
-                     received.code};
+  const std::size_t direct_message = CollectAnnouncements(m, kMessages, input);
+  const std::size_t direct_report = CollectAnnouncements(m, kReports, input);
+  if (const int event = ReadPending(m)) return event;
+  if (direct_message != std::string::npos && ReadDirect(m, kMessages, input, direct_message) &&
+      !HeldForJoining(m, "", 0)) {
+    TakeNewMessage(m);
     return 9001;
   }
-  if (ReadAnnounced(m, kReports, input)) {
-    m.new_report = {received.index, received.phone, received.time, received.delivered};
+  if (GiveOutJoined(m)) return 9001;
+  if (direct_report != std::string::npos && ReadDirect(m, kReports, input, direct_report)) {
+    TakeNewReport(m);
     return 9002;
   }
   if (IncomingCall(m, input)) return 9003;

@@ -1,7 +1,10 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <map>
+#include <tuple>
 #include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -38,6 +41,57 @@ std::string CharsetName(int codepage) {
   return "CP" + std::to_string(codepage);
 }
 
+// An open descriptor for a conversion, kept for the life of the thread: opening one costs more
+// than converting a message. Null when iconv does not know a charset.
+iconv_t CachedIconv(const std::string& to, const std::string& from) {
+  thread_local std::map<std::pair<std::string, std::string>, Iconv> open;
+  auto found = open.find({to, from});
+  if (found == open.end()) {
+    found = open.emplace(std::piecewise_construct, std::forward_as_tuple(to, from),
+                         std::forward_as_tuple(to.c_str(), from.c_str()))
+                .first;
+  }
+  if (!found->second.ok()) return nullptr;
+  iconv(found->second.get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  return found->second.get();
+}
+
+bool IsUtf8(int codepage) { return codepage <= 0 || codepage == 65001; }
+
+// UTF-16 to UTF-8 without iconv, the common case natively; unpaired surrogates become '?'.
+std::string Utf8OfUtf16(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xE000) {
+      const bool paired = c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] < 0xE000;
+      if (!paired) {
+        out.push_back('?');
+        continue;
+      }
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | c >> 6));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | c >> 12));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | c >> 18));
+      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
 // Runs iconv over `in`, calling `on_bad` to skip an input sequence it cannot convert and
 // append a replacement. Returns false when iconv reports something other than a bad sequence.
 template <typename OnBad>
@@ -66,13 +120,13 @@ bool Convert(iconv_t cd, const char* data, std::size_t size, std::string* out, O
 std::u16string ToUtf16(const std::string& text, int codepage, bool* ok) {
   if (ok) *ok = true;
   if (text.empty()) return {};
-  Iconv cd("UTF-16LE", CharsetName(codepage).c_str());
-  if (!cd.ok()) {
+  iconv_t cd = CachedIconv("UTF-16LE", CharsetName(codepage));
+  if (!cd) {
     if (ok) *ok = false;
     return {};
   }
   std::string bytes;
-  bool done = Convert(cd.get(), text.data(), text.size(), &bytes,
+  bool done = Convert(cd, text.data(), text.size(), &bytes,
                       [](const char*, std::size_t, std::string* out) {
                         out->append("\xFD\xFF", 2);  // U+FFFD, little-endian
                         return std::size_t{1};
@@ -88,8 +142,9 @@ std::u16string ToUtf16(const std::string& text, int codepage, bool* ok) {
 std::string FromUtf16(const std::u16string& text, int codepage, bool* ok) {
   if (ok) *ok = true;
   if (text.empty()) return {};
-  Iconv cd(CharsetName(codepage).c_str(), "UTF-16LE");
-  if (!cd.ok()) {
+  if (IsUtf8(codepage)) return Utf8OfUtf16(text);
+  iconv_t cd = CachedIconv(CharsetName(codepage), "UTF-16LE");
+  if (!cd) {
     if (ok) *ok = false;
     return {};
   }
@@ -100,7 +155,7 @@ std::string FromUtf16(const std::u16string& text, int codepage, bool* ok) {
     bytes.push_back(static_cast<char>(unit >> 8));
   }
   std::string result;
-  bool done = Convert(cd.get(), bytes.data(), bytes.size(), &result,
+  bool done = Convert(cd, bytes.data(), bytes.size(), &result,
                       [](const char* at, std::size_t left, std::string* out) {
                         out->push_back('?');
                         // Skip a whole surrogate pair when the code page lacks its character.

@@ -38,6 +38,8 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
       {kSMSSendDelayTime, 1, &CMobile::SMSSendDelayTime},
       {kEncodePage, 0, &CMobile::EncodePage},
       {kDecodePage, 0, &CMobile::DecodePage},
+      {kJoinParts, 0, &CMobile::JoinParts},
+      {kJoinTimeout, 3600, &CMobile::JoinTimeout},
   };
   for (const Expected& e : numbers) {
     SCOPED_TRACE(FindProperty(e.dispid)->name);
@@ -56,7 +58,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
   }
   EXPECT_EQ(ctrl.GetLastError(), 1);
   EXPECT_FALSE(ctrl.modified());
-  EXPECT_EQ(Properties().size(), 25u);
+  EXPECT_EQ(Properties().size(), 27u);
   EXPECT_EQ(ctrl.GetProperty(21).type, CHostValue::kNone);  // DISPIDs 21 and 22 are unused
 }
 

@@ -73,7 +73,13 @@ TEST_F(StoreTest, ReadingASlot) {
       {"noise before the answer", "\x7F\xFE#~\r\n+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK", 1,
        rc::kOk},
       {"an empty slot", "+CMGR: 0,,0\r\n00\r\n\r\nOK", -1, rc::kBadPdu},
-      {"no alpha field", "+CMGR: 1,24\r\n" + kHello + "\r\n\r\nOK", -1, rc::kOk},
+      // The alpha field may be left out, or hold commas, quotes or "OK".
+      {"no alpha field", "+CMGR: 1,24\r\n" + kHello + "\r\n\r\nOK", 1, rc::kOk},
+      {"a comma in the alpha field", "+CMGR: 1,\"Bob, Jr.\",24\r\n" + kHello + "\r\n\r\nOK", 1,
+       rc::kOk},
+      {"OK as the alpha field", "+CMGR: 1,\"OK\",24\r\n" + kHello + "\r\n\r\nOK", 1, rc::kOk},
+      {"the PDU line lost", "+CMGR: 1,,24\r\n\r\nOK", -1, rc::kBadPdu},
+      {"OK alone", "OK", -1, rc::kBadPdu},
       {"a refused index", "+CMS ERROR: 321", -1, rc::kPhoneError},
       {"a PDU cut short", "+CMGR: 1,,24\r\n" + kHello.substr(0, 60) + "\r\n\r\nOK", -1,
        rc::kBadPdu},
@@ -125,14 +131,22 @@ TEST_F(StoreTest, DeletingASlot) {
   EXPECT_EQ(phone_.commands, (Commands{"AT+CMGD=4\r", "AT+CMGD=5\r"}));
 }
 
-TEST_F(StoreTest, IndexZeroIsRefusedUnsent) {
+TEST_F(StoreTest, PhonesThatNumberFromZeroAreReadAndDeletedAtZero) {
+  phone_.On("AT+CMGR=0\r", {"+CMGR: 0,,24\r\n" + kHello + "\r\n\r\nOK"});
+  ASSERT_EQ(mobile_.SMSRead(0), 1);
+  EXPECT_EQ(mobile_.sms_last_read.index, 0);
+  EXPECT_EQ(mobile_.sms_last_read.text, "Hello");
+  EXPECT_EQ(mobile_.SMSDelete(0), 1);
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=0\r", "AT+CMGD=0\r"}));
+}
+
+TEST_F(StoreTest, NegativeIndexesAreRefusedUnsent) {
   mobile_.sms_last_read.phone = "old";
-  EXPECT_EQ(mobile_.SMSRead(0), -1);
+  EXPECT_EQ(mobile_.SMSRead(-1), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
   EXPECT_EQ(mobile_.sms_last_read.phone, "");
-  EXPECT_EQ(mobile_.SMSDelete(0), -1);
-  EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
   EXPECT_EQ(mobile_.SMSDelete(-2), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
   EXPECT_TRUE(phone_.commands.empty());
 }
 

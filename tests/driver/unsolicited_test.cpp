@@ -195,36 +195,128 @@ TEST_F(UnsolicitedTest, EachDriverKeepsItsOwnPlaceAndCaller) {
   EXPECT_EQ(Pass(other), 9003);
 }
 
-TEST_F(UnsolicitedTest, AMessageThatCannotBeReadIsNeitherReportedNorDeleted) {
+// A message the phone says is not there is given up after one try, and nothing is deleted.
+TEST_F(UnsolicitedTest, AnAnnouncedSlotThePhoneSaysIsEmptyIsGivenUp) {
   mobile_.AutoDeleteMsg = 1;
-  const std::string unreadable[] = {
-      "+CMS ERROR: 321",
-      Stored(0, "00", 0),                            // an empty slot
-      Stored(0, kHello.substr(0, 50), 24),           // cut short
-      Stored(0, "\x7F\xFE" + kHello.substr(2), 24),  // garbled
-      Stored(0, kReport, 25),                        // not a message
-      "+CMGR: 0,,24\r\n\r\nOK",                      // the PDU line lost
+  const std::string gone[] = {
+      "+CMS ERROR: 321",                    // invalid memory index
+      "+CME ERROR: 21",                     // invalid index
+      Stored(0, "00", 0),                   // an empty slot
+      "OK",                                 // an empty slot, as some phones answer it
+      Stored(0, kReport, 25),               // a report where a message was announced
   };
-  for (const std::string& answer : unreadable) {
+  for (const std::string& answer : gone) {
     phone_.On("AT+CMGR=3\r", {answer});
     Say("\r\n+CMTI: \"SM\",3\r\n");
-    const uint32_t start = phone_.Now();
     EXPECT_EQ(Pass(), 1) << answer;
-    EXPECT_EQ(phone_.commands, Commands(3, "AT+CMGR=3\r")) << answer;
-    EXPECT_GE(phone_.Now() - start, 450u) << "three tries, 50, 150 and 250 ms apart";
-    EXPECT_EQ(Pass(), 1) << "not tried again";
-    EXPECT_TRUE(phone_.commands.empty());
+    EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << answer;
+    EXPECT_TRUE(mobile_.pending_reads.empty()) << answer;
+    platform::Sleep(5000);
+    EXPECT_EQ(Pass(), 1) << answer;
+    EXPECT_TRUE(phone_.commands.empty()) << answer;
   }
 }
 
-TEST_F(UnsolicitedTest, AMessageReadOutsideItsAnnouncedMemoryIsKept) {
+// A busy SIM, a lost answer or a garbled line keep the announcement: it is tried again at later
+// ticks, and the message is reported once and deleted only when it was read.
+TEST_F(UnsolicitedTest, AnAnnouncementWaitsUntilItsMessageCanBeRead) {
+  mobile_.AutoDeleteMsg = 1;
+  const std::string not_yet[] = {
+      "+CMS ERROR: 314",                                // SIM busy
+      "+CME ERROR: 14",                                 // SIM busy
+      "",                                               // no answer
+      Stored(0, kHello.substr(0, 50), 24),              // cut short
+      Stored(0, "\x7F\xFE" + kHello.substr(2), 24),     // garbled
+      "+CMGR: 0,,24\r\n\r\nOK",                        // the PDU line lost
+  };
+  for (const std::string& answer : not_yet) {
+    phone_.On("AT+CMGR=3\r", {answer});
+    Say("\r\n+CMTI: \"SM\",3\r\n");
+    // Busy for 10 s, one pass every 200 ms.
+    int tries = 0;
+    for (uint32_t start = phone_.Now(); phone_.Now() - start < 10000;) {
+      ASSERT_EQ(Pass(), 1) << answer;
+      for (const std::string& command : phone_.commands) {
+        EXPECT_EQ(command, "AT+CMGR=3\r") << answer;
+        ++tries;
+      }
+      platform::Sleep(200);
+    }
+    EXPECT_GE(tries, 2) << answer;  // a try without an answer waits 5 s for it
+    EXPECT_LE(tries, 20) << answer << ": not on every tick";
+    phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+    int event = 1;
+    for (int pass = 0; pass < 10 && event == 1; ++pass) {
+      platform::Sleep(200);
+      event = Pass();
+    }
+    ASSERT_EQ(event, 9001) << answer;
+    EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=3\r", "AT+CMGD=3\r"})) << answer;
+    EXPECT_EQ(mobile_.new_message.text, "Hello");
+    platform::Sleep(5000);
+    EXPECT_EQ(Pass(), 1) << answer << ": reported once";
+    EXPECT_TRUE(phone_.commands.empty()) << answer;
+  }
+}
+
+TEST_F(UnsolicitedTest, AnAnnouncementIsKeptForAMinuteAtLeastAndForABoundedCount) {
+  phone_.On("AT+CMGR=3\r", {"+CMS ERROR: 314"});
+  Say("\r\n+CMTI: \"SM\",3\r\n");
+  EXPECT_EQ(Pass(), 1);
+  for (int second = 0; second < 60; ++second) {
+    platform::Sleep(1000);
+    EXPECT_EQ(Pass(), 1);
+  }
+  EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << "still tried after a minute";
+  platform::Sleep(600000);
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_TRUE(mobile_.pending_reads.empty()) << "given up at last";
+  // A flood of announcements cannot grow the list without bound.
+  phone_.On("AT+CPMS=\"ME\"\r", {"+CMS ERROR: 302"});
+  for (int i = 0; i < 200; ++i) {
+    Say("+CMTI: \"ME\"," + std::to_string(i) + "\r\n");
+    Pass();
+  }
+  EXPECT_LE(mobile_.pending_reads.size(), 64u);
+  EXPECT_FALSE(mobile_.pending_reads.empty());
+}
+
+// A message is only ever read from the memory it was announced in.
+TEST_F(UnsolicitedTest, AMessageIsReadOnlyFromItsAnnouncedMemory) {
   mobile_.AutoDeleteMsg = 1;
   phone_.On("AT+CPMS=\"ME\"\r", {"+CMS ERROR: 302"});
   phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
   Say("\r\n+CMTI: \"ME\",3\r\n");
-  EXPECT_EQ(Pass(), 9001);
-  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r"}));
+  EXPECT_EQ(Pass(), 1);
+  EXPECT_EQ(phone_.commands, Commands{"AT+CPMS=\"ME\"\r"});
   EXPECT_EQ(mobile_.message_storage, "SM");
+  phone_.On("AT+CPMS=\"ME\"\r", {"OK"});
+  platform::Sleep(2000);
+  ASSERT_EQ(Pass(), 9001);
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r",
+                                       "AT+CPMS=\"SM\"\r"}));
+  EXPECT_EQ(mobile_.new_message.index, 3);
+  EXPECT_EQ(mobile_.message_storage, "SM");
+}
+
+TEST_F(UnsolicitedTest, PhonesThatNumberFromZero) {
+  phone_.On("AT+CMGR=0\r", {Stored(0, kHello, 24)});
+  Say("\r\n+CMTI: \"SM\",0\r\n");
+  ASSERT_EQ(Pass(), 9001);
+  EXPECT_EQ(mobile_.new_message.index, 0);
+  EXPECT_EQ(mobile_.new_message.text, "Hello");
+}
+
+TEST_F(UnsolicitedTest, DirectMessagesAreReportedOnceEach) {
+  // The same text twice is two messages; alpha fields with a comma or "OK" do not hide them.
+  Say("\r\n+CMT: ,24\r\n" + kHello + "\r\n\r\n+CMT: \"Bob, Jr.\",24\r\n" + kHello +
+      "\r\n\r\n+CMT: \"OK\",24\r\n" + kHello + "\r\n");
+  for (int message = 0; message < 3; ++message) {
+    mobile_.new_message = {};
+    ASSERT_EQ(Pass(), 9001) << message;
+    EXPECT_EQ(mobile_.new_message.text, "Hello");
+  }
+  for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(Pass(), 1);
 }
 
 TEST_F(UnsolicitedTest, LinesThatAreNoEventArePassedOver) {
@@ -270,6 +362,7 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
   EXPECT_EQ(Pass(), 9001);
   EXPECT_EQ(mobile_.new_message.index, 2);
   // With nothing left to handle the lines set aside are cut back, by whole lines.
+  Say(noise);
   EXPECT_EQ(Pass(), 1);
   EXPECT_LE(mobile_.connection.UnsolicitedText().size(), 512u + 62u);
 }
