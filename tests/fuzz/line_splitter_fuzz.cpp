@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "link/answer_lines.h"
 #include "link/line_reader.h"
@@ -33,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t at = 0; at < bytes.size(); at += chunk) {
     reader.Add(bytes.substr(at, chunk));
     while (reader.Next(&line)) {
-      if (line.empty() || line.size() > limit || line.find_first_of(std::string("\r\n\0", 3)) !=
-                                                     std::string::npos)
+      if (line.empty() || line.size() > limit ||
+          line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         std::abort();
       joined += line;
-      std::string rebuilt;
-      for (const std::string& field : SplitFields(line)) rebuilt += (rebuilt.empty() ? "" : ",") + field;
+      const std::vector<std::string> fields = SplitFields(line);
+      std::string rebuilt = fields.front();
+      for (std::size_t i = 1; i < fields.size(); ++i) rebuilt += "," + fields[i];
       // Fields are cut at commas only, so joining them again gives the line.
       if (rebuilt != line) std::abort();
       IsFinalResult(line);
