@@ -114,7 +114,12 @@ class Win32SerialDevice : public SerialDevice {
       return IoState::kDone;
     }
     DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) return IoState::kPending;
+    if (error == ERROR_IO_PENDING) {
+      // A read of bytes already queued completes in a moment (Wine always takes this path):
+      // wait for it, or for a message, rather than a fixed pause.
+      MsgWaitForMultipleObjectsEx(1, &read_.hEvent, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      return PollRead(out);
+    }
     *out = early_taken_;
     // Wine on a pty reports a read time-out with no bytes as a failure; Windows as 0 bytes.
     return error == ERROR_TIMEOUT || !out->empty() ? IoState::kDone : IoState::kFailed;
