@@ -22,7 +22,7 @@ class CMobile {
   // The busy guard: waits up to 20 rounds of 50 ms for the running operation to finish.
   // 0 when the driver is free, nonzero when it stayed busy.
   int WaitIdle();
-  // Lets the host repaint while dropping every other queued message.
+  // Lets the host repaint and run its timers; drops keyboard and mouse input, keeps the rest.
   void PumpPaintMessages();
   // Splits an answer into at most 64 fields: the lines from the first one carrying `prefix`
   // (with or without a blank after it) up to the final result, at commas outside quotes. 1 when

@@ -72,7 +72,7 @@ std::string CComPort::Read() {
       break;
     }
     PumpMessages();
-    platform::Sleep(50);
+    platform::Sleep(kPendingPause);
     state = device_->PollRead(&data);
   }
   if (state == platform::IoState::kFailed) data.clear();
@@ -101,7 +101,7 @@ int CComPort::Write(const std::string& text) {
       break;
     }
     PumpMessages();
-    platform::Sleep(50);
+    platform::Sleep(kPendingPause);
     state = device_->PollWrite(&written);
   }
   if (written == 0) status = rc::kWriteFailed;

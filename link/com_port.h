@@ -39,6 +39,8 @@ class CComPort : public Transport {
   static constexpr int kWriteTotalMultiplier = 50;
   static constexpr int kWriteTotalConstant = 2000;
   static constexpr std::size_t kChunk = 1024;
+  // How long a read or write still pending waits between looks (messages are served between).
+  static constexpr uint32_t kPendingPause = 1;
 
  private:
   std::unique_ptr<platform::SerialDevice> device_;

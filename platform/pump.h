@@ -4,11 +4,12 @@
 
 namespace platform {
 
-// Dispatches every pending message of the calling thread (Win32: PeekMessage loop),
-// then runs the host's hook if one is installed.
+// Dispatches every pending message of the calling thread (Win32: PeekMessage loop; a WM_QUIT
+// is posted again for the host's loop), then runs the host's hook if one is installed.
 void PumpMessages();
 
-// Dispatches only paint messages and drops the rest (Win32); natively runs the paint hook.
+// During an operation: dispatches paint and timer messages, drops keyboard and mouse input and
+// leaves every other message queued (Win32); natively runs the paint hook.
 void PumpPaintMessages();
 
 // Natively there is no message queue: a host (or a test) installs hooks that the waits call

@@ -1,6 +1,7 @@
 // The Win32 communications API behind the serial device, with overlapped I/O.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/serial_device.h"
@@ -13,11 +14,13 @@ class Win32SerialDevice : public SerialDevice {
   Win32SerialDevice() {
     read_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     write_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    wake_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   }
   ~Win32SerialDevice() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     if (read_.hEvent) CloseHandle(read_.hEvent);
     if (write_.hEvent) CloseHandle(write_.hEvent);
+    if (wake_.hEvent) CloseHandle(wake_.hEvent);
   }
 
   SerialOpen Open(int port, int baud) override {
@@ -61,8 +64,15 @@ class Win32SerialDevice : public SerialDevice {
 
   bool Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return true;
+    if (waking_) {
+      CancelIo(handle_);
+      DWORD got = 0;
+      GetOverlappedResult(handle_, &wake_, &got, TRUE);
+      waking_ = false;
+    }
     if (!CloseHandle(handle_)) return false;
     handle_ = INVALID_HANDLE_VALUE;
+    early_.clear();
     return true;
   }
 
@@ -75,47 +85,86 @@ class Win32SerialDevice : public SerialDevice {
       *queued = 0;
       return false;
     }
-    *queued = stat.cbInQue;
+    CollectWake();
+    // While the waking read is still posted it takes the next byte: nothing is read around it.
+    *queued = waking_ ? 0 : early_.size() + stat.cbInQue;
     return errors != 0;
   }
 
   IoState StartRead(std::size_t n, std::string* out) override {
+    CollectWake();
+    out->clear();
+    if (waking_) return IoState::kDone;
+    // The byte the waking read took comes first.
+    early_taken_ = early_.substr(0, n);
+    early_.erase(0, early_taken_.size());
+    n -= early_taken_.size();
+    COMSTAT stat{};
+    DWORD errors = 0;
+    if (n == 0 || !ClearCommError(handle_, &errors, &stat) || stat.cbInQue == 0) {
+      *out = early_taken_;
+      return IoState::kDone;
+    }
+    n = std::min<std::size_t>(n, stat.cbInQue);
     buffer_.assign(n, '\0');
     ResetEvent(read_.hEvent);
     DWORD got = 0;
     if (ReadFile(handle_, &buffer_[0], static_cast<DWORD>(n), &got, &read_)) {
-      out->assign(buffer_.data(), got);
+      *out = early_taken_ + buffer_.substr(0, got);
       return IoState::kDone;
     }
     DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) return IoState::kPending;
-    out->clear();
+    if (error == ERROR_IO_PENDING) {
+      // A read of bytes already queued completes in a moment (Wine always takes this path):
+      // wait for it, or for a message, rather than a fixed pause.
+      MsgWaitForMultipleObjectsEx(1, &read_.hEvent, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      return PollRead(out);
+    }
+    *out = early_taken_;
     // Wine on a pty reports a read time-out with no bytes as a failure; Windows as 0 bytes.
-    return error == ERROR_TIMEOUT ? IoState::kDone : IoState::kFailed;
+    return error == ERROR_TIMEOUT || !out->empty() ? IoState::kDone : IoState::kFailed;
   }
 
   IoState PollRead(std::string* out) override {
     DWORD got = 0;
     if (GetOverlappedResult(handle_, &read_, &got, FALSE)) {
-      out->assign(buffer_.data(), got);
+      *out = early_taken_ + buffer_.substr(0, got);
       return IoState::kDone;
     }
     DWORD error = GetLastError();
     if (error == ERROR_IO_INCOMPLETE) return IoState::kPending;
-    out->clear();
-    return error == ERROR_TIMEOUT ? IoState::kDone : IoState::kFailed;
+    *out = early_taken_;
+    return error == ERROR_TIMEOUT || !out->empty() ? IoState::kDone : IoState::kFailed;
   }
 
+  // A one-byte read is kept posted while the channel waits: its event wakes the wait the
+  // moment a byte arrives, and window messages wake it too, so nothing sleeps a fixed time.
   void WaitReadable(uint32_t ms) override {
-    const DWORD start = GetTickCount();
-    for (;;) {
-      std::size_t queued = 0;
-      ClearErrors(&queued);
-      const DWORD elapsed = GetTickCount() - start;
-      if (queued > 0 || elapsed >= ms) return;
-      // Wakes early for any message, so the caller can serve it.
-      MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    CollectWake();
+    if (!early_.empty()) return;
+    if (!waking_) {
+      COMSTAT stat{};
+      DWORD errors = 0;
+      if (ClearCommError(handle_, &errors, &stat) && stat.cbInQue > 0) return;
+      ResetEvent(wake_.hEvent);
+      DWORD got = 0;
+      if (ReadFile(handle_, &wake_byte_, 1, &got, &wake_)) {
+        if (got == 1) early_ += wake_byte_;
+        return;
+      }
+      if (GetLastError() != ERROR_IO_PENDING) {
+        // No read could be posted (Wine gives a time-out at once on some lines): wait as
+        // before, in a short slice that still wakes for messages.
+        MsgWaitForMultipleObjectsEx(0, nullptr, std::min<DWORD>(ms, 5), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        return;
+      }
+      waking_ = true;
     }
+    if (MsgWaitForMultipleObjectsEx(1, &wake_.hEvent, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+        WAIT_OBJECT_0)
+      CollectWake();
   }
 
   IoState StartWrite(const std::string& data, std::size_t* written) override {
@@ -142,7 +191,11 @@ class Win32SerialDevice : public SerialDevice {
     return IoState::kFailed;
   }
 
-  void PurgeRead() override { PurgeComm(handle_, PURGE_RXABORT | PURGE_RXCLEAR); }
+  void PurgeRead() override {
+    PurgeComm(handle_, PURGE_RXABORT | PURGE_RXCLEAR);
+    CollectWake();
+    early_.clear();
+  }
   void PurgeWrite() override { PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR); }
 
   void SetDtr(bool on) override { EscapeCommFunction(handle_, on ? SETDTR : CLRDTR); }
@@ -157,9 +210,27 @@ class Win32SerialDevice : public SerialDevice {
   }
 
  private:
+  // Takes the byte of a waking read that has completed; a read that timed out with nothing is
+  // simply over.
+  void CollectWake() {
+    if (!waking_) return;
+    DWORD got = 0;
+    if (GetOverlappedResult(handle_, &wake_, &got, FALSE)) {
+      if (got == 1) early_ += wake_byte_;
+      waking_ = false;
+    } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
+      waking_ = false;
+    }
+  }
+
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   OVERLAPPED read_{};
   OVERLAPPED write_{};
+  OVERLAPPED wake_{};
+  bool waking_ = false;   // the waking read is posted
+  char wake_byte_ = 0;
+  std::string early_;     // bytes the waking read took, not yet handed out
+  std::string early_taken_;  // the part of them the read in progress hands out first
   std::string buffer_;
   std::string out_;
 };

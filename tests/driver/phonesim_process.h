@@ -10,24 +10,32 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
-// A generic phone serving COM port `com_number` (through PAGEWREN_COM<n>) for the life of the
-// object, its link in a private folder.
+// A phone of `profile` serving COM port `com_number` (through PAGEWREN_COM<n>) for the life of
+// the object, its link and its control FIFO in a private folder.
 class PhonesimProcess {
  public:
-  explicit PhonesimProcess(int com_number)
-      : variable_("PAGEWREN_COM" + std::to_string(com_number)) {
+  explicit PhonesimProcess(int com_number, std::string profile = "generic",
+                           std::vector<std::string> options = {})
+      : variable_("PAGEWREN_COM" + std::to_string(com_number)), profile_(std::move(profile)) {
     if (!mkdtemp(folder_.data())) return;
     link_ = folder_ + "/phone";
+    control_ = folder_ + "/control";
     setenv(variable_.c_str(), link_.c_str(), 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(PHONESIM_PROGRAM), const_cast<char*>("--link"),
-                    link_.data(), nullptr};
-    if (posix_spawn(&pid_, PHONESIM_PROGRAM, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    options_ = {PHONESIM_PROGRAM, "--link", link_, "--profile", profile_, "--control", control_};
+    options_.insert(options_.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& option : options_) argv.push_back(option.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, PHONESIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~PhonesimProcess() {
@@ -36,6 +44,7 @@ class PhonesimProcess {
       kill(pid_, SIGTERM);  // the phone removes its link as it stops
       waitpid(pid_, nullptr, 0);
     }
+    unlink(control_.c_str());
     rmdir(folder_.c_str());
   }
   PhonesimProcess(const PhonesimProcess&) = delete;
@@ -51,8 +60,21 @@ class PhonesimProcess {
     return false;
   }
 
+  // Sends one control command ("sms-stored +49170 Hi", "ring +49170", ...) to the phone.
+  bool Control(const std::string& command) {
+    const int fd = open(control_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string line = command + "\n";
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    close(fd);
+    return written;
+  }
+
  private:
   std::string variable_;
+  std::string profile_;
+  std::string control_;
+  std::vector<std::string> options_;  // the program's arguments
   std::string folder_ = "/tmp/pagewren-driver-XXXXXX";
   std::string link_;
   pid_t pid_ = -1;

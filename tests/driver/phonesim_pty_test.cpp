@@ -1,6 +1,7 @@
 // The driver end to end: the native serial port on a real pseudo-terminal, served by the
 // pagewren-phonesim program, on the real clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -42,6 +43,42 @@ TEST(PhonesimOverPty, AWholeSession) {
   EXPECT_EQ(mobile.CallDial("+4917099", 10), 1) << mobile.last_error;  // answered after 3 s
   EXPECT_EQ(mobile.CallHangup(), 1);
   EXPECT_EQ(mobile.CheckConnection(), 3);
+  EXPECT_EQ(mobile.Disconnect(), 1);
+}
+
+TEST(PhonesimOverPty, AChattyModemLosesNoAnswerAndNoMessage) {
+  PhonesimProcess phonesim(13, "chatty");
+  ASSERT_TRUE(phonesim.WaitReady());
+
+  CMobile mobile;
+  mobile.ConnectionMode = 1;
+  mobile.ComNumber = 13;
+  mobile.ComBaudrate = 115200;
+  ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
+  int delivered = 0, reported = 0;
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(phonesim.Control("sms-stored +4917012345 Round " + std::to_string(round)));
+    ++delivered;
+    EXPECT_EQ(mobile.GetManufacturer(), "GENERIC");
+    EXPECT_EQ(mobile.GetModel(), "GSM Phone");
+    EXPECT_EQ(mobile.GetIMEI(), "490154203237518");
+    EXPECT_EQ(mobile.GetSignalLevel(), 20);
+    EXPECT_EQ(mobile.GetNetInfo(), "26201");
+    EXPECT_EQ(mobile.PBSave(3, "+4930123", "OK Garage, Smith"), 1);
+    ASSERT_EQ(mobile.PBRead(3), 1);
+    EXPECT_EQ(mobile.pb_last_read_name, "OK Garage, Smith");
+    EXPECT_GE(mobile.SMSGetCount(), delivered);
+    for (int pass = 0; pass < 3; ++pass)
+      if (mobile.CheckUnsolicited() == 9001) {
+        ++reported;
+        EXPECT_EQ(mobile.new_message.text, "Round " + std::to_string(reported - 1));
+      }
+  }
+  for (int pass = 0; pass < 20 && reported < delivered; ++pass) {
+    if (mobile.CheckUnsolicited() == 9001) ++reported;
+    usleep(50000);
+  }
+  EXPECT_EQ(reported, delivered) << "every +CMTI became an event";
   EXPECT_EQ(mobile.Disconnect(), 1);
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "link/answer_lines.h"
 #include "link/com_port.h"
+#include "link/command_channel.h"
 
 namespace {
 
@@ -17,10 +19,12 @@ bool Probe(int number) {
     std::printf("COM%d: open failed, status %d\n", port.port_number, port.status);
     return false;
   }
-  std::string answer = port.SendCommand("AT\r", "", 3000);
+  CommandChannel channel;
+  channel.Attach(&port);
+  std::string answer = channel.SendCommand("AT\r", "", 3000);
   std::printf("COM%d: answer [%s] status %d\n", port.port_number,
-              answer.substr(0, answer.find_first_of("\r\n")).c_str(), port.status);
-  return answer.find("OK") != std::string::npos && port.Close() == 1;
+              answer.substr(0, answer.find_first_of("\r\n")).c_str(), channel.Status());
+  return AnswerOk(answer) && port.Close() == 1;
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ ModelState::ModelState(const Profile& p) : profile(p) {
   service_centre = p.service_centre;
   service_centre_type = NumberType(service_centre);
   FactoryReset();
+  if (p.noise_interval_ms > 0) Schedule(p.noise_interval_ms, [this] { Chatter(); });
 }
 
 void ModelState::FactoryReset() {
@@ -315,11 +316,21 @@ void ModelState::Finish(const Result& r, uint32_t extra_delay) {
     out = verbose ? "\r\n" + joined + "\r\n" : joined + "\r\n";
   }
   out += FinalResult(r);
-  SendAnswer(out, profile.answer_delay_ms + extra_delay);
-  if (!profile.noise.empty() && !out.empty()) {
-    const std::string& noise = profile.noise[noise_turn_++ % profile.noise.size()];
-    SendAnswer("\r\n" + noise + "\r\n", profile.answer_delay_ms + extra_delay + profile.noise_delay_ms);
-  }
+  const uint32_t delay = profile.answer_delay_ms + extra_delay;
+  if (profile.noise_before && !profile.noise.empty() && !out.empty())
+    SendAnswer("\r\n" + NextNoise() + "\r\n", delay);
+  SendAnswer(out, delay);
+  if (!profile.noise.empty() && !out.empty())
+    SendAnswer("\r\n" + NextNoise() + "\r\n", delay + profile.noise_delay_ms);
+}
+
+const std::string& ModelState::NextNoise() {
+  return profile.noise[noise_turn_++ % profile.noise.size()];
+}
+
+void ModelState::Chatter() {
+  if (!profile.noise.empty()) Unsolicited(NextNoise());
+  Schedule(profile.noise_interval_ms, [this] { Chatter(); });
 }
 
 std::vector<Output> ModelState::TakeDue() {

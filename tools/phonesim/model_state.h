@@ -184,6 +184,9 @@ class ModelState {
   void ProcessLine(const std::string& text);
   void ProcessPrompted(const std::string& text);
   void Finish(const Result& r, uint32_t extra_delay);
+  // The profile's noise lines in turn; Chatter sends one and comes back after the interval.
+  const std::string& NextNoise();
+  void Chatter();
 
   struct Timer {
     uint32_t due;

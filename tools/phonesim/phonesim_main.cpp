@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,7 +35,9 @@ void PrintHelp() {
       "  --link PATH        the symbolic link to create (required)\n"
       "  --profile NAME     the phone to be (default generic):\n"
       "                       generic, wavecom, sony-ericsson, motorola-e365, siemens, silent,\n"
-      "                       no-pdu, slow-sim (PIN 1234, SIM busy after it), noisy\n"
+      "                       no-pdu, slow-sim (PIN 1234, SIM busy after it), noisy, chatty\n"
+      "                       (an unsolicited line every 100 ms and around every answer)\n"
+      "  --answer-delay MS  how long the phone takes to answer (default 20; 0 answers at once)\n"
       "  --number NUMBER    the phone's own number (default +491700000001); messages sent to it\n"
       "                     come back as incoming messages\n"
       "  --pin PIN          the SIM asks for this PIN (default: none, or the profile's)\n"
@@ -58,6 +61,7 @@ std::string LocalClockText() {
 struct Options {
   std::string link, profile = "generic", number, pin, control, transcript;
   bool pin_given = false;
+  int answer_delay_ms = -1;  // -1: the profile's
 };
 
 constexpr int kHelpShown = -1;
@@ -83,6 +87,15 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->pin_given = true;
     } else if (arg == "--control") o->control = value;
     else if (arg == "--transcript") o->transcript = value;
+    else if (arg == "--answer-delay") {
+      char* end = nullptr;
+      const long ms = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || ms < 0 || ms > 60000) {
+        std::fprintf(stderr, "pagewren-phonesim: --answer-delay takes 0 to 60000 ms\n");
+        return 2;
+      }
+      o->answer_delay_ms = static_cast<int>(ms);
+    }
     else {
       std::fprintf(stderr, "pagewren-phonesim: unknown option %s (see --help)\n", arg.c_str());
       return 2;
@@ -211,6 +224,8 @@ int main(int argc, char** argv) {
   }
   if (!options.number.empty()) profile.own_number = options.number;
   if (options.pin_given) profile.pin = options.pin;
+  if (options.answer_delay_ms >= 0)
+    profile.answer_delay_ms = static_cast<uint32_t>(options.answer_delay_ms);
 
   struct sigaction action {};
   action.sa_handler = OnSignal;

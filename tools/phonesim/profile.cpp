@@ -75,6 +75,11 @@ bool FindProfile(const std::string& name, Profile* profile) {
     p.sim_busy_ms = 3500;
   } else if (name == "noisy") {
     p.noise = {"+CREG: 1", "+CIEV: 2,3", "+CSSU: 0"};
+  } else if (name == "chatty") {
+    // A modem that reports signal, registration and its own state all the time.
+    p.noise = {"^RSSI: 12", "+CREG: 1", "*EMRDY: 1", "+WIND: 4", "^BOOT:27217420,0,0,0,6"};
+    p.noise_before = true;
+    p.noise_interval_ms = 100;
   } else {
     return false;
   }
@@ -85,7 +90,7 @@ bool FindProfile(const std::string& name, Profile* profile) {
 
 std::vector<std::string> ProfileNames() {
   return {"generic", "wavecom",  "sony-ericsson", "motorola-e365", "siemens",
-          "silent",  "no-pdu", "slow-sim",      "noisy"};
+          "silent",  "no-pdu", "slow-sim",      "noisy",         "chatty"};
 }
 
 }  // namespace phonesim

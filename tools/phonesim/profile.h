@@ -30,6 +30,8 @@ struct Profile {
   bool empty_slot_zero_length = false;  // +CMGR of an empty slot: "+CMGR: 0,,0" instead of 321
   std::vector<std::string> noise;       // unsolicited lines sent, in turn, after every answer
   uint32_t noise_delay_ms = 40;
+  bool noise_before = false;            // a noise line also comes just before every answer
+  uint32_t noise_interval_ms = 0;       // and, when not 0, one this often, answer or not
 
   // SIM. An empty PIN means the SIM is not locked.
   std::string pin;
@@ -62,7 +64,7 @@ struct Profile {
 };
 
 // The named profiles: generic, wavecom, sony-ericsson, motorola-e365, siemens, silent, no-pdu,
-// slow-sim, noisy. False for an unknown name.
+// slow-sim, noisy, chatty. False for an unknown name.
 bool FindProfile(const std::string& name, Profile* profile);
 std::vector<std::string> ProfileNames();
 
