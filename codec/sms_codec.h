@@ -9,6 +9,9 @@
 
 #include "codec/mono_bitmap.h"
 
+struct SubmitRequest;
+struct SubmitMessage;
+
 class CSmsCodec {
  public:
   // Alphabet classes returned by ClassifyText.
@@ -156,6 +159,11 @@ class CSmsCodec {
   // GSM codes of local text, one byte each.
   std::string Gsm7Codes(const std::string& text);
   int BuildHeaderWithoutReport();
+  // The message request of the text builders: the text in UTF-16 from the encode code page.
+  SubmitRequest Request();
+  // Takes a built message into the PDU list and the work fields; on failure the PDU list keeps
+  // what it held. Returns `result`.
+  int Adopt(int result, const SubmitMessage& message);
   // Fills the PDU list with header + body for each body, the last part's header asking for the
   // status report when one is wanted. -23 for more than kMaxParts bodies.
   int StoreParts(const std::vector<std::string>& bodies);
