@@ -1,7 +1,10 @@
 // Voice calls: dialling and following the call until it is answered, answering, hanging up and
 // DTMF tones.
+#include <vector>
+
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_text.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -13,6 +16,41 @@ int DialFailure(const std::string& text) {
   if (Contains(text, "NO CARRIER")) return rc::kNoCarrier;
   if (Contains(text, "NO ANSWER")) return rc::kCallNoAnswer;
   return rc::kNoCarrier;
+}
+
+// Whether the phone reported that the call ended.
+bool CallEnded(const std::string& text) {
+  for (const char* end : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"})
+    if (Contains(text, end)) return true;
+  return false;
+}
+
+enum class CallState { kUnknown, kNotListed, kRinging, kActive, kGone };
+
+// What one "AT+CLCC" answer says about the call we placed: the mobile-originated voice call
+// ("+CLCC: id,dir,stat,mode,..." with dir 0 and mode 0). An answer without its final OK (none
+// came in time, or it is late) says nothing.
+CallState PlacedCall(const std::string& answer) {
+  if (!Contains(answer, "OK")) return CallState::kUnknown;
+  static const std::string kPrefix = "+CLCC:";
+  for (std::size_t at = answer.find(kPrefix); at != std::string::npos;
+       at = answer.find(kPrefix, at + 1)) {
+    std::string line = answer.substr(at + kPrefix.size());
+    line = line.substr(0, line.find_first_of("\r\n"));
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = line.find(',', start);
+      std::string field = line.substr(start, comma - start);
+      EraseAll(field, " ");
+      fields.push_back(field);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (fields.size() < 4 || fields[1] != "0" || fields[3] != "0") continue;
+    if (fields[2].empty()) return CallState::kGone;
+    return fields[2] == "0" ? CallState::kActive : CallState::kRinging;
+  }
+  return CallState::kNotListed;
 }
 
 }  // namespace
@@ -42,22 +80,21 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
     return -1;
   }
 
-  // Follow the call in the phone's call list until the callee answers or the call is gone.
+  // Follow the call in the phone's call list until the callee answers or the call ends: the
+  // phone reports its end, or lists the call no more after having listed it.
   platform::Sleep(500);
   bool listed = false;
   while (platform::TickCount() - start < span) {
     platform::Sleep(100);
     PumpPaintMessages();
     connection.ReadInput();  // the phone's final result lines reach the receive buffer
+    const std::string input = connection.GetInput();
+    if (seen < input.size() && CallEnded(input.substr(seen))) break;
     if (platform::TickCount() - start <= 2000) continue;
-    ParseAnswer(connection.SendCommand("AT+CLCC\r", "", 2000), "+CLCC:");
-    if (field_count >= 3) {
-      if (fields[2] == "0") return 1;  // active: answered
-      listed = true;
-      if (fields[2].empty()) break;
-    } else if (field_count <= 1 && listed) {
-      break;  // the call has ended
-    }
+    const CallState state = PlacedCall(connection.SendCommand("AT+CLCC\r", "", 2000));
+    if (state == CallState::kActive) return 1;
+    if (state == CallState::kGone || (state == CallState::kNotListed && listed)) break;
+    if (state == CallState::kRinging) listed = true;
   }
   const std::string input = connection.GetInput();
   last_error = DialFailure(seen < input.size() ? input.substr(seen) : std::string());

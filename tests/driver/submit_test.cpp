@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/result_codes.h"
 #include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
@@ -129,6 +131,45 @@ TEST_F(SubmitTest, ARetryWaitsOneSecondMoreThanTheAttemptBefore) {
   EXPECT_LT(gap, 2200u);
 }
 
+TEST_F(SubmitTest, ALateResultIsAwaitedAndConsumedNotSentAgain) {
+  mobile_.SMSSendTimeout = 5;
+  const std::vector<std::string> pdus = Pdus("Hello");
+  phone_.On(Announce("AT+CMGS=", pdus[0]), {"> "});
+  phone_.On(pdus[0] + kCtrlZ, {""});
+  phone_.Then(pdus[0] + kCtrlZ, "+CMGS: 7\r\n\r\nOK", 8000);
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 7);
+  EXPECT_EQ(mobile_.last_error, rc::kOk);
+  EXPECT_EQ(phone_.commands, (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ}));
+
+  // The next command gets its own answer, not the late one.
+  phone_.On("AT+CBC\r", {"+CBC: 0,80\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.GetBatteryLevel(), 80);
+}
+
+TEST_F(SubmitTest, APartWithoutAFinalResultIsReportedNotSentAgain) {
+  mobile_.SMSSendTimeout = 5;
+  const std::vector<std::string> pdus = Pdus(kLongText);
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 11);
+  phone_.On(pdus[1] + kCtrlZ, {""});
+  const uint32_t start = phone_.Now();
+  EXPECT_EQ(mobile_.SMSSend(kNumber, kLongText, 1), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kSentUnconfirmed);
+  // The second part went out once; the third waits for the host's decision.
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ, "AT\r",
+                      Announce("AT+CMGS=", pdus[1]), pdus[1] + kCtrlZ}));
+  EXPECT_GE(phone_.Now() - start, 60000u) << "a minute for the network, whatever the setting";
+}
+
+TEST_F(SubmitTest, APartThePhoneRefusedIsTriedAgain) {
+  const std::vector<std::string> pdus = Pdus("Hello");
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 5);
+  phone_.On(pdus[0] + kCtrlZ, {"+CMS ERROR: 38", "+CMGS: 5\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 5);
+  EXPECT_EQ(std::count(phone_.commands.begin(), phone_.commands.end(), pdus[0] + kCtrlZ), 2);
+  EXPECT_EQ(mobile_.last_error, rc::kNetworkCause);
+}
+
 TEST_F(SubmitTest, FailuresOfTheEngine) {
   struct Case {
     const char* what;
@@ -137,7 +178,8 @@ TEST_F(SubmitTest, FailuresOfTheEngine) {
     int last_error;
     std::size_t commands;
   } cases[] = {
-      {"accepted without a result", 3, "OK", rc::kNoCmgResult, 3 + 2 * 4},
+      // Taken by the phone: never sent again.
+      {"accepted without a result", 3, "OK", rc::kNoCmgResult, 3},
       {"no attempt allowed", 0, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
       {"no attempt allowed", -1, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
   };
