@@ -72,37 +72,44 @@ const char kHexDigits[] = "0123456789ABCDEF";
 namespace gsm7 {
 
 bool SeptetsOf(std::u16string_view text, std::string& septets) {
-  septets.clear();
-  septets.reserve(text.size());
+  // Written by index into room for the worst case (every character escaped), then cut.
+  septets.resize(2 * text.size());
+  std::size_t n = 0;
   const std::array<uint16_t, 256>& latin1 = Latin1Codes();
   for (char16_t c : text) {
     const uint16_t code = c < 256 ? latin1[c] : WideCode(c);
-    if (code == 0) return false;
-    if (code & kExtended) septets.push_back(kEscape);
-    septets.push_back(static_cast<char>(code & 0x7F));
+    if (code == 0) {
+      septets.clear();
+      return false;
+    }
+    if (code & kExtended) septets[n++] = kEscape;
+    septets[n++] = static_cast<char>(code & 0x7F);
   }
+  septets.resize(n);
   return true;
 }
 
 void AppendPacked(const char* septets, std::size_t count, int fill_bits, std::string& hex) {
+  if (count == 0) return;
+  std::size_t at = hex.size();
+  hex.resize(at + (count * 7 + fill_bits + 7) / 8 * 2);
   // Bits gather least significant first and leave whole octets as they fill.
   uint32_t bits = 0;
   int held = fill_bits;
-  hex.reserve(hex.size() + ((count * 7 + fill_bits + 7) / 8) * 2);
-  auto put = [&hex](unsigned octet) {
-    hex.push_back(kHexDigits[octet >> 4]);
-    hex.push_back(kHexDigits[octet & 0x0F]);
-  };
   for (std::size_t k = 0; k < count; ++k) {
     bits |= static_cast<uint32_t>(static_cast<unsigned char>(septets[k]) & 0x7F) << held;
     held += 7;
     if (held >= 8) {
-      put(bits & 0xFF);
+      hex[at++] = kHexDigits[(bits >> 4) & 0x0F];
+      hex[at++] = kHexDigits[bits & 0x0F];
       bits >>= 8;
       held -= 8;
     }
   }
-  if (count > 0 && held > 0) put(bits & 0xFF);
+  if (held > 0) {
+    hex[at++] = kHexDigits[(bits >> 4) & 0x0F];
+    hex[at++] = kHexDigits[bits & 0x0F];
+  }
 }
 
 }  // namespace gsm7

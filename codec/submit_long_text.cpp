@@ -20,7 +20,8 @@ constexpr std::size_t kHeaderSeptets = 7;  // the header and its fill bit, count
 }  // namespace
 
 int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
-  message = SubmitMessage();
+  message.pdus.clear();
+  message.udhi = false;
   const submit::UserText user = submit::TextOrUcs2(request.text);
   const bool ucs2 = user.alphabet == submit::Alphabet::kUcs2;
   message.dcs = ucs2 ? 0x08 : 0x00;  // a long text never carries a message class
@@ -36,7 +37,7 @@ int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
     lengths.push_back(user.size());
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
-  return submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
+  submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
     std::size_t udl = user.UdlOf(lengths[i]);
     if (message.udhi) {
       udl += ucs2 ? kHeaderOctets : kHeaderSeptets;
@@ -51,4 +52,5 @@ int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
     submit::AppendUserData(user, from, lengths[i], message.udhi && !ucs2 ? kFillBits : 0, pdu);
     from += lengths[i];
   });
+  return rc::kOk;
 }

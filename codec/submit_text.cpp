@@ -52,7 +52,8 @@ std::size_t PartCapacity(submit::Alphabet alphabet) {
 }  // namespace
 
 int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
-  message = SubmitMessage();
+  message.pdus.clear();
+  message.udhi = false;
   const submit::UserText user = UserTextFor(request);
   message.dcs = DataCodingScheme(user, request.code);
   // A status report is asked for the last part only: one report for the whole message.
@@ -63,11 +64,12 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   const std::vector<std::size_t> lengths = submit::PartLengths(user, PartCapacity(user.alphabet));
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
-  return submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
+  submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
     pdu += CSmsCodec::HexOctet(static_cast<int>(user.UdlOf(lengths[i])));
     submit::AppendUserData(user, from, lengths[i], 0, pdu);
     from += lengths[i];
   });
+  return rc::kOk;
 }
 
 int CSmsCodec::BuildTextPdus() {

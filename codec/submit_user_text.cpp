@@ -3,6 +3,7 @@
 #include "codec/submit_user_text.h"
 
 #include "codec/gsm7_septets.h"
+#include "codec/sms_codec.h"
 
 namespace submit {
 
@@ -61,6 +62,13 @@ std::vector<std::size_t> PartLengths(const UserText& text, std::size_t capacity)
     at += length;
   }
   return lengths;
+}
+
+void AskForReport(std::string& header) {
+  // The first octet follows the one-octet service centre field.
+  const unsigned first = static_cast<unsigned>(CSmsCodec::ReadOctet(header, 1)) | 0x20;
+  header[2] = kHexDigits[first >> 4];
+  header[3] = kHexDigits[first & 0x0F];
 }
 
 void AppendUserData(const UserText& text, std::size_t from, std::size_t count, int fill_bits,

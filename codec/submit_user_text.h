@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "codec/submit_message.h"
-#include "link/result_codes.h"
 
 namespace submit {
 
@@ -35,27 +34,29 @@ UserText OctetsOrUcs2(const std::u16string& text);
 // is one unit shorter. An empty text has no parts.
 std::vector<std::size_t> PartLengths(const UserText& text, std::size_t capacity);
 
+// Sets TP-SRR in the first octet of a built SMS-SUBMIT header.
+void AskForReport(std::string& header);
+
 // Appends units [from, from + count) as hex text; septets start `fill_bits` into the first
 // octet.
 void AppendUserData(const UserText& text, std::size_t from, std::size_t count, int fill_bits,
                     std::string& hex);
 
-// Appends one PDU for each of `count` parts to message.pdus: message.header (built again with
-// TP-SRR for the last part when a report is wanted) and what append_body(i, pdu) adds. 1 or -23.
+// Appends one PDU for each of `count` parts to message.pdus: message.header (with TP-SRR for the
+// last part when a report is wanted) and what append_body(i, pdu) adds.
 template <typename AppendBody>
-int AppendParts(const SubmitRequest& request, SubmitMessage& message, std::size_t count,
-                AppendBody append_body) {
+void AppendParts(const SubmitRequest& request, SubmitMessage& message, std::size_t count,
+                 AppendBody append_body) {
+  constexpr std::size_t kMaxBodyDigits = 2 + 2 * 140;  // TP-UDL and 140 octets of user data
   message.pdus.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 1 == count && request.need_report) {
-      const int result = BuildSubmitHeaderText(request.destination, true, request.validity,
-                                               message.udhi, message.dcs, message.header);
-      if (result != rc::kOk) return result;
-    }
-    message.pdus.push_back(message.header);
-    append_body(i, message.pdus.back());
+    if (i + 1 == count && request.need_report) AskForReport(message.header);
+    message.pdus.emplace_back();
+    std::string& pdu = message.pdus.back();
+    pdu.reserve(message.header.size() + kMaxBodyDigits);
+    pdu += message.header;
+    append_body(i, pdu);
   }
-  return rc::kOk;
 }
 
 }  // namespace submit
