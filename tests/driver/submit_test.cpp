@@ -6,6 +6,7 @@
 #include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
 #include "tests/support/simulated_phone.h"
+#include "tools/phonesim/pdu.h"
 
 namespace {
 
@@ -275,6 +276,47 @@ TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
     EXPECT_EQ(mobile_.last_error, rc::kBusy) << i;
   }
   EXPECT_TRUE(phone_.commands.empty());
+}
+
+// Texts go to the phone model, which reads each part with its own PDU reader: joined, the parts
+// are the text as the host gave it.
+TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
+  // 66 units of Latin text, so that the first emoji would straddle the first part's end.
+  std::string emoji_text;
+  for (int i = 0; i < 11; ++i) emoji_text += "Gr\xC3\xBC\xC3\x9F" "e ";
+  for (int i = 0; i < 20; ++i) emoji_text += "\xF0\x9F\x98\x80 Sch\xC3\xB6n! ";
+  struct Case {
+    std::string text;
+    int code;
+    std::size_t parts;
+  } cases[] = {
+      {emoji_text, 2, 4},  // 266 units: 66, 67, 67 and 66
+      {std::string(152, 'a') + "\xE2\x82\xAC{" + std::string(150, 'b'), 2, 3},
+      {"Est\xC3\xA1 bien, \xC5\x82\xC3\xB3" "d\xC5\xBA", 1, 1},  // á, ł, ó, ź
+      {std::string(69, 'x') + "\xC3\xA1\xF0\x9F\x98\x80", 1, 2},
+  };
+  for (const Case& c : cases) {
+    ScopedVirtualClock clock;
+    ScopedFakeSerial fake;
+    SimulatedPhone phone(fake.line);
+    CMobile mobile;
+    mobile.ConnectionMode = 1;
+    mobile.SMSSendDelayTime = 0;
+    mobile.EncodePage = 65001;
+    ASSERT_EQ(mobile.Connect(), 1);
+    EXPECT_GE(mobile.SMSSend(kNumber, c.text, c.code), 0) << c.text;
+    EXPECT_EQ(mobile.last_error, rc::kOk);
+    const std::vector<std::string> sent = phone.model().SubmittedPdus();
+    EXPECT_EQ(sent.size(), c.parts) << c.text;
+    std::string joined;
+    for (const std::string& hex : sent) {
+      phonesim::Tpdu pdu;
+      std::string why;
+      ASSERT_TRUE(phonesim::ParsePdu(hex, &pdu, &why)) << why;
+      joined += phonesim::MessageText(pdu);
+    }
+    EXPECT_EQ(joined, c.text);
+  }
 }
 
 // Ringtones and logos go to the phone model, which takes any message.
