@@ -57,7 +57,9 @@ class CSmsCodec {
   static Address EncodeAddress(const std::string& number);
   static std::string DecodeAddress(int type, const std::string& digits);
 
-  // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used.
+  // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used. The
+  // text builders run BuildTextMessage and BuildLongTextMessage (codec/submit_message.h) on the
+  // message request, the text read in the encode code page, and take the PDUs into the list.
   int BuildSubmitHeader();
   int BuildTextPdus();
   int BuildEmsPdus();

@@ -21,7 +21,6 @@ constexpr std::size_t kHeaderSeptets = 7;  // the header and its fill bit, count
 
 int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
-  message.udhi = false;
   const submit::UserText user = submit::TextOrUcs2(request.text);
   const bool ucs2 = user.alphabet == submit::Alphabet::kUcs2;
   message.dcs = ucs2 ? 0x08 : 0x00;  // a long text never carries a message class

@@ -88,6 +88,8 @@ TEST(BuildTextPdus, UserDataInEachAlphabet) {
       {4, "Hi", "^Hi^", "080001004800690001"},
       {4, "a^b", "a^b", "06006100010062"},   // already marked: kept, every ^ becomes U+0001
       {1, "a{b}", "a{b}", "06E10D4ABC4901"},  // "{" and "}" as escapes: six septets
+      {1, "5\xA4", "5\xA4", "023512"},  // ¤ is 0x24, not the 0x10 of Delta
+      {1, "\xFF", "\xFF", "0200FF"},    // ÿ has no code: UCS2, not a lone escape
       {1, "L35&", "L35&", "044C333526"},
       {1, "caf\xE9", "caf\xE9", "04E3B0B900"},  // UDL counts septets
   };
