@@ -1,10 +1,11 @@
 // Voice calls: dialling and following the call until it is answered, answering, hanging up and
 // DTMF tones.
+#include <algorithm>
 #include <vector>
 
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
-#include "link/answer_text.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -31,21 +32,13 @@ enum class CallState { kUnknown, kNotListed, kRinging, kActive, kGone };
 // ("+CLCC: id,dir,stat,mode,..." with dir 0 and mode 0). An answer without its final OK (none
 // came in time, or it is late) says nothing.
 CallState PlacedCall(const std::string& answer) {
-  if (!Contains(answer, "OK")) return CallState::kUnknown;
+  if (!AnswerOk(answer)) return CallState::kUnknown;
   static const std::string kPrefix = "+CLCC:";
-  for (std::size_t at = answer.find(kPrefix); at != std::string::npos;
-       at = answer.find(kPrefix, at + 1)) {
-    std::string line = answer.substr(at + kPrefix.size());
-    line = line.substr(0, line.find_first_of("\r\n"));
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t comma = line.find(',', start);
-      std::string field = line.substr(start, comma - start);
-      EraseAll(field, " ");
-      fields.push_back(field);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+  for (const std::string& line : SplitLines(answer)) {
+    if (line.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    std::vector<std::string> fields = SplitFields(line.substr(kPrefix.size()));
+    for (std::string& field : fields)
+      field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
     if (fields.size() < 4 || fields[1] != "0" || fields[3] != "0") continue;
     if (fields[2].empty()) return CallState::kGone;
     return fields[2] == "0" ? CallState::kActive : CallState::kRinging;
@@ -65,11 +58,11 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   if (!frame) return -1;
   const uint32_t start = platform::TickCount();
   const uint32_t span = static_cast<uint32_t>(timeout_s) * 1000;
-  const std::size_t seen = connection.GetInput().size();
+  const std::size_t seen = connection.UnsolicitedText().size();
 
   // The trailing ";" makes it a voice call; "NO" ends the wait at NO CARRIER and its kin.
   const std::string answer = connection.SendCommand("ATD" + phone + ";\r", "NO", span);
-  if (!Contains(answer, "OK") || Contains(answer, "NO")) {
+  if (!AnswerOk(answer)) {
     if (Contains(answer, "257"))
       last_error = rc::kDial257;
     else if (Contains(answer, "258"))
@@ -84,20 +77,26 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   // phone reports its end, or lists the call no more after having listed it.
   platform::Sleep(500);
   bool listed = false;
+  // How the call ended, when the phone said it: set aside between commands, or ending the
+  // call list's own exchange.
+  std::string ended;
   while (platform::TickCount() - start < span) {
     platform::Sleep(100);
     PumpPaintMessages();
-    connection.ReadInput();  // the phone's final result lines reach the receive buffer
-    const std::string input = connection.GetInput();
+    connection.ReadInput();
+    const std::string input = connection.UnsolicitedText();
     if (seen < input.size() && CallEnded(input.substr(seen))) break;
     if (platform::TickCount() - start <= 2000) continue;
-    const CallState state = PlacedCall(connection.SendCommand("AT+CLCC\r", "", 2000));
+    const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
+    if (!AnswerOk(calls)) ended += FinalResult(calls);
+    if (CallEnded(ended)) break;
+    const CallState state = PlacedCall(calls);
     if (state == CallState::kActive) return 1;
     if (state == CallState::kGone || (state == CallState::kNotListed && listed)) break;
     if (state == CallState::kRinging) listed = true;
   }
-  const std::string input = connection.GetInput();
-  last_error = DialFailure(seen < input.size() ? input.substr(seen) : std::string());
+  const std::string input = connection.UnsolicitedText();
+  last_error = DialFailure((seen < input.size() ? input.substr(seen) : std::string()) + ended);
   connection.SendCommand("ATH\r", "", 2000);
   return -1;
 }

@@ -5,6 +5,7 @@
 
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
@@ -67,7 +68,7 @@ int CMobile::SubmitPdus(int mode) {
       log.FormatStamped("\nSMSSendTryTimes=%d, times=%d", SMSSendTryTimes, attempt);
       if (attempt > 0) connection.SendCommand("AT+CMGF=0\r", "", 2000);
       const std::string probe = connection.SendCommand("AT\r", "", 5000);
-      if (!Contains(probe, "OK")) {
+      if (!AnswerOk(probe)) {
         // Ctrl-Z ends a message text the phone may still be waiting for.
         connection.SendCommand(kCtrlZ, "", 5000);
         log.FormatStamped("\nNo Answer");
@@ -86,7 +87,7 @@ int CMobile::SubmitPdus(int mode) {
                                   std::to_string(static_cast<int>(pdu.size() / 2) - 1) + "\r";
       log.FormatStamped("\nCommand=%s", command.c_str());
       std::string answer = connection.SendCommand(command, ">", timeout);
-      if (!Contains(answer, ">")) {
+      if (!PromptSeen(answer)) {
         log.FormatStamped("\n'>' Not Found");
         CheckAnswer(answer);
         Mark();
@@ -96,12 +97,13 @@ int CMobile::SubmitPdus(int mode) {
       answer = connection.SendCommand(pdu + kCtrlZ, "", std::max(timeout, kResultWaitMs));
       Mark();
       const std::size_t at = answer.find("+CMG");
-      if (at != std::string::npos && !Contains(answer, "ERROR")) {
+      if (at != std::string::npos && (AnswerOk(answer) || FinalResult(answer).empty())) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
         continue;
       }
-      if (Contains(answer, "ERROR") || PduNotWritten(connection.Status())) {
+      if (!AnswerOk(answer) &&
+          (!FinalResult(answer).empty() || PduNotWritten(connection.Status()))) {
         // Refused, or never written: the phone did not take the part, so it may go again.
         log.FormatStamped("\n OK Not Found  %s", answer.c_str());
         CheckAnswer(answer);
@@ -109,7 +111,7 @@ int CMobile::SubmitPdus(int mode) {
       }
       // The phone took the part (OK without a reference) or may have (no final result): sending
       // it again could deliver it twice, so the message ends here.
-      if (Contains(answer, "OK")) {
+      if (AnswerOk(answer)) {
         log.FormatStamped("\n +CMG Not Found  %s", answer.c_str());
         last_error = rc::kNoCmgResult;
       } else {
