@@ -96,14 +96,15 @@ int CMobile::SubmitPdus(int mode) {
       log.FormatStamped("\nCommand=%s", (pdu + kCtrlZ).c_str());
       answer = connection.SendCommand(pdu + kCtrlZ, "", std::max(timeout, kResultWaitMs));
       Mark();
+      const bool ok = AnswerOk(answer);
+      const bool ended = !FinalResult(answer).empty();
       const std::size_t at = answer.find("+CMG");
-      if (at != std::string::npos && (AnswerOk(answer) || FinalResult(answer).empty())) {
+      if (at != std::string::npos && (ok || !ended)) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
         continue;
       }
-      if (!AnswerOk(answer) &&
-          (!FinalResult(answer).empty() || PduNotWritten(connection.Status()))) {
+      if (!ok && (ended || PduNotWritten(connection.Status()))) {
         // Refused, or never written: the phone did not take the part, so it may go again.
         log.FormatStamped("\n OK Not Found  %s", answer.c_str());
         CheckAnswer(answer);
@@ -111,7 +112,7 @@ int CMobile::SubmitPdus(int mode) {
       }
       // The phone took the part (OK without a reference) or may have (no final result): sending
       // it again could deliver it twice, so the message ends here.
-      if (AnswerOk(answer)) {
+      if (ok) {
         log.FormatStamped("\n +CMG Not Found  %s", answer.c_str());
         last_error = rc::kNoCmgResult;
       } else {
