@@ -7,6 +7,7 @@
 #include "codec/melody.h"
 #include "codec/rtttl.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_message.h"
 
 namespace {
 
@@ -25,6 +26,32 @@ void BM_SingleTextPdu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SingleTextPdu);
+
+// The figure the text builders are held to: a full 160-character message through the codec
+// object, as the driver builds it (local text converted from its code page on every call).
+void BM_Text160Characters(benchmark::State& state) {
+  const std::string text(160, 'x');
+  for (auto _ : state) {
+    CSmsCodec codec = Request(1, text);
+    benchmark::DoNotOptimize(codec.BuildTextPdus());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Text160Characters);
+
+// The same message through the builder alone: a request in UTF-16 in, the PDUs out.
+void BM_TextMessage160Characters(benchmark::State& state) {
+  SubmitRequest request;
+  request.destination = "+491701234567";
+  request.text = std::u16string(160, u'x');
+  SubmitMessage message;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BuildTextMessage(request, message));
+    benchmark::DoNotOptimize(message.pdus.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TextMessage160Characters);
 
 void BM_LongTextTenParts(benchmark::State& state) {
   const std::string text(1530, 'x');  // ten concatenated 7-bit parts

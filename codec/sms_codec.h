@@ -10,6 +10,9 @@
 #include "codec/mono_bitmap.h"
 #include "codec/received_message.h"
 
+struct SubmitRequest;
+struct SubmitMessage;
+
 class CSmsCodec {
  public:
   // Alphabet classes returned by ClassifyText.
@@ -54,7 +57,9 @@ class CSmsCodec {
   };
   static Address EncodeAddress(const std::string& number);
 
-  // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used.
+  // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used. The
+  // text builders run BuildTextMessage and BuildLongTextMessage (codec/submit_message.h) on the
+  // message request, the text read in the encode code page, and take the PDUs into the list.
   int BuildSubmitHeader();
   int BuildTextPdus();
   int BuildEmsPdus();
@@ -155,6 +160,11 @@ class CSmsCodec {
   // GSM codes of local text, one byte each.
   std::string Gsm7Codes(const std::string& text);
   int BuildHeaderWithoutReport();
+  // The message request of the text builders: the text in UTF-16 from the encode code page.
+  SubmitRequest Request();
+  // Takes a built message into the PDU list and the work fields; on failure the PDU list keeps
+  // what it held. Returns `result`.
+  int Adopt(int result, const SubmitMessage& message);
   // Fills the PDU list with header + body for each body, the last part's header asking for the
   // status report when one is wanted. -23 for more than kMaxParts bodies.
   int StoreParts(const std::vector<std::string>& bodies);

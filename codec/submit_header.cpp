@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/sms_codec.h"
+#include "codec/submit_message.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -37,12 +38,30 @@ bool IsDialable(const std::string& number) {
 
 }  // namespace
 
+int BuildSubmitHeaderText(const std::string& destination, bool report, int validity, bool udhi,
+                          int dcs, std::string& header) {
+  header.clear();
+  if (!IsDialable(destination)) return rc::kCannotBuild;
+  int first = report ? 0x21 : 0x01;
+  if (validity > 0) first |= 0x10;
+  if (udhi) first |= 0x40;
+  const CSmsCodec::Address address = CSmsCodec::EncodeAddress(destination);
+  header.reserve(30 + address.digits.size());
+  header += "00";
+  header += CSmsCodec::HexOctet(first);
+  header += "00";
+  header += CSmsCodec::HexOctet(address.length);
+  header += CSmsCodec::HexOctet(address.type);
+  header += address.digits;
+  header += "00";
+  header += CSmsCodec::HexOctet(dcs);
+  if (validity > 0) header += CSmsCodec::HexOctet(RelativeValidity(validity));
+  return rc::kOk;
+}
+
 int CSmsCodec::BuildSubmitHeader() {
   header.clear();
   if (!IsDialable(destination)) return rc::kCannotBuild;
-  int first = need_report ? 0x21 : 0x01;
-  if (validity > 0) first |= 0x10;
-  if (udhi) first |= 0x40;
   if (dcs < 0 || dcs > 255) {
     int alphabet = ClassifyText(text);
     if (alphabet == TEXT_UCS2 || code == 4)  // flash texts travel as UCS2
@@ -51,11 +70,7 @@ int CSmsCodec::BuildSubmitHeader() {
       dcs = alphabet == TEXT_GSM7 ? 0x00 : 0x04;
     if (code == 3) dcs |= 0x10;  // autoshow: message class 0, shown at once
   }
-  Address address = EncodeAddress(destination);
-  header = "00" + HexOctet(first) + "00" + HexOctet(address.length) + HexOctet(address.type) +
-           address.digits + "00" + HexOctet(dcs);
-  if (validity > 0) header += HexOctet(RelativeValidity(validity));
-  return rc::kOk;
+  return BuildSubmitHeaderText(destination, need_report != 0, validity, udhi != 0, dcs, header);
 }
 
 int CSmsCodec::BuildHeaderWithoutReport() {
@@ -78,6 +93,26 @@ int CSmsCodec::StoreParts(const std::vector<std::string>& bodies) {
   }
   part_count = static_cast<int>(bodies.size());
   return rc::kOk;
+}
+
+SubmitRequest CSmsCodec::Request() {
+  SubmitRequest request;
+  request.destination = destination;
+  request.text = LocalCharacters(text);
+  request.code = code;
+  request.need_report = need_report;
+  request.validity = validity;
+  return request;
+}
+
+int CSmsCodec::Adopt(int result, const SubmitMessage& message) {
+  header = message.header;
+  if (result != rc::kOk) return result;
+  dcs = message.dcs;
+  udhi = message.udhi ? 1 : 0;
+  std::copy(message.pdus.begin(), message.pdus.end(), pdus.begin());
+  part_count = static_cast<int>(message.pdus.size());
+  return result;
 }
 
 std::string CSmsCodec::Concatenation(int reference, std::size_t parts, std::size_t sequence) {

@@ -1,52 +1,81 @@
 // Text messages (Codes 1, 3, 4 and 5): independent messages of up to 140 octets each, without a
 // user data header.
-#include <algorithm>
-#include <vector>
-
-#include "codec/gsm7.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_message.h"
+#include "codec/submit_user_text.h"
 #include "link/result_codes.h"
 
 namespace {
-constexpr std::size_t kPartOctets = 140;
+
 constexpr std::size_t kPartSeptets = 160;
+constexpr std::size_t kPartOctets = 140;
+constexpr std::size_t kPartUnits = 70;
+constexpr int kAutoshow = 3;
 constexpr int kFlashText = 4;
+constexpr char16_t kFlashMark = u'^';
+
+// Motorola ringtone texts ("L35&...") are data and always travel as 8-bit data.
+bool IsRingtoneText(const std::u16string& text) { return text.find(u"L35") != text.npos; }
+
+submit::UserText UserTextFor(const SubmitRequest& request) {
+  if (request.code == kFlashText) {
+    // Flash texts are marked with "^" at both ends, sent as U+0001, always in UCS2.
+    submit::UserText user;
+    user.alphabet = submit::Alphabet::kUcs2;
+    user.units = request.text;
+    if (user.units.find(kFlashMark) == std::u16string::npos)
+      user.units = kFlashMark + user.units + kFlashMark;
+    for (char16_t& c : user.units)
+      if (c == kFlashMark) c = 0x0001;
+    return user;
+  }
+  if (IsRingtoneText(request.text)) return submit::OctetsOrUcs2(request.text);
+  return submit::TextOrUcs2(request.text);
+}
+
+int DataCodingScheme(const submit::UserText& user, int code) {
+  int dcs = 0x00;
+  if (user.alphabet == submit::Alphabet::kUcs2) dcs = 0x08;
+  if (user.alphabet == submit::Alphabet::kOctets) dcs = 0x04;
+  if (code == kAutoshow) dcs |= 0x10;  // message class 0, shown at once
+  return dcs;
+}
+
+std::size_t PartCapacity(submit::Alphabet alphabet) {
+  switch (alphabet) {
+    case submit::Alphabet::kGsm7: return kPartSeptets;
+    case submit::Alphabet::kOctets: return kPartOctets;
+    default: return kPartUnits;
+  }
+}
+
 }  // namespace
 
-int CSmsCodec::BuildTextPdus() {
-  dcs = 256;
-  udhi = 0;
-  int result = BuildHeaderWithoutReport();
+int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
+  message.pdus.clear();
+  message.udhi = false;
+  const submit::UserText user = UserTextFor(request);
+  message.dcs = DataCodingScheme(user, request.code);
+  // A status report is asked for the last part only: one report for the whole message.
+  int result = BuildSubmitHeaderText(request.destination, false, request.validity, false,
+                                     message.dcs, message.header);
   if (result != rc::kOk) return result;
 
-  // Flash texts are marked with "^" at both ends, sent as U+0001.
-  if (code == kFlashText && text.find('^') == std::string::npos) text = "^" + text + "^";
+  const std::vector<std::size_t> lengths = submit::PartLengths(user, PartCapacity(user.alphabet));
+  if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
+  std::size_t from = 0;
+  submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
+    pdu += CSmsCodec::HexOctet(static_cast<int>(user.UdlOf(lengths[i])));
+    submit::AppendUserData(user, from, lengths[i], 0, pdu);
+    from += lengths[i];
+  });
+  return rc::kOk;
+}
 
-  int alphabet = ClassifyText(text);
-  bool seven_bit = alphabet == TEXT_GSM7 && code != kFlashText;
-  std::string data;
-  std::size_t septets = 0;
-  if (code == kFlashText || alphabet == TEXT_UCS2) {
-    data = EncodeUcs2(text);
-  } else if (seven_bit) {
-    std::string codes = Gsm7Codes(text);
-    septets = codes.size();
-    data = gsm7::Pack(codes);
-  } else {
-    data = EncodeOctets(text);
-  }
-  if (code == kFlashText) {
-    for (std::size_t at = 0; at + 4 <= data.size(); at += 4) {
-      if (data.compare(at, 4, "005E") == 0) data.replace(at, 4, "0001");
-    }
-  }
-
-  std::vector<std::string> bodies;
-  for (std::size_t i = 0; 2 * kPartOctets * i < data.size(); ++i) {
-    std::string chunk = data.substr(2 * kPartOctets * i, 2 * kPartOctets);
-    std::size_t length = seven_bit ? std::min(kPartSeptets, septets - kPartSeptets * i)
-                                   : chunk.size() / 2;
-    bodies.push_back(HexOctet(static_cast<int>(length)) + chunk);
-  }
-  return StoreParts(bodies);
+int CSmsCodec::BuildTextPdus() {
+  SubmitMessage message;
+  const int result = BuildTextMessage(Request(), message);
+  if (result == rc::kOk && code == kFlashText && text.find('^') == std::string::npos)
+    text = "^" + text + "^";  // the request shows the text as it was sent
+  return Adopt(result, message);
 }

@@ -1,5 +1,8 @@
 // Voice calls: dialling and following the call until it is answered, answering, hanging up and
 // DTMF tones.
+#include <algorithm>
+#include <vector>
+
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
@@ -14,6 +17,33 @@ int DialFailure(const std::string& text) {
   if (Contains(text, "NO CARRIER")) return rc::kNoCarrier;
   if (Contains(text, "NO ANSWER")) return rc::kCallNoAnswer;
   return rc::kNoCarrier;
+}
+
+// Whether the phone reported that the call ended.
+bool CallEnded(const std::string& text) {
+  for (const char* end : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"})
+    if (Contains(text, end)) return true;
+  return false;
+}
+
+enum class CallState { kUnknown, kNotListed, kRinging, kActive, kGone };
+
+// What one "AT+CLCC" answer says about the call we placed: the mobile-originated voice call
+// ("+CLCC: id,dir,stat,mode,..." with dir 0 and mode 0). An answer without its final OK (none
+// came in time, or it is late) says nothing.
+CallState PlacedCall(const std::string& answer) {
+  if (!AnswerOk(answer)) return CallState::kUnknown;
+  static const std::string kPrefix = "+CLCC:";
+  for (const std::string& line : SplitLines(answer)) {
+    if (line.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    std::vector<std::string> fields = SplitFields(line.substr(kPrefix.size()));
+    for (std::string& field : fields)
+      field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+    if (fields.size() < 4 || fields[1] != "0" || fields[3] != "0") continue;
+    if (fields[2].empty()) return CallState::kGone;
+    return fields[2] == "0" ? CallState::kActive : CallState::kRinging;
+  }
+  return CallState::kNotListed;
 }
 
 }  // namespace
@@ -43,7 +73,8 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
     return -1;
   }
 
-  // Follow the call in the phone's call list until the callee answers or the call is gone.
+  // Follow the call in the phone's call list until the callee answers or the call ends: the
+  // phone reports its end, or lists the call no more after having listed it.
   platform::Sleep(500);
   bool listed = false;
   // How the call ended, when the phone said it: set aside between commands, or ending the
@@ -53,17 +84,16 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
     platform::Sleep(100);
     PumpPaintMessages();
     connection.ReadInput();
+    const std::string input = connection.UnsolicitedText();
+    if (seen < input.size() && CallEnded(input.substr(seen))) break;
     if (platform::TickCount() - start <= 2000) continue;
     const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
     if (!AnswerOk(calls)) ended += FinalResult(calls);
-    ParseAnswer(calls, "+CLCC:");
-    if (field_count >= 3) {
-      if (fields[2] == "0") return 1;  // active: answered
-      listed = true;
-      if (fields[2].empty()) break;
-    } else if (field_count <= 1 && listed) {
-      break;  // the call has ended
-    }
+    if (CallEnded(ended)) break;
+    const CallState state = PlacedCall(calls);
+    if (state == CallState::kActive) return 1;
+    if (state == CallState::kGone || (state == CallState::kNotListed && listed)) break;
+    if (state == CallState::kRinging) listed = true;
   }
   const std::string input = connection.UnsolicitedText();
   last_error = DialFailure((seen < input.size() ? input.substr(seen) : std::string()) + ended);

@@ -14,6 +14,15 @@ namespace {
 
 const std::string kCtrlZ(1, '\x1A');
 
+// After Ctrl-Z the phone owns the part until its final result, and the network round trip
+// behind "+CMGS" can take long: the result is awaited this long whatever SMSSendTimeout says.
+constexpr int kResultWaitMs = 60000;
+
+// A transport status that says the PDU never reached the phone.
+bool PduNotWritten(int status) {
+  return status == rc::kWriteFailed || status == rc::kNotConnected;
+}
+
 // When the last submission ended, for every driver in the process: SMSSendDelayTime spaces
 // submissions to the network, whichever phone they go through.
 bool g_marked = false;
@@ -85,23 +94,32 @@ int CMobile::SubmitPdus(int mode) {
         continue;
       }
       log.FormatStamped("\nCommand=%s", (pdu + kCtrlZ).c_str());
-      answer = connection.SendCommand(pdu + kCtrlZ, "", timeout);
-      if (!AnswerOk(answer)) {
+      answer = connection.SendCommand(pdu + kCtrlZ, "", std::max(timeout, kResultWaitMs));
+      Mark();
+      const bool ok = AnswerOk(answer);
+      const bool ended = !FinalResult(answer).empty();
+      const std::size_t at = answer.find("+CMG");
+      if (at != std::string::npos && (ok || !ended)) {
+        ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
+        done = true;
+        continue;
+      }
+      if (!ok && (ended || PduNotWritten(connection.Status()))) {
+        // Refused, or never written: the phone did not take the part, so it may go again.
         log.FormatStamped("\n OK Not Found  %s", answer.c_str());
         CheckAnswer(answer);
-        Mark();
         continue;
       }
-      const std::size_t at = answer.find("+CMG");
-      if (at == std::string::npos) {
+      // The phone took the part (OK without a reference) or may have (no final result): sending
+      // it again could deliver it twice, so the message ends here.
+      if (ok) {
         log.FormatStamped("\n +CMG Not Found  %s", answer.c_str());
         last_error = rc::kNoCmgResult;
-        Mark();
-        continue;
+      } else {
+        log.FormatStamped("\n No Final Result  %s", answer.c_str());
+        last_error = rc::kSentUnconfirmed;
       }
-      ResultNumber(answer, at, &result);
-      Mark();
-      done = true;
+      return -1;
     }
     if (!done) {
       Mark();

@@ -45,6 +45,9 @@ constexpr int kNoCarrier = -44;
 constexpr int kCallNoAnswer = -45;
 constexpr int kPictureUnreadable = -47;
 constexpr int kMidiNotCreated = -48;
+// A part went to the phone but no final result came back: it may have been sent, so it is
+// never sent again.
+constexpr int kSentUnconfirmed = -49;
 constexpr int kDial257 = -51;
 constexpr int kDial258 = -52;
 }  // namespace rc

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "codec/sms_codec.h"
+#include "codec/submit_message.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -62,9 +66,10 @@ TEST(BuildTextPdus, DataCodingSchemeFollowsCodeAndAlphabet) {
     std::string text;
     std::string dcs;
   } cases[] = {
-      {1, "Hello", "00"},     {5, "Hello", "00"},     {1, "a{b}", "08"},
-      {1, "L35&x", "04"},     {3, "Hello", "10"},     {3, "a{b}", "18"},
-      {3, "L35&x", "14"},     {4, "Hi", "08"},
+      {1, "Hello", "00"},     {5, "Hello", "00"},     {1, "a{b}", "00"},
+      {1, "L35&x", "04"},     {3, "Hello", "10"},     {3, "a{b}", "10"},
+      {3, "L35&x", "14"},     {4, "Hi", "08"},        {1, "Est\xE1", "08"},
+      {3, "\xE1", "18"},      {5, "\xF5", "08"},
   };
   for (const Case& c : cases) {
     CSmsCodec codec = Request(c.code, c.text);
@@ -82,7 +87,9 @@ TEST(BuildTextPdus, UserDataInEachAlphabet) {
   } cases[] = {
       {4, "Hi", "^Hi^", "080001004800690001"},
       {4, "a^b", "a^b", "06006100010062"},   // already marked: kept, every ^ becomes U+0001
-      {1, "a{", "a{", "040061007B"},
+      {1, "a{b}", "a{b}", "06E10D4ABC4901"},  // "{" and "}" as escapes: six septets
+      {1, "5\xA4", "5\xA4", "023512"},  // ¤ is 0x24, not the 0x10 of Delta
+      {1, "\xFF", "\xFF", "0200FF"},    // ÿ has no code: UCS2, not a lone escape
       {1, "L35&", "L35&", "044C333526"},
       {1, "caf\xE9", "caf\xE9", "04E3B0B900"},  // UDL counts septets
   };
@@ -126,12 +133,55 @@ TEST(BuildTextPdus, SplitsAfter160SeptetsAndReportsOnTheLastPart) {
 }
 
 TEST(BuildTextPdus, SplitsUcs2After70Characters) {
-  CSmsCodec codec = Request(1, std::string(71, '~'));
+  CSmsCodec codec = Request(1, std::string(71, '\xE1'));  // á
   ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
   ASSERT_EQ(codec.part_count, 2);
   EXPECT_EQ(Octet(codec.pdus[0], 14), "8C");
   EXPECT_EQ(Octet(codec.pdus[1], 14), "02");
-  EXPECT_EQ(UserData(codec.pdus[1]), "007E");
+  EXPECT_EQ(UserData(codec.pdus[1]), "00E1");
+}
+
+TEST(BuildTextPdus, CharactersOutsideTheAlphabetSendTheTextAsUcs2) {
+  struct Case {
+    int code_page;
+    std::string text;
+    std::string user_data;
+  } cases[] = {
+      {1252, "Est\xE1", "00450073007400E1"},  // á
+      {65001, "Est\xC3\xA1", "00450073007400E1"},
+      {65001, "\xC5\x91\xC5\x82", "01510142"},     // ő ł
+      {65001, "\xC2\xB5", "00B5"},                // µ: no GSM code, not the look-alike Φ
+      {1250, "\xF5", "0151"},                     // ő in Central European
+  };
+  for (const Case& c : cases) {
+    CSmsCodec codec = Request(1, c.text, 0, 0);
+    codec.encode_code_page = c.code_page;
+    ASSERT_EQ(codec.BuildTextPdus(), rc::kOk) << c.text;
+    ASSERT_EQ(codec.part_count, 1);
+    EXPECT_EQ(codec.pdus[0].substr(24, 2), "08") << c.text;
+    const int udl = static_cast<int>(c.user_data.size() / 2);
+    EXPECT_EQ(codec.pdus[0].substr(26), CSmsCodec::HexOctet(udl) + c.user_data) << c.text;
+  }
+}
+
+TEST(BuildTextPdus, NoPartEndsInsideAnEscapeOrASurrogatePair) {
+  // 159 septets and an escape: the escape moves to the second part with its character.
+  CSmsCodec escape = Request(1, std::string(159, 'a') + "{");
+  ASSERT_EQ(escape.BuildTextPdus(), rc::kOk);
+  ASSERT_EQ(escape.part_count, 2);
+  EXPECT_EQ(Octet(escape.pdus[0], 14), "9F");
+  EXPECT_EQ(Octet(escape.pdus[1], 14), "02");
+  EXPECT_EQ(UserData(escape.pdus[1]), "1B14");
+
+  // 69 units and an emoji: the pair moves to the second part whole.
+  std::string text;
+  for (int i = 0; i < 69; ++i) text += "\xC3\xA1";
+  CSmsCodec emoji = Request(1, text + "\xF0\x9F\x98\x80");
+  emoji.encode_code_page = 65001;
+  ASSERT_EQ(emoji.BuildTextPdus(), rc::kOk);
+  ASSERT_EQ(emoji.part_count, 2);
+  EXPECT_EQ(Octet(emoji.pdus[0], 14), "8A");
+  EXPECT_EQ(UserData(emoji.pdus[1]), "D83DDE00");
 }
 
 TEST(BuildTextPdus, SixtyFourPartsAtMost) {
@@ -198,66 +248,224 @@ TEST(BuildSubmitHeader, UsesAGivenDcsAndSetsUdhi) {
   EXPECT_EQ(codec.header, "0041000C9194711032547600F5");
 }
 
-// A long text of Code 2 in 8-bit data: `octets` bytes of text.
-CSmsCodec LongText(std::size_t octets) { return Request(2, std::string(octets, 'x')); }
+// Reading user data as the standard describes it, independently of the codec: septet k starts at
+// bit fill + 7k of the octets, least significant bit first, and each code is looked up in the
+// alphabet written out from the standard's table (0x1B escapes to the extension table).
+const std::u16string kGsmAlphabet =
+    u"@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞ\x1B" u"ÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
+    u"¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà";
 
-TEST(LongText, ThreeHundredOctetsInThreeConcatenatedParts) {
-  CSmsCodec codec = LongText(300);
-  ASSERT_EQ(codec.BuildEmsPdus(), rc::kOk);
-  ASSERT_EQ(codec.part_count, 3);
-  const std::string reference = Octet(codec.pdus[0], 18);
-  struct Part {
-    std::string first_octet, udl, sequence;
-    std::size_t octets;
-  } parts[] = {{"51", "8C", "01", 134}, {"51", "8C", "02", 134}, {"71", "26", "03", 32}};
-  for (int i = 0; i < 3; ++i) {
-    const std::string& pdu = codec.pdus[i];
-    EXPECT_EQ(Octet(pdu, 1), parts[i].first_octet) << i;
-    EXPECT_EQ(Octet(pdu, 12), "04") << i;
-    EXPECT_EQ(Octet(pdu, 14), parts[i].udl) << i;
-    EXPECT_EQ(UserData(pdu), "050003" + reference + "03" + parts[i].sequence +
-                                 CSmsCodec::EncodeOctets(std::string(parts[i].octets, 'x')))
-        << i;
+std::u16string ReadSeptets(const std::string& hex, int fill_bits, std::size_t count) {
+  std::vector<int> bits;
+  for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+    const int octet = std::stoi(hex.substr(at, 2), nullptr, 16);
+    for (int b = 0; b < 8; ++b) bits.push_back(octet >> b & 1);
+  }
+  for (int b = 0; b < fill_bits; ++b) EXPECT_EQ(bits.at(b), 0) << "fill bits are zero";
+  const std::u16string extension_keys = u"\f^{}\\[~]|€";
+  const int extension_codes[] = {0x0A, 0x14, 0x28, 0x29, 0x2F, 0x3C, 0x3D, 0x3E, 0x40, 0x65};
+  std::u16string text;
+  bool escaped = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    int code = 0;
+    for (int b = 0; b < 7; ++b) code |= bits.at(fill_bits + 7 * k + b) << b;
+    if (escaped) {
+      const int* found = std::find(std::begin(extension_codes), std::end(extension_codes), code);
+      EXPECT_NE(found, std::end(extension_codes)) << "escape to code " << code;
+      if (found != std::end(extension_codes))
+        text += extension_keys[found - std::begin(extension_codes)];
+      escaped = false;
+    } else if (code == 0x1B) {
+      escaped = true;
+    } else {
+      text += kGsmAlphabet.at(code);
+    }
+  }
+  EXPECT_FALSE(escaped) << "the text ends in an escape";
+  return text;
+}
+
+std::u16string ReadUcs2(const std::string& hex) {
+  std::u16string text;
+  for (std::size_t at = 0; at + 3 < hex.size(); at += 4)
+    text += static_cast<char16_t>(std::stoi(hex.substr(at, 4), nullptr, 16));
+  return text;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+
+// A long text to +491701234567, report on, seven days, with the concatenation reference given.
+SubmitRequest LongRequest(const std::u16string& text, int reference = 0x2A) {
+  SubmitRequest request;
+  request.destination = "+491701234567";
+  request.text = text;
+  request.code = 2;
+  request.reference = reference;
+  return request;
+}
+
+// Checks every part of a concatenated long text against the standard's layout and returns the
+// text the parts carry, joined. `units` gets the text units of each part.
+std::u16string ReadLongText(const SubmitMessage& message, std::vector<std::size_t>& units) {
+  std::u16string joined;
+  const std::size_t parts = message.pdus.size();
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::string& pdu = message.pdus[i];
+    SCOPED_TRACE("part " + std::to_string(i + 1));
+    EXPECT_EQ(Octet(pdu, 1), i + 1 == parts ? "71" : "51");  // TP-UDHI, TP-SRR on the last
+    EXPECT_EQ(Octet(pdu, 15) + Octet(pdu, 16) + Octet(pdu, 17), "050003");
+    EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 18), 0x2A);
+    EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 19), static_cast<int>(parts));
+    EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 20), static_cast<int>(i + 1));
+    const int udl = CSmsCodec::ReadOctet(pdu, 14);
+    const std::string data = pdu.substr(42);
+    if (Octet(pdu, 12) == "00") {
+      // The header and one fill bit take seven septets of TP-UDL.
+      std::u16string text = ReadSeptets(data, 1, static_cast<std::size_t>(udl - 7));
+      EXPECT_LE(udl - 7, 153);
+      EXPECT_EQ(data.size(), static_cast<std::size_t>((udl * 7 + 7) / 8 - 6) * 2);
+      units.push_back(static_cast<std::size_t>(udl - 7));
+      joined += text;
+    } else {
+      EXPECT_EQ(Octet(pdu, 12), "08");
+      EXPECT_EQ(data.size(), static_cast<std::size_t>(udl - 6) * 2);
+      std::u16string text = ReadUcs2(data);
+      EXPECT_LE(text.size(), 67u);
+      EXPECT_FALSE(!text.empty() && IsHighSurrogate(text.back())) << "a pair cut in two";
+      units.push_back(text.size());
+      joined += text;
+    }
+  }
+  return joined;
+}
+
+TEST(LongText, SevenBitPartsOf153Septets) {
+  struct Case {
+    std::size_t characters;
+    std::vector<std::size_t> parts;  // septets of each part; none: one plain message
+  } cases[] = {
+      {153, {}}, {154, {}}, {160, {}}, {161, {153, 8}}, {306, {153, 153}}, {307, {153, 153, 1}},
+  };
+  std::u16string alphabet;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) alphabet += c;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.characters);
+    std::u16string text;
+    while (text.size() < c.characters) text += alphabet[text.size() % alphabet.size()];
+    SubmitMessage message;
+    ASSERT_EQ(BuildLongTextMessage(LongRequest(text), message), rc::kOk);
+    if (c.parts.empty()) {
+      ASSERT_EQ(message.pdus.size(), 1u);
+      EXPECT_EQ(Octet(message.pdus[0], 1), "31");  // no TP-UDHI
+      EXPECT_EQ(Octet(message.pdus[0], 12), "00");
+      EXPECT_EQ(CSmsCodec::ReadOctet(message.pdus[0], 14), static_cast<int>(c.characters));
+      EXPECT_EQ(ReadSeptets(UserData(message.pdus[0]), 0, c.characters), text);
+      continue;
+    }
+    std::vector<std::size_t> units;
+    EXPECT_EQ(ReadLongText(message, units), text);
+    EXPECT_EQ(units, c.parts);
   }
 }
 
-TEST(LongText, UpTo140OctetsIsOnePlainMessage) {
-  CSmsCodec codec = LongText(140);
-  ASSERT_EQ(codec.BuildEmsPdus(), rc::kOk);
-  ASSERT_EQ(codec.part_count, 1);
-  EXPECT_EQ(Octet(codec.pdus[0], 1), "31");  // no TP-UDHI
-  EXPECT_EQ(Octet(codec.pdus[0], 14), "8C");
-  EXPECT_EQ(UserData(codec.pdus[0]), CSmsCodec::EncodeOctets(std::string(140, 'x')));
+TEST(LongText, PublishedExamplesAndALastPartByteForByte) {
+  // "hellohello", the packing example of the standard, as one message.
+  SubmitMessage hello;
+  ASSERT_EQ(BuildLongTextMessage(LongRequest(u"hellohello"), hello), rc::kOk);
+  EXPECT_EQ(hello.pdus.at(0), "0031000C919471103254760000AD0AE8329BFD4697D9EC37");
+  // Behind the header one fill bit, then "Hello" from bit 49.
+  SubmitMessage three;
+  ASSERT_EQ(BuildLongTextMessage(LongRequest(std::u16string(306, u'a') + u"Hello"), three),
+            rc::kOk);
+  ASSERT_EQ(three.pdus.size(), 3u);
+  EXPECT_EQ(three.pdus[2], "0071000C919471103254760000AD0C0500032A0303906536FB0D");
 }
 
-TEST(LongText, Ucs2PartsCarry67Characters) {
-  CSmsCodec codec = Request(2, std::string(71, '~'));
-  ASSERT_EQ(codec.BuildEmsPdus(), rc::kOk);
-  ASSERT_EQ(codec.part_count, 2);
-  EXPECT_EQ(Octet(codec.pdus[0], 12), "08");
-  EXPECT_EQ(Octet(codec.pdus[0], 14), "8C");
-  EXPECT_EQ(Octet(codec.pdus[1], 14), "0E");  // four characters and the six header octets
-  EXPECT_EQ(UserData(codec.pdus[1]).substr(12), "007E007E007E007E");
+TEST(LongText, ExtensionCharactersStayWholeAtPartEdges) {
+  struct Case {
+    std::u16string text;
+    std::vector<std::size_t> parts;
+  } cases[] = {
+      // The escape would be septet 153: it opens the second part.
+      {std::u16string(152, u'a') + u"€b" + std::u16string(10, u'c'), {152, 13}},
+      // Escape and character are septets 152 and 153.
+      {std::u16string(151, u'a') + u"€" + std::u16string(10, u'b'), {153, 10}},
+      {std::u16string(152, u'a') + u"{[~]}|\\^" + std::u16string(150, u'x'), {152, 153, 13}},
+  };
+  for (const Case& c : cases) {
+    SubmitMessage message;
+    ASSERT_EQ(BuildLongTextMessage(LongRequest(c.text), message), rc::kOk);
+    std::vector<std::size_t> units;
+    EXPECT_EQ(ReadLongText(message, units), c.text);
+    EXPECT_EQ(units, c.parts);
+  }
 }
 
-TEST(LongText, ClassBitsAreNeverSet) {
-  CSmsCodec codec = LongText(10);
-  codec.dcs = 0x10;
-  ASSERT_EQ(codec.BuildEmsPdus(), rc::kOk);
-  EXPECT_EQ(Octet(codec.pdus[0], 12), "04");
+TEST(LongText, Ucs2PartsOf67UnitsNeverCutAnEmoji) {
+  const std::u16string emoji = u"\U0001F600";
+  for (std::size_t before = 60; before <= 140; ++before) {
+    SCOPED_TRACE(before);
+    const std::u16string text = std::u16string(before, u'á') + emoji + std::u16string(20, u'é');
+    SubmitMessage message;
+    ASSERT_EQ(BuildLongTextMessage(LongRequest(text), message), rc::kOk);
+    std::vector<std::size_t> units;
+    EXPECT_EQ(ReadLongText(message, units), text);
+    // Only the part the pair would straddle is one unit shorter.
+    const std::size_t straddling = before % 67 == 66 ? before / 67 : units.size();
+    for (std::size_t i = 0; i + 1 < units.size(); ++i)
+      EXPECT_EQ(units[i], i == straddling ? 66u : 67u) << i;
+  }
+}
+
+TEST(LongText, TextsThatFitOneMessageHaveNoHeader) {
+  SubmitMessage seventy;
+  ASSERT_EQ(BuildLongTextMessage(LongRequest(std::u16string(70, u'á')), seventy), rc::kOk);
+  ASSERT_EQ(seventy.pdus.size(), 1u);
+  EXPECT_EQ(Octet(seventy.pdus[0], 1), "31");
+  EXPECT_EQ(Octet(seventy.pdus[0], 12), "08");
+  EXPECT_EQ(Octet(seventy.pdus[0], 14), "8C");
+  SubmitMessage seventy_one;
+  ASSERT_EQ(BuildLongTextMessage(LongRequest(std::u16string(71, u'á')), seventy_one), rc::kOk);
+  EXPECT_EQ(seventy_one.pdus.size(), 2u);
+}
+
+TEST(LongText, UnicodeTextsFromTheCodePageAreTextNotBytes) {
+  // "café" in UTF-8 goes out as four septets, not as the bytes 63 61 66 C3 A9.
+  CSmsCodec cafe = Request(2, "caf\xC3\xA9");
+  cafe.encode_code_page = 65001;
+  ASSERT_EQ(cafe.BuildEmsPdus(), rc::kOk);
+  ASSERT_EQ(cafe.part_count, 1);
+  EXPECT_EQ(cafe.pdus[0].substr(24), "00AD04E3B0B900");
+  EXPECT_EQ(cafe.dcs, 0x00);
+  EXPECT_EQ(cafe.udhi, 0);
+  // The class bits of autoshow never reach a long text.
+  CSmsCodec greek = Request(2, "\xCE\x94");  // Δ, in the alphabet at 0x10
+  greek.encode_code_page = 65001;
+  greek.dcs = 0x10;
+  ASSERT_EQ(greek.BuildEmsPdus(), rc::kOk);
+  EXPECT_EQ(greek.pdus[0].substr(24), "00AD0110");
 }
 
 TEST(LongText, MoreThan64PartsIsRefused) {
-  CSmsCodec fits = LongText(64 * 134);
-  ASSERT_EQ(fits.BuildEmsPdus(), rc::kOk);
-  EXPECT_EQ(fits.part_count, 64);
-  CSmsCodec too_long = LongText(64 * 134 + 1);
-  EXPECT_EQ(too_long.BuildEmsPdus(), rc::kCannotBuild);
+  struct Case {
+    std::u16string fits;
+  } cases[] = {{std::u16string(64 * 153, u'x')}, {std::u16string(64 * 67, u'á')}};
+  for (const Case& c : cases) {
+    SubmitMessage message;
+    ASSERT_EQ(BuildLongTextMessage(LongRequest(c.fits), message), rc::kOk);
+    EXPECT_EQ(message.pdus.size(), 64u);
+    EXPECT_EQ(BuildLongTextMessage(LongRequest(c.fits + c.fits.substr(0, 1)), message),
+              rc::kCannotBuild);
+  }
+  CSmsCodec codec = Request(2, std::string(64 * 153 + 1, 'x'));
+  codec.part_count = 3;
+  EXPECT_EQ(codec.BuildEmsPdus(), rc::kCannotBuild);
+  EXPECT_EQ(codec.part_count, 3) << "a refused text leaves the PDU list as it was";
 }
 
 TEST(LongText, EveryMessageTakesTheNextReference) {
-  CSmsCodec first = LongText(200);
-  CSmsCodec second = LongText(200);
+  CSmsCodec first = Request(2, std::string(200, 'x'));
+  CSmsCodec second = Request(2, std::string(200, 'x'));
   ASSERT_EQ(first.BuildEmsPdus(), rc::kOk);
   ASSERT_EQ(second.BuildEmsPdus(), rc::kOk);
   int a = CSmsCodec::ReadOctet(first.pdus[1], 18);
@@ -271,7 +479,7 @@ TEST(LongText, TheFirstMessageOfTheProcessUsesReference18) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        CSmsCodec codec = LongText(200);
+        CSmsCodec codec = Request(2, std::string(200, 'x'));
         codec.BuildEmsPdus();
         std::exit(CSmsCodec::ReadOctet(codec.pdus[0], 18));
       },

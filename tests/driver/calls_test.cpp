@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/result_codes.h"
 #include "tests/driver/scripted_phone.h"
 
@@ -73,6 +75,40 @@ TEST_F(CallsTest, AFailedDialIsHungUpWithItsReason) {
     EXPECT_EQ(phone.commands.back(), "ATH\r") << c.dial_answer << " " << c.later;
     EXPECT_EQ(mobile.busy, 0);
   }
+}
+
+TEST_F(CallsTest, AnUnansweredOrLatePollDoesNotEndTheCall) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> polls;
+  } cases[] = {
+      {"a poll without an answer", {kAlerting, "", kAlerting, kActive}},
+      {"an answer cut before its OK", {kAlerting, "+CLCC: 1,0,3,0,0", kActive}},
+      {"another call listed first", {kAlerting,
+                                     std::string("+CLCC: 2,1,5,0,0,\"+4930123\",145\r\n") +
+                                         kAlerting, kActive}},
+  };
+  for (const Case& c : cases) {
+    ScriptedPhone phone;
+    CMobile mobile;
+    phone.Attach(mobile);
+    phone.On("AT+CLCC\r", c.polls);
+    EXPECT_EQ(mobile.CallDial("+4917012345", 30), 1) << c.what;
+    EXPECT_EQ(std::count(phone.commands.begin(), phone.commands.end(), "AT+CLCC\r"),
+              static_cast<long>(c.polls.size())) << c.what;
+    EXPECT_EQ(phone.commands.back(), "AT+CLCC\r") << c.what << ": not hung up";
+  }
+}
+
+TEST_F(CallsTest, TheEndOfTheCallIsReportedWhileItRings) {
+  // BUSY ends the call at once, without waiting for the call list.
+  phone_.On("AT+CLCC\r", {kAlerting});
+  phone_.Then(kDial, "BUSY", 3000);
+  const uint32_t start = phone_.Now();
+  EXPECT_EQ(mobile_.CallDial("+4917012345", 60), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kNoCarrier);
+  EXPECT_EQ(phone_.commands.back(), "ATH\r");
+  EXPECT_LT(phone_.Now() - start, 10000u);
 }
 
 TEST_F(CallsTest, NobodyAnsweringWithinTheTimeout) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/result_codes.h"
 #include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
 #include "tests/support/simulated_phone.h"
+#include "tools/phonesim/pdu.h"
 
 namespace {
 
@@ -129,6 +132,45 @@ TEST_F(SubmitTest, ARetryWaitsOneSecondMoreThanTheAttemptBefore) {
   EXPECT_LT(gap, 2200u);
 }
 
+TEST_F(SubmitTest, ALateResultIsAwaitedAndConsumedNotSentAgain) {
+  mobile_.SMSSendTimeout = 5;
+  const std::vector<std::string> pdus = Pdus("Hello");
+  phone_.On(Announce("AT+CMGS=", pdus[0]), {"> "});
+  phone_.On(pdus[0] + kCtrlZ, {""});
+  phone_.Then(pdus[0] + kCtrlZ, "+CMGS: 7\r\n\r\nOK", 8000);
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 7);
+  EXPECT_EQ(mobile_.last_error, rc::kOk);
+  EXPECT_EQ(phone_.commands, (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ}));
+
+  // The next command gets its own answer, not the late one.
+  phone_.On("AT+CBC\r", {"+CBC: 0,80\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.GetBatteryLevel(), 80);
+}
+
+TEST_F(SubmitTest, APartWithoutAFinalResultIsReportedNotSentAgain) {
+  mobile_.SMSSendTimeout = 5;
+  const std::vector<std::string> pdus = Pdus(kLongText);
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 11);
+  phone_.On(pdus[1] + kCtrlZ, {""});
+  const uint32_t start = phone_.Now();
+  EXPECT_EQ(mobile_.SMSSend(kNumber, kLongText, 1), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kSentUnconfirmed);
+  // The second part went out once; the third waits for the host's decision.
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ, "AT\r",
+                      Announce("AT+CMGS=", pdus[1]), pdus[1] + kCtrlZ}));
+  EXPECT_GE(phone_.Now() - start, 60000u) << "a minute for the network, whatever the setting";
+}
+
+TEST_F(SubmitTest, APartThePhoneRefusedIsTriedAgain) {
+  const std::vector<std::string> pdus = Pdus("Hello");
+  TakeEvery(pdus, "AT+CMGS=", "+CMGS: ", 5);
+  phone_.On(pdus[0] + kCtrlZ, {"+CMS ERROR: 38", "+CMGS: 5\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSSend(kNumber, "Hello", 1), 5);
+  EXPECT_EQ(std::count(phone_.commands.begin(), phone_.commands.end(), pdus[0] + kCtrlZ), 2);
+  EXPECT_EQ(mobile_.last_error, rc::kNetworkCause);
+}
+
 TEST_F(SubmitTest, FailuresOfTheEngine) {
   struct Case {
     const char* what;
@@ -137,7 +179,8 @@ TEST_F(SubmitTest, FailuresOfTheEngine) {
     int last_error;
     std::size_t commands;
   } cases[] = {
-      {"accepted without a result", 3, "OK", rc::kNoCmgResult, 3 + 2 * 4},
+      // Taken by the phone: never sent again.
+      {"accepted without a result", 3, "OK", rc::kNoCmgResult, 3},
       {"no attempt allowed", 0, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
       {"no attempt allowed", -1, "+CMGS: 1\r\n\r\nOK", rc::kBadArgument, 0},
   };
@@ -233,6 +276,47 @@ TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
     EXPECT_EQ(mobile_.last_error, rc::kBusy) << i;
   }
   EXPECT_TRUE(phone_.commands.empty());
+}
+
+// Texts go to the phone model, which reads each part with its own PDU reader: joined, the parts
+// are the text as the host gave it.
+TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
+  // 66 units of Latin text, so that the first emoji would straddle the first part's end.
+  std::string emoji_text;
+  for (int i = 0; i < 11; ++i) emoji_text += "Gr\xC3\xBC\xC3\x9F" "e ";
+  for (int i = 0; i < 20; ++i) emoji_text += "\xF0\x9F\x98\x80 Sch\xC3\xB6n! ";
+  struct Case {
+    std::string text;
+    int code;
+    std::size_t parts;
+  } cases[] = {
+      {emoji_text, 2, 4},  // 266 units: 66, 67, 67 and 66
+      {std::string(152, 'a') + "\xE2\x82\xAC{" + std::string(150, 'b'), 2, 3},
+      {"Est\xC3\xA1 bien, \xC5\x82\xC3\xB3" "d\xC5\xBA", 1, 1},  // á, ł, ó, ź
+      {std::string(69, 'x') + "\xC3\xA1\xF0\x9F\x98\x80", 1, 2},
+  };
+  for (const Case& c : cases) {
+    ScopedVirtualClock clock;
+    ScopedFakeSerial fake;
+    SimulatedPhone phone(fake.line);
+    CMobile mobile;
+    mobile.ConnectionMode = 1;
+    mobile.SMSSendDelayTime = 0;
+    mobile.EncodePage = 65001;
+    ASSERT_EQ(mobile.Connect(), 1);
+    EXPECT_GE(mobile.SMSSend(kNumber, c.text, c.code), 0) << c.text;
+    EXPECT_EQ(mobile.last_error, rc::kOk);
+    const std::vector<std::string> sent = phone.model().SubmittedPdus();
+    EXPECT_EQ(sent.size(), c.parts) << c.text;
+    std::string joined;
+    for (const std::string& hex : sent) {
+      phonesim::Tpdu pdu;
+      std::string why;
+      ASSERT_TRUE(phonesim::ParsePdu(hex, &pdu, &why)) << why;
+      joined += phonesim::MessageText(pdu);
+    }
+    EXPECT_EQ(joined, c.text);
+  }
 }
 
 // Ringtones and logos go to the phone model, which takes any message.

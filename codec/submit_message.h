@@ -1,0 +1,33 @@
+// The text message builders as plain functions: a request in, the SMS-SUBMIT PDUs out. CSmsCodec's
+// BuildTextPdus and BuildEmsPdus (Code 2) fill its fields from them.
+#pragma once
+#include <string>
+#include <vector>
+
+struct SubmitRequest {
+  std::string destination;  // "+" in front for an international number
+  std::u16string text;
+  int code = 1;            // message kind: 1 to 5 (2 is the long text)
+  int need_report = 1;     // ask for a status report (last part only)
+  int validity = 10080;    // minutes; 0 or below: no validity period
+  int reference = 0;       // concatenation reference of a long text, low 8 bits used
+};
+
+struct SubmitMessage {
+  int dcs = 0;
+  bool udhi = false;
+  std::string header;  // the last part's SMS-SUBMIT header
+  std::vector<std::string> pdus;
+};
+
+// The SMS-SUBMIT octets from the service centre field to TP-VP, in hex text: 1, or -23 when
+// TP-DA cannot carry the destination (the header is then empty).
+int BuildSubmitHeaderText(const std::string& destination, bool report, int validity, bool udhi,
+                          int dcs, std::string& header);
+
+// Codes 1, 3, 4 and 5 (and the Motorola ringtone text): independent messages without a user
+// data header. 1, or -23 (bad destination, more than 64 parts).
+int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message);
+
+// Code 2: one message when the text fits, else concatenated parts. 1, or -23.
+int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message);

@@ -1,0 +1,62 @@
+// A message text in the alphabet it travels in, and its cutting into parts.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "codec/submit_message.h"
+
+namespace submit {
+
+enum class Alphabet { kGsm7, kOctets, kUcs2 };
+
+struct UserText {
+  Alphabet alphabet = Alphabet::kGsm7;
+  std::string codes;     // kGsm7: GSM codes, escapes included; kOctets: the bytes
+  std::u16string units;  // kUcs2: UTF-16 units
+
+  // Septets, octets or UTF-16 units.
+  std::size_t size() const { return alphabet == Alphabet::kUcs2 ? units.size() : codes.size(); }
+  // Octets of user data that `count` units take (septets are counted, not packed).
+  std::size_t UdlOf(std::size_t count) const {
+    return alphabet == Alphabet::kUcs2 ? 2 * count : count;
+  }
+};
+
+// The text in the GSM alphabet when every character has a code, else in UCS2.
+UserText TextOrUcs2(const std::u16string& text);
+
+// Its bytes when every unit lies in Latin-1, else UCS2.
+UserText OctetsOrUcs2(const std::u16string& text);
+
+// The length of each part when at most `capacity` units go in one part. A part never ends
+// between an escape and its character or between the halves of a surrogate pair; such a part
+// is one unit shorter. An empty text has no parts.
+std::vector<std::size_t> PartLengths(const UserText& text, std::size_t capacity);
+
+// Sets TP-SRR in the first octet of a built SMS-SUBMIT header.
+void AskForReport(std::string& header);
+
+// Appends units [from, from + count) as hex text; septets start `fill_bits` into the first
+// octet.
+void AppendUserData(const UserText& text, std::size_t from, std::size_t count, int fill_bits,
+                    std::string& hex);
+
+// Appends one PDU for each of `count` parts to message.pdus: message.header (with TP-SRR for the
+// last part when a report is wanted) and what append_body(i, pdu) adds.
+template <typename AppendBody>
+void AppendParts(const SubmitRequest& request, SubmitMessage& message, std::size_t count,
+                 AppendBody append_body) {
+  constexpr std::size_t kMaxBodyDigits = 2 + 2 * 140;  // TP-UDL and 140 octets of user data
+  message.pdus.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 1 == count && request.need_report) AskForReport(message.header);
+    message.pdus.emplace_back();
+    std::string& pdu = message.pdus.back();
+    pdu.reserve(message.header.size() + kMaxBodyDigits);
+    pdu += message.header;
+    append_body(i, pdu);
+  }
+}
+
+}  // namespace submit
