@@ -83,7 +83,7 @@ std::string CComPort::Read() {
     return {};
   }
   receive_buffer += chunk;
-  DiagnosticLog().WriteStamped(chunk);
+  DiagnosticLog().WriteStamped(chunk, LogStream::kFromPhone);
   return chunk;
 }
 
@@ -112,7 +112,7 @@ int CComPort::Write(const std::string& text) {
     state = device_->PollWrite(&written);
   }
   if (written == 0) status = rc::kWriteFailed;
-  DiagnosticLog().WriteStamped(MaskPin(text));
+  DiagnosticLog().WriteStamped(text, LogStream::kToPhone);
   return static_cast<int>(written);
 }
 

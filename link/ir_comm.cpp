@@ -117,7 +117,7 @@ std::string CIrComm::Read() {
     return {};
   }
   receive_buffer += chunk;
-  DiagnosticLog().Write(chunk);
+  DiagnosticLog().Write(chunk, LogStream::kFromPhone);
   return chunk;
 }
 
@@ -132,7 +132,7 @@ int CIrComm::Write(const std::string& text) {
     status = rc::kWriteFailed;
     return -1;
   }
-  DiagnosticLog().Write(MaskPin(text));
+  DiagnosticLog().Write(text, LogStream::kToPhone);
   return sent;
 }
 

@@ -40,7 +40,7 @@ ComPtr<IDispatch> CreateControl();
 // Serves the thread's messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
 
-// The diagnostic log ("C:\PAGEWREN.LOG") as plain text; empty when missing.
+// The diagnostic log (platform::DefaultLogPath()) as plain text; empty when missing.
 std::string ReadDiagnosticLog();
 
 // The control placed in an AtlAxWin container on a hidden form (both windows returned).
