@@ -73,7 +73,7 @@ int CLogFile::Store(std::string text) {
   // The current file takes half the limit, then becomes the older one. A rename is all it
   // costs, and a crash at any point leaves both files whole.
   if (length >= static_cast<int64_t>(size_limit_) * 1024 / 2)
-    platform::ReplaceFile(file_name_, OlderLogPath(file_name_));
+    platform::RenameOver(file_name_, OlderLogPath(file_name_));
   return 1;
 }
 

@@ -38,7 +38,7 @@ class File {
 bool MakeParentFolders(const std::string& path);
 
 // Renames `from` to `to` in one step, replacing `to` when it exists. False on failure.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 
 // Where the diagnostic log lives, a per-user file: on Windows
 // %LOCALAPPDATA%\Pagewren\pagewren.log; natively under $XDG_STATE_HOME/pagewren (or

@@ -62,7 +62,7 @@ bool MakeParentFolders(const std::string& path) {
   return mkdir(folder.c_str(), 0700) == 0;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

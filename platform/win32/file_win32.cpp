@@ -114,7 +114,7 @@ bool MakeParentFolders(const std::string& path) {
   return MakeParentFolders(folder) && MakeUserOnlyFolder(folder);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
