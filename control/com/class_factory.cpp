@@ -1,4 +1,5 @@
 #include "control/com/class_factory.h"
+
 #include "control/com/com_boundary.h"
 
 STDMETHODIMP CClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {

@@ -1,11 +1,11 @@
 #include "control/com/module.h"
-#include "control/com/com_boundary.h"
 
 #include <olectl.h>
 
 #include <atomic>
 
 #include "control/com/class_factory.h"
+#include "control/com/com_boundary.h"
 #include "control/com/control_window.h"
 #include "control/com/guids.h"
 

@@ -1,7 +1,7 @@
 // Being a control in a container: IOleObject, in-place activation with the control's child
 // window, IOleControl and the property pages.
-#include "control/com/guids.h"
 #include "control/com/com_boundary.h"
+#include "control/com/guids.h"
 #include "control/com/pagewren_com.h"
 
 namespace {

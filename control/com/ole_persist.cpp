@@ -1,7 +1,7 @@
 // Persistence: the control saves its version stamp and extent only. No property is saved, so a
 // reloaded control starts from the defaults and the host sets what it needs at run time.
-#include "control/com/guids.h"
 #include "control/com/com_boundary.h"
+#include "control/com/guids.h"
 #include "control/com/pagewren_com.h"
 #include "control/com/variant.h"
 

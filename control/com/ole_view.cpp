@@ -1,6 +1,6 @@
 // Drawing: the control's icon at design time; at run time the control hides its window.
-#include "control/com/pagewren_com.h"
 #include "control/com/com_boundary.h"
+#include "control/com/pagewren_com.h"
 #include "control/com/resource.h"
 #include "control/com/variant.h"
 

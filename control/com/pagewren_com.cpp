@@ -1,8 +1,8 @@
 #include "control/com/pagewren_com.h"
-#include "control/com/com_boundary.h"
 
 #include "control/com/about_box.h"
 #include "control/com/bstr.h"
+#include "control/com/com_boundary.h"
 #include "control/com/guids.h"
 
 HRESULT CreatePagewrenControl(REFIID iid, void** out) {

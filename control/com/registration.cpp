@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "control/com/com_ptr.h"
 #include "control/com/com_boundary.h"
+#include "control/com/com_ptr.h"
 #include "control/com/guids.h"
 #include "control/com/module.h"
 #include "control/com/registry_key.h"
