@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kConnect = 28, kGetLastError = 66, kGetStandardTime = 67;
+constexpr int32_t kConnect = 28, kGetLastError = 66, kGetStandardTime = 67, kCommand = 71;
 
 class Input {
  public:
@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       passed += args.back().text.size() * 3 + 12;
     }
     if (m.dispid == kGetStandardTime) continue;  // asks the network
+    // Command waits as long as the host says; days of virtual time cost minutes of real time.
+    if (m.dispid == kCommand) args[2].number %= 60000;
     const CHostValue result = m.invoke(ctrl, args);
     if (result.type != m.result) std::abort();
     if (result.text.size() > 64 * passed + 65536) std::abort();

@@ -1,6 +1,6 @@
 // Ringtone recognition and conversion on any text and any file: a known result code; on
 // failure the ringtone and the kind are left as they were; on success the kind is one the
-// encoders take and the converted form is neither empty nor out of proportion.
+// encoders take and the converted form is neither empty nor runaway.
 #include <unistd.h>
 
 #include <cstddef>
@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool encodable = false;
   for (int k : kKinds) encodable |= k == kind && k != 7;
   if (!encodable || ringtone.empty()) std::abort();
-  if (kind != ringtone_kind::kSiemens && ringtone.size() > 64 * before.size() + 4096) std::abort();
+  // A text follows the melody's length, not the file's size (a long silence in a small MIDI
+  // file is a long row of rests), but never runs away.
+  if (ringtone.size() > (1u << 20)) std::abort();
   return 0;
 }

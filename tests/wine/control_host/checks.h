@@ -51,6 +51,8 @@ HWND ControlWindow(IDispatch* control);
 // The check groups (one file each).
 void CheckTypeLibrary();
 void CheckPersistence();
+// An exception thrown inside a method (through a host interface it calls) stops at its edge.
+void CheckExceptionsStopAtTheEdge();
 void CheckDrawing();
 void CheckPropertyPage();
 void CheckContainer();

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   if (FAILED(OleInitialize(nullptr))) return 100;
   CheckTypeLibrary();
   CheckPersistence();
+  CheckExceptionsStopAtTheEdge();
   CheckDrawing();
   CheckPropertyPage();
   CheckContainer();
