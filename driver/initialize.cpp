@@ -112,15 +112,7 @@ int CMobile::Initialize() {
 }
 
 void CMobile::SendPin() {
-  // The phone echoes the command, and the transport logs what it reads as it arrives: keep the
-  // exchange out of the log and write it there masked instead.
-  const std::string command = QuotedCommand("AT+CPIN=", InitPIN);
-  CLogFile& log = DiagnosticLog();
-  const int32_t logging = log.Enabled();
-  log.SetEnabled(0);
-  connection.SendCommand(command, "OK", 15000);
-  log.SetEnabled(logging);
-  log.WriteStamped(MaskPin(command));
+  connection.SendCommand(QuotedCommand("AT+CPIN=", InitPIN), "OK", 15000);
 }
 
 void CMobile::SetNewMessageReporting() {

@@ -47,7 +47,7 @@ bool CommandChannel::Pull(std::string* bytes) {
   const std::string chunk = transport_->Read();
   if (transport_->Status() != rc::kOk) status_ = transport_->Status();
   if (chunk.empty()) return false;
-  DiagnosticLog().WriteStamped(chunk);
+  DiagnosticLog().WriteStamped(chunk, LogStream::kFromPhone);
   reader_.Add(chunk);
   *bytes += chunk;
   return true;
@@ -112,7 +112,7 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   ReadInput();  // what came before the command is not its answer
   status_ = rc::kOk;
   const int written = transport_->Write(command);
-  if (written > 0) DiagnosticLog().WriteStamped(MaskPin(command));
+  if (written > 0) DiagnosticLog().WriteStamped(command, LogStream::kToPhone);
   if (written != static_cast<int>(command.size())) {
     status_ = rc::kWriteFailed;
     return {};

@@ -38,39 +38,42 @@ std::string XorBytes(const std::string& text, uint8_t value) {
   return out;
 }
 
-int CLogFile::Write(const std::string& entry) {
+std::string OlderLogPath(const std::string& path) { return path + ".1"; }
+
+// Masked even while logging is off, so the mask knows where it is when logging comes on between
+// the two parts of a command.
+int CLogFile::Write(const std::string& text, LogStream stream) {
+  const std::string masked = masks_[static_cast<int>(stream)].Apply(text);
   if (enabled_ == 0) return 0;
+  return Store(masked);
+}
+
+int CLogFile::WriteStamped(const std::string& text, LogStream stream) {
+  // The stamp goes on after masking, so it never stands between the two parts of a command.
+  const std::string masked = masks_[static_cast<int>(stream)].Apply(text);
+  if (enabled_ == 0) return 0;
+  return Store(LogStamp() + masked);
+}
+
+int CLogFile::Store(std::string text) {
   if (file_name_.empty()) file_name_ = "Log.TXT";
-  std::string text = entry;
   if (text.find("\r\n") == std::string::npos) {
     ReplaceAll(text, "\r", "\r\t");
     ReplaceAll(text, "\n", "\r\t");
     ReplaceAll(text, "\r\t", "\r\n");
   }
   platform::MakeParentFolders(file_name_);
+  int64_t length = 0;
   {
     platform::File file;
     if (!file.OpenReadWrite(file_name_)) return -1;
     file.Append(XorBytes(text, scramble_));
+    length = file.Size();
   }
-  Trim();
-  return 1;
-}
-
-int CLogFile::Trim() {
-  platform::File file;
-  if (!file.OpenReadWrite(file_name_)) return -1;
-  const int64_t length = file.Size();
-  const int64_t limit = static_cast<int64_t>(size_limit_) * 1024;
-  if (length <= limit) return 1;
-  // Keep the newest part, cut at a multiple of 1024 bytes from the old start.
-  const int64_t start = ((length - limit) / 1024 + 1) * 1024;
-  for (int64_t k = 0;; ++k) {
-    std::string block = file.ReadAt(start + 1024 * k, 1024);
-    file.WriteAt(1024 * k, block);
-    if (block.size() < 1024) break;
-  }
-  file.Truncate(length - start);
+  // The current file takes half the limit, then becomes the older one. A rename is all it
+  // costs, and a crash at any point leaves both files whole.
+  if (length >= static_cast<int64_t>(size_limit_) * 1024 / 2)
+    platform::RenameOver(file_name_, OlderLogPath(file_name_));
   return 1;
 }
 
@@ -81,11 +84,6 @@ std::string LogStamp() {
                 t.day % 100, t.hour % 100, t.minute % 100, t.second % 100,
                 static_cast<unsigned>(t.millisecond % 1000));
   return stamp;
-}
-
-int CLogFile::WriteStamped(const std::string& text) {
-  if (enabled_ == 0) return 0;
-  return Write(LogStamp() + text);
 }
 
 int CLogFile::Format(const char* format, ...) {
@@ -104,20 +102,4 @@ int CLogFile::FormatStamped(const char* format, ...) {
   va_end(args);
   WriteStamped(text);
   return 1;
-}
-
-std::string MaskPin(const std::string& text) {
-  if (text.compare(0, 8, "AT+CPIN=") != 0) return text;
-  std::string masked = text;
-  std::size_t open = masked.find('"');
-  if (open == std::string::npos) {
-    // An unquoted PIN: mask everything up to the line end.
-    for (std::size_t i = 8; i < masked.size() && masked[i] != '\r' && masked[i] != '\n'; ++i)
-      masked[i] = '*';
-    return masked;
-  }
-  std::size_t close = masked.find('"', open + 1);
-  if (close == std::string::npos) close = masked.size();
-  for (std::size_t i = open + 1; i < close; ++i) masked[i] = '*';
-  return masked;
 }

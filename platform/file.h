@@ -33,11 +33,16 @@ class File {
 #endif
 };
 
-// Makes every missing folder of `path`'s parent (owner-only natively). False on failure.
+// Makes every missing folder of `path`'s parent, open to the current user only. False on
+// failure.
 bool MakeParentFolders(const std::string& path);
 
-// Where the diagnostic log lives: "C:\PAGEWREN.LOG" on Windows; natively a per-user file under
-// $XDG_STATE_HOME/pagewren (or ~/.local/state/pagewren).
+// Renames `from` to `to` in one step, replacing `to` when it exists. False on failure.
+bool RenameOver(const std::string& from, const std::string& to);
+
+// Where the diagnostic log lives, a per-user file: on Windows
+// %LOCALAPPDATA%\Pagewren\pagewren.log; natively under $XDG_STATE_HOME/pagewren (or
+// ~/.local/state/pagewren).
 std::string DefaultLogPath();
 
 }  // namespace platform

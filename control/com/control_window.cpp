@@ -1,5 +1,6 @@
 #include "control/com/control_window.h"
 
+#include "control/boundary_guard.h"
 #include "control/com/module.h"
 
 namespace {
@@ -7,36 +8,39 @@ namespace {
 const wchar_t kClassName[] = L"PagewrenControlWindow";
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* handler =
-      reinterpret_cast<CControlWindow::Handler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  switch (message) {
-    case WM_CREATE: {
-      handler = static_cast<CControlWindow::Handler*>(
-          reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handler));
-      handler->OnWindowCreated();
-      return 0;
+  // The poll fires the host's event handlers; nothing may throw back into the message loop.
+  return GuardedCall<LRESULT>(0, 0, [&]() -> LRESULT {
+    auto* handler =
+        reinterpret_cast<CControlWindow::Handler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+      case WM_CREATE: {
+        handler = static_cast<CControlWindow::Handler*>(
+            reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handler));
+        handler->OnWindowCreated();
+        return 0;
+      }
+      case WM_TIMER:
+        if (handler) handler->OnPoll();
+        break;  // and the default handling
+      case kPollMessage:
+        if (handler) handler->OnPoll();
+        return 0;
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        if (handler) handler->OnPaint(dc, client, paint.rcPaint);
+        EndPaint(hwnd, &paint);
+        return 0;
+      }
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
     }
-    case WM_TIMER:
-      if (handler) handler->OnPoll();
-      break;  // and the default handling
-    case kPollMessage:
-      if (handler) handler->OnPoll();
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      RECT client;
-      GetClientRect(hwnd, &client);
-      if (handler) handler->OnPaint(dc, client, paint.rcPaint);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      break;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  });
 }
 
 bool RegisterControlWindowClass() {

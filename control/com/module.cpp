@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "control/com/class_factory.h"
+#include "control/com/com_boundary.h"
 #include "control/com/control_window.h"
 #include "control/com/guids.h"
 
@@ -36,19 +37,21 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  CClassFactory::Create create = nullptr;
-  if (IsEqualCLSID(clsid, CLSID_Pagewren))
-    create = CreatePagewrenControl;
-  else if (IsEqualCLSID(clsid, CLSID_PagewrenPropPage))
-    create = CreatePagewrenPropPage;
-  else
-    return CLASS_E_CLASSNOTAVAILABLE;
-  CClassFactory* factory = new CClassFactory(create);
-  HRESULT hr = factory->QueryInterface(iid, out);
-  factory->Release();
-  return hr;
+  return ComBoundary([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    CClassFactory::Create create = nullptr;
+    if (IsEqualCLSID(clsid, CLSID_Pagewren))
+      create = CreatePagewrenControl;
+    else if (IsEqualCLSID(clsid, CLSID_PagewrenPropPage))
+      create = CreatePagewrenPropPage;
+    else
+      return CLASS_E_CLASSNOTAVAILABLE;
+    CClassFactory* factory = new CClassFactory(create);
+    HRESULT hr = factory->QueryInterface(iid, out);
+    factory->Release();
+    return hr;
+  });
 }
 
 STDAPI DllCanUnloadNow() { return g_locks == 0 ? S_OK : S_FALSE; }

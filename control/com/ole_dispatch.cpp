@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/com/bstr.h"
+#include "control/com/com_boundary.h"
 #include "control/com/guids.h"
 #include "control/com/pagewren_com.h"
 #include "control/com/type_info.h"
@@ -40,108 +41,125 @@ void SetResult(const CHostValue& value, VARIANT* result) {
 }  // namespace
 
 STDMETHODIMP CPagewrenCom::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (!count) return E_POINTER;
+    *count = 1;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  return LoadPagewrenTypeInfo(DIID__DPagewren, lcid, out);
+  return ComBoundary([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return LoadPagewrenTypeInfo(DIID__DPagewren, lcid, out);
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
                                          DISPID* dispids) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  if (count == 0) return S_OK;
-  if (!names || !dispids) return E_POINTER;
-  HRESULT hr = S_OK;
-  dispids[0] = names[0] ? FindDispid(reinterpret_cast<const char16_t*>(names[0])) : kUnknownDispid;
-  if (dispids[0] == kUnknownDispid) hr = DISP_E_UNKNOWNNAME;
-  // The parameters have no names to look up.
-  for (UINT i = 1; i < count; ++i) {
-    dispids[i] = DISPID_UNKNOWN;
-    hr = DISP_E_UNKNOWNNAME;
-  }
-  return hr;
+  return ComBoundary([&]() -> HRESULT {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    if (count == 0) return S_OK;
+    if (!names || !dispids) return E_POINTER;
+    HRESULT hr = S_OK;
+    dispids[0] =
+        names[0] ? FindDispid(reinterpret_cast<const char16_t*>(names[0])) : kUnknownDispid;
+    if (dispids[0] == kUnknownDispid) hr = DISP_E_UNKNOWNNAME;
+    // The parameters have no names to look up.
+    for (UINT i = 1; i < count; ++i) {
+      dispids[i] = DISPID_UNKNOWN;
+      hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                   VARIANT* result, EXCEPINFO*, UINT* arg_error) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  DISPPARAMS no_args = {nullptr, nullptr, 0, 0};
-  if (!params) params = &no_args;
-  if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
+  return ComBoundary([&]() -> HRESULT {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    DISPPARAMS no_args = {nullptr, nullptr, 0, 0};
+    if (!params) params = &no_args;
+    if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
 
-  if (const CPropertyInfo* property = FindProperty(dispid)) {
-    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-      if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-      if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
-          params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
-        return DISP_E_PARAMNOTOPTIONAL;
-      CHostValue value;
-      HRESULT hr = ToHostValue(params->rgvarg[0], property->type, &value);
-      if (FAILED(hr)) {
-        if (arg_error) *arg_error = 0;
-        return hr;
+    if (const CPropertyInfo* property = FindProperty(dispid)) {
+      if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+        if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+            params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+          return DISP_E_PARAMNOTOPTIONAL;
+        CHostValue value;
+        HRESULT hr = ToHostValue(params->rgvarg[0], property->type, &value);
+        if (FAILED(hr)) {
+          if (arg_error) *arg_error = 0;
+          return hr;
+        }
+        ctrl_.PutProperty(dispid, value);
+        return S_OK;
       }
-      ctrl_.PutProperty(dispid, value);
+      if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+      if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
+      SetResult(ctrl_.GetProperty(dispid), result);
       return S_OK;
     }
-    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
-    if (params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-    SetResult(ctrl_.GetProperty(dispid), result);
-    return S_OK;
-  }
 
-  const CMethodInfo* method = FindMethod(dispid);
-  if (!method) return DISP_E_MEMBERNOTFOUND;
-  // Scripts read a method without parameters like a property ("x = ctl.GetModel").
-  if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
-  if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
-  const std::string types = method->params;
-  if (params->cArgs != types.size()) return DISP_E_BADPARAMCOUNT;
-  CMethodInfo::Args args(types.size());
-  for (UINT i = 0; i < types.size(); ++i) {
-    UINT position = params->cArgs - 1 - i;  // DISPPARAMS holds the arguments last to first
-    HRESULT hr = ToHostValue(params->rgvarg[position], static_cast<CHostValue::Type>(types[i]),
-                             &args[i]);
-    if (FAILED(hr)) {
-      if (arg_error) *arg_error = position;
-      return hr;
+    const CMethodInfo* method = FindMethod(dispid);
+    if (!method) return DISP_E_MEMBERNOTFOUND;
+    // Scripts read a method without parameters like a property ("x = ctl.GetModel").
+    if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
+    if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+    const std::string types = method->params;
+    if (params->cArgs != types.size()) return DISP_E_BADPARAMCOUNT;
+    CMethodInfo::Args args(types.size());
+    for (UINT i = 0; i < types.size(); ++i) {
+      UINT position = params->cArgs - 1 - i;  // DISPPARAMS holds the arguments last to first
+      HRESULT hr = ToHostValue(params->rgvarg[position], static_cast<CHostValue::Type>(types[i]),
+                               &args[i]);
+      if (FAILED(hr)) {
+        if (arg_error) *arg_error = position;
+        return hr;
+      }
     }
-  }
-  // A host may release the control from inside a method (through an event or a message).
-  ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
-  SetResult(method->invoke(ctrl_, args), result);
-  return S_OK;
+    // A host may release the control from inside a method (through an event or a message).
+    ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);
+    SetResult(method->invoke(ctrl_, args), result);
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetClassInfo(ITypeInfo** out) {
-  return LoadPagewrenTypeInfo(CLSID_Pagewren, LOCALE_NEUTRAL, out);
+  return ComBoundary([&]() -> HRESULT {
+    return LoadPagewrenTypeInfo(CLSID_Pagewren, LOCALE_NEUTRAL, out);
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetGUID(DWORD kind, GUID* guid) {
-  if (!guid) return E_POINTER;
-  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) {
-    *guid = GUID_NULL;
-    return E_INVALIDARG;
-  }
-  *guid = DIID__DPagewrenEvents;
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (!guid) return E_POINTER;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) {
+      *guid = GUID_NULL;
+      return E_INVALIDARG;
+    }
+    *guid = DIID__DPagewrenEvents;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::EnumConnectionPoints(IEnumConnectionPoints** out) {
-  return CreateConnectionPointEnumerator(&events_, out);
+  return ComBoundary([&]() -> HRESULT {
+    return CreateConnectionPointEnumerator(&events_, out);
+  });
 }
 
 STDMETHODIMP CPagewrenCom::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!IsEqualIID(iid, DIID__DPagewrenEvents)) return CONNECT_E_NOCONNECTION;
-  *out = &events_;
-  events_.AddRef();
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, DIID__DPagewrenEvents)) return CONNECT_E_NOCONNECTION;
+    *out = &events_;
+    events_.AddRef();
+    return S_OK;
+  });
 }

@@ -1,4 +1,5 @@
 // Drawing: the control's icon at design time; at run time the control hides its window.
+#include "control/com/com_boundary.h"
 #include "control/com/pagewren_com.h"
 #include "control/com/resource.h"
 #include "control/com/variant.h"
@@ -39,36 +40,46 @@ bool CPagewrenCom::AmbientUserMode() {
 STDMETHODIMP CPagewrenCom::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc,
                                 LPCRECTL bounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
                                 ULONG_PTR) {
-  if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-  if (!dc || !bounds) return E_INVALIDARG;
-  const RECT rect = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-  OnPaint(dc, rect, rect);
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (!dc || !bounds) return E_INVALIDARG;
+    const RECT rect = {bounds->left, bounds->top, bounds->right, bounds->bottom};
+    OnPaint(dc, rect, rect);
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC,
                                        LOGPALETTE** colors) {
-  if (colors) *colors = nullptr;
-  return S_FALSE;  // no particular palette
+  return ComBoundary([&]() -> HRESULT {
+    if (colors) *colors = nullptr;
+    return S_FALSE;  // no particular palette
+  });
 }
 
 STDMETHODIMP CPagewrenCom::Freeze(DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
 STDMETHODIMP CPagewrenCom::Unfreeze(DWORD) { return E_NOTIMPL; }
 
 STDMETHODIMP CPagewrenCom::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
-  view_sink_ = ComPtr<IAdviseSink>::Share(sink);
-  view_aspects_ = aspects;
-  view_advise_flags_ = flags;
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    view_sink_ = ComPtr<IAdviseSink>::Share(sink);
+    view_aspects_ = aspects;
+    view_advise_flags_ = flags;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
-  if (aspects) *aspects = view_aspects_;
-  if (flags) *flags = view_advise_flags_;
-  if (sink) *sink = ComPtr<IAdviseSink>(view_sink_).detach();
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (aspects) *aspects = view_aspects_;
+    if (flags) *flags = view_advise_flags_;
+    if (sink) *sink = ComPtr<IAdviseSink>(view_sink_).detach();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP CPagewrenCom::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
-  return GetExtent(aspect, size);
+  return ComBoundary([&]() -> HRESULT {
+    return GetExtent(aspect, size);
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "control/com/about_box.h"
 #include "control/com/bstr.h"
+#include "control/com/com_boundary.h"
 #include "control/com/guids.h"
 
 HRESULT CreatePagewrenControl(REFIID iid, void** out) {
@@ -24,35 +25,37 @@ CPagewrenCom::~CPagewrenCom() {
 }
 
 STDMETHODIMP CPagewrenCom::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, DIID__DPagewren))
-    *out = static_cast<IDispatch*>(this);
-  else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
-    *out = static_cast<IProvideClassInfo2*>(this);
-  else if (IsEqualIID(iid, IID_IConnectionPointContainer))
-    *out = static_cast<IConnectionPointContainer*>(this);
-  else if (IsEqualIID(iid, IID_IOleObject))
-    *out = static_cast<IOleObject*>(this);
-  else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceObject))
-    *out = static_cast<IOleInPlaceObject*>(this);
-  else if (IsEqualIID(iid, IID_IOleInPlaceActiveObject))
-    *out = static_cast<IOleInPlaceActiveObject*>(this);
-  else if (IsEqualIID(iid, IID_IOleControl))
-    *out = static_cast<IOleControl*>(this);
-  else if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
-    *out = static_cast<IViewObject2*>(this);
-  else if (IsEqualIID(iid, IID_IPersist) || IsEqualIID(iid, IID_IPersistStreamInit))
-    *out = static_cast<IPersistStreamInit*>(this);
-  else if (IsEqualIID(iid, IID_IPersistPropertyBag))
-    *out = static_cast<IPersistPropertyBag*>(this);
-  else if (IsEqualIID(iid, IID_ISpecifyPropertyPages))
-    *out = static_cast<ISpecifyPropertyPages*>(this);
-  else
-    return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+        IsEqualIID(iid, DIID__DPagewren))
+      *out = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(iid, IID_IProvideClassInfo) || IsEqualIID(iid, IID_IProvideClassInfo2))
+      *out = static_cast<IProvideClassInfo2*>(this);
+    else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+      *out = static_cast<IConnectionPointContainer*>(this);
+    else if (IsEqualIID(iid, IID_IOleObject))
+      *out = static_cast<IOleObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceObject))
+      *out = static_cast<IOleInPlaceObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleInPlaceActiveObject))
+      *out = static_cast<IOleInPlaceActiveObject*>(this);
+    else if (IsEqualIID(iid, IID_IOleControl))
+      *out = static_cast<IOleControl*>(this);
+    else if (IsEqualIID(iid, IID_IViewObject) || IsEqualIID(iid, IID_IViewObject2))
+      *out = static_cast<IViewObject2*>(this);
+    else if (IsEqualIID(iid, IID_IPersist) || IsEqualIID(iid, IID_IPersistStreamInit))
+      *out = static_cast<IPersistStreamInit*>(this);
+    else if (IsEqualIID(iid, IID_IPersistPropertyBag))
+      *out = static_cast<IPersistPropertyBag*>(this);
+    else if (IsEqualIID(iid, IID_ISpecifyPropertyPages))
+      *out = static_cast<ISpecifyPropertyPages*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP_(ULONG) CPagewrenCom::Release() {

@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include "control/com/class_factory.h"
+#include "control/com/com_boundary.h"
 #include "control/com/com_ptr.h"
 #include "control/com/module.h"
 #include "control/com/unknown_impl.h"
@@ -32,45 +33,57 @@ class CPagewrenPropPage : public CUnknownImpl<IPropertyPage> {
   }
 
   STDMETHODIMP SetPageSite(IPropertyPageSite* site) override {
-    site_ = ComPtr<IPropertyPageSite>::Share(site);
-    return S_OK;
+    return ComBoundary([&]() -> HRESULT {
+      site_ = ComPtr<IPropertyPageSite>::Share(site);
+      return S_OK;
+    });
   }
   STDMETHODIMP Activate(HWND parent, LPCRECT rect, BOOL) override {
-    if (!rect) return E_POINTER;
-    if (dialog_) return S_OK;
-    dialog_ = CreateDialogParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_PROPPAGE_PAGEWREN), parent,
-                                 PageProc, 0);
-    if (!dialog_) return E_FAIL;
-    return Move(rect);
+    return ComBoundary([&]() -> HRESULT {
+      if (!rect) return E_POINTER;
+      if (dialog_) return S_OK;
+      dialog_ = CreateDialogParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_PROPPAGE_PAGEWREN),
+                                   parent, PageProc, 0);
+      if (!dialog_) return E_FAIL;
+      return Move(rect);
+    });
   }
   STDMETHODIMP Deactivate() override {
-    if (dialog_) DestroyWindow(dialog_);
-    dialog_ = nullptr;
-    return S_OK;
+    return ComBoundary([&]() -> HRESULT {
+      if (dialog_) DestroyWindow(dialog_);
+      dialog_ = nullptr;
+      return S_OK;
+    });
   }
   STDMETHODIMP GetPageInfo(PROPPAGEINFO* info) override {
-    if (!info) return E_POINTER;
-    const LONG units = GetDialogBaseUnits();
-    info->cb = sizeof *info;
-    info->pszTitle = CoTaskString(LoadModuleString(IDS_PAGEWREN_PPG_CAPTION));
-    info->size.cx = MulDiv(kPageWidthDlu, LOWORD(units), 4);
-    info->size.cy = MulDiv(kPageHeightDlu, HIWORD(units), 8);
-    info->pszDocString = nullptr;
-    info->pszHelpFile = nullptr;
-    info->dwHelpContext = 0;
-    return info->pszTitle ? S_OK : E_OUTOFMEMORY;
+    return ComBoundary([&]() -> HRESULT {
+      if (!info) return E_POINTER;
+      const LONG units = GetDialogBaseUnits();
+      info->cb = sizeof *info;
+      info->pszTitle = CoTaskString(LoadModuleString(IDS_PAGEWREN_PPG_CAPTION));
+      info->size.cx = MulDiv(kPageWidthDlu, LOWORD(units), 4);
+      info->size.cy = MulDiv(kPageHeightDlu, HIWORD(units), 8);
+      info->pszDocString = nullptr;
+      info->pszHelpFile = nullptr;
+      info->dwHelpContext = 0;
+      return info->pszTitle ? S_OK : E_OUTOFMEMORY;
+    });
   }
   STDMETHODIMP SetObjects(ULONG, IUnknown**) override { return S_OK; }
   STDMETHODIMP Show(UINT command) override {
-    if (dialog_) ShowWindow(dialog_, command);
-    return S_OK;
+    return ComBoundary([&]() -> HRESULT {
+      if (dialog_) ShowWindow(dialog_, command);
+      return S_OK;
+    });
   }
   STDMETHODIMP Move(LPCRECT rect) override {
-    if (!rect) return E_POINTER;
-    if (dialog_)
-      MoveWindow(dialog_, rect->left, rect->top, rect->right - rect->left,
-                 rect->bottom - rect->top, TRUE);
-    return S_OK;
+    return ComBoundary([&]() -> HRESULT {
+      if (!rect) return E_POINTER;
+      if (dialog_)
+        MoveWindow(dialog_, rect->left, rect->top, rect->right - rect->left,
+                   rect->bottom - rect->top, TRUE);
+      return S_OK;
+    });
   }
   STDMETHODIMP IsPageDirty() override { return S_FALSE; }
   STDMETHODIMP Apply() override { return S_OK; }

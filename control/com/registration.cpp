@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "control/com/com_boundary.h"
 #include "control/com/com_ptr.h"
 #include "control/com/guids.h"
 #include "control/com/module.h"
@@ -81,22 +82,26 @@ constexpr SYSKIND kSysKind = SYS_WIN32;
 }  // namespace
 
 STDAPI DllRegisterServer() {
-  const std::wstring server = ModulePath();
-  ComPtr<ITypeLib> library;
-  if (server.empty() || FAILED(LoadTypeLibEx(server.c_str(), REGKIND_REGISTER, library.put())))
-    return SELFREG_E_TYPELIB;
-  if (!RegisterControl(server) ||
-      !RegisterServerClass(CLSID_PagewrenPropPage, kPageProgId, LoadModuleString(IDS_PAGEWREN_PPG),
-                     server))
-    return SELFREG_E_CLASS;
-  return S_OK;
+  return ComBoundary([&]() -> HRESULT {
+    const std::wstring server = ModulePath();
+    ComPtr<ITypeLib> library;
+    if (server.empty() || FAILED(LoadTypeLibEx(server.c_str(), REGKIND_REGISTER, library.put())))
+      return SELFREG_E_TYPELIB;
+    if (!RegisterControl(server) ||
+        !RegisterServerClass(CLSID_PagewrenPropPage, kPageProgId,
+                             LoadModuleString(IDS_PAGEWREN_PPG), server))
+      return SELFREG_E_CLASS;
+    return S_OK;
+  });
 }
 
 STDAPI DllUnregisterServer() {
-  if (FAILED(UnRegisterTypeLib(LIBID_PAGEWRENLib, kTypeLibMajor, kTypeLibMinor, kTypeLibLocale,
-                               kSysKind)))
-    return SELFREG_E_TYPELIB;
-  bool control_removed = UnregisterServerClass(CLSID_Pagewren, kControlProgId);
-  bool page_removed = UnregisterServerClass(CLSID_PagewrenPropPage, kPageProgId);
-  return control_removed && page_removed ? S_OK : SELFREG_E_CLASS;
+  return ComBoundary([&]() -> HRESULT {
+    if (FAILED(UnRegisterTypeLib(LIBID_PAGEWRENLib, kTypeLibMajor, kTypeLibMinor, kTypeLibLocale,
+                                 kSysKind)))
+      return SELFREG_E_TYPELIB;
+    bool control_removed = UnregisterServerClass(CLSID_Pagewren, kControlProgId);
+    bool page_removed = UnregisterServerClass(CLSID_PagewrenPropPage, kPageProgId);
+    return control_removed && page_removed ? S_OK : SELFREG_E_CLASS;
+  });
 }

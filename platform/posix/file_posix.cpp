@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -59,6 +60,10 @@ bool MakeParentFolders(const std::string& path) {
   if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   if (!MakeParentFolders(folder)) return false;
   return mkdir(folder.c_str(), 0700) == 0;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string DefaultLogPath() {

@@ -1,5 +1,7 @@
 #include <windows.h>
+#include <sddl.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/file.h"
@@ -60,8 +62,73 @@ void File::Close() {
   handle_ = INVALID_HANDLE_VALUE;
 }
 
-bool MakeParentFolders(const std::string&) { return true; }
+namespace {
 
-std::string DefaultLogPath() { return "C:\\PAGEWREN.LOG"; }
+// "D:P(A;OICI;FA;;;<user>)": full access for the current user alone, not inherited from above,
+// and passed on to every file and folder created inside.
+std::string UserOnlyDescriptor() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  std::unique_ptr<void, decltype(&CloseHandle)> token_owner(token, CloseHandle);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  if (size == 0) return {};
+  std::string buffer(size, '\0');
+  if (!GetTokenInformation(token, TokenUser, &buffer[0], size, &size)) return {};
+  char* sid = nullptr;
+  if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(&buffer[0])->User.Sid, &sid))
+    return {};
+  std::string sddl = std::string("D:P(A;OICI;FA;;;") + sid + ")";
+  LocalFree(sid);
+  return sddl;
+}
+
+bool MakeUserOnlyFolder(const std::string& folder) {
+  const std::string sddl = UserOnlyDescriptor();
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (sddl.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(
+                          sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const bool made = CreateDirectoryA(folder.c_str(), &attributes) != 0;
+  LocalFree(descriptor);
+  return made;
+}
+
+std::string Environment(const char* name) {
+  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return {};
+  std::string value(size, '\0');
+  value.resize(GetEnvironmentVariableA(name, &value[0], size));
+  return value;
+}
+
+}  // namespace
+
+bool MakeParentFolders(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos || slash == 0 || path[slash - 1] == ':') return true;
+  const std::string folder = path.substr(0, slash);
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return MakeParentFolders(folder) && MakeUserOnlyFolder(folder);
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string DefaultLogPath() {
+  // The user's own local folder; the temporary folder (also the user's) where that is unset.
+  std::string base = Environment("LOCALAPPDATA");
+  if (base.empty()) {
+    const DWORD size = GetTempPathA(0, nullptr);
+    base.assign(size, '\0');
+    base.resize(size > 0 ? GetTempPathA(size, &base[0]) : 0);
+    if (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+  }
+  if (base.empty()) base = ".";
+  return base + "\\Pagewren\\pagewren.log";
+}
 
 }  // namespace platform

@@ -89,7 +89,8 @@ class PhonesimProgram : public ::testing::Test {
     dir_ = dir;
   }
   void TearDown() override {
-    for (const char* name : {"/phone", "/control", "/transcript"}) unlink((dir_ + name).c_str());
+    for (const char* name : {"/phone", "/control", "/transcript", "/target", "/fifo"})
+      unlink((dir_ + name).c_str());
     rmdir(dir_.c_str());
   }
   std::string dir_;
@@ -140,6 +141,48 @@ TEST_F(PhonesimProgram, NeverReplacesAnOrdinaryFile) {
   std::stringstream kept;
   kept << std::ifstream(path).rdbuf();
   EXPECT_EQ(kept.str(), "keep me");
+}
+
+// The control FIFO and the transcript are never reached through a symbolic link, nor taken over
+// from another user; what was there stays as it was.
+TEST_F(PhonesimProgram, RefusesLinksAndFilesOfAnotherUser) {
+  const std::string target = dir_ + "/target", fifo = dir_ + "/fifo";
+  const std::string control = dir_ + "/control", transcript = dir_ + "/transcript";
+  const bool can_give_away = geteuid() == 0;  // only root can make a file of another user
+  enum Setup { kLinkToFile, kLinkToFifo, kForeignFile, kForeignFifo };
+  struct Case {
+    const char* option;
+    Setup setup;
+  } cases[] = {{"--transcript", kLinkToFile}, {"--control", kLinkToFifo},
+               {"--transcript", kForeignFile}, {"--control", kForeignFifo}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.setup));
+    if ((c.setup == kForeignFile || c.setup == kForeignFifo) && !can_give_away) continue;
+    const std::string path = c.option == std::string("--control") ? control : transcript;
+    std::ofstream(target) << "keep me";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    switch (c.setup) {
+      case kLinkToFile: ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); break;
+      case kLinkToFifo: ASSERT_EQ(symlink(fifo.c_str(), path.c_str()), 0); break;
+      case kForeignFile:
+        ASSERT_EQ(rename(target.c_str(), path.c_str()), 0);
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        break;
+      case kForeignFifo:
+        ASSERT_EQ(rename(fifo.c_str(), path.c_str()), 0);
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        break;
+    }
+    Program program({"--link", dir_ + "/phone", c.option, path});
+    EXPECT_EQ(program.Stop(0), 1);
+    EXPECT_FALSE(Exists(dir_ + "/phone"));
+    std::stringstream kept;
+    kept << std::ifstream(c.setup == kForeignFile ? path : target).rdbuf();
+    if (c.setup != kForeignFifo) {
+      EXPECT_EQ(kept.str(), "keep me");
+    }
+    for (const std::string& p : {path, target, fifo}) unlink(p.c_str());
+  }
 }
 
 TEST_F(PhonesimProgram, RefusesBadOptions) {

@@ -11,6 +11,7 @@
 
 #include "link/log_file.h"
 #include "tests/wine/demo_checks.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ std::wstring NextMessage(const DemoSession& s, DWORD limit_ms) {
 
 std::string ReadDiagnosticLog() {
   std::string text;
-  Handle file(CreateFileA("C:\\PAGEWREN.LOG", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr));
+  Handle file(CreateFileA(platform::DefaultLogPath().c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     file.release();
     return text;
@@ -78,7 +79,7 @@ std::string ReadDiagnosticLog() {
   return XorBytes(text, kLogScramble);
 }
 
-void DeleteDiagnosticLog() { DeleteFileA("C:\\PAGEWREN.LOG"); }
+void DeleteDiagnosticLog() { DeleteFileA(platform::DefaultLogPath().c_str()); }
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tools/phonesim/own_file.h"
+
 namespace phonesim {
 
 ControlFifo::~ControlFifo() {
@@ -16,20 +18,21 @@ ControlFifo::~ControlFifo() {
 
 bool ControlFifo::Open(const std::string& path, std::string* error) {
   path_ = path;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISFIFO(st.st_mode)) {
-      *error = path + " exists and is not a FIFO";
-      return false;
-    }
-  } else if (mkfifo(path.c_str(), 0600) != 0) {
+  // mkfifo never follows a link nor replaces a file: an existing entry is examined once open.
+  if (mkfifo(path.c_str(), 0600) == 0) {
+    created_ = true;
+  } else if (errno != EEXIST) {
     *error = "cannot create " + path + ": " + strerror(errno);
     return false;
-  } else {
-    created_ = true;
   }
-  read_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  hold_ = read_ >= 0 ? open(path.c_str(), O_WRONLY | O_NONBLOCK) : -1;
+  read_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (read_ < 0) {
+    *error = errno == ELOOP ? path + " is a symbolic link"
+                            : "cannot open " + path + ": " + strerror(errno);
+    return false;
+  }
+  if (!IsOwnFile(read_, S_IFIFO, path, error)) return false;
+  hold_ = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (hold_ < 0) {
     *error = "cannot open " + path + ": " + strerror(errno);
     return false;

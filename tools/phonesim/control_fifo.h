@@ -12,7 +12,8 @@ class ControlFifo {
   ControlFifo(const ControlFifo&) = delete;
   ControlFifo& operator=(const ControlFifo&) = delete;
 
-  // Creates the FIFO (owner-only) unless a FIFO is already there; refuses any other file.
+  // Creates the FIFO (owner-only) unless one of this user is already there; refuses any other
+  // file, a symbolic link and a FIFO another user owns.
   bool Open(const std::string& path, std::string* error);
   int fd() const { return read_; }
   // The complete lines that have arrived.

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "tools/phonesim/control_channel.h"
 #include "tools/phonesim/control_fifo.h"
+#include "tools/phonesim/own_file.h"
 #include "tools/phonesim/phone_clock.h"
 #include "tools/phonesim/phone_model.h"
 #include "tools/phonesim/pseudo_terminal.h"
@@ -116,8 +117,13 @@ class Server {
   bool Start() {
     std::string error;
     if (!options_.transcript.empty()) {
-      transcript_.reset(std::fopen(options_.transcript.c_str(), "w"));
-      if (!transcript_) return Fail("cannot write " + options_.transcript + ": " + strerror(errno));
+      const int fd = phonesim::OpenOwnFileForWriting(options_.transcript, &error);
+      if (fd < 0) return Fail(error);
+      transcript_.reset(fdopen(fd, "w"));
+      if (!transcript_) {
+        close(fd);
+        return Fail("cannot write " + options_.transcript + ": " + strerror(errno));
+      }
     }
     if (!options_.control.empty() && !control_.Open(options_.control, &error)) return Fail(error);
     if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))

@@ -40,7 +40,7 @@ ComPtr<IDispatch> CreateControl();
 // Serves the thread's messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
 
-// The diagnostic log ("C:\PAGEWREN.LOG") as plain text; empty when missing.
+// The diagnostic log (platform::DefaultLogPath()) as plain text; empty when missing.
 std::string ReadDiagnosticLog();
 
 // The control placed in an AtlAxWin container on a hidden form (both windows returned).
@@ -51,6 +51,8 @@ HWND ControlWindow(IDispatch* control);
 // The check groups (one file each).
 void CheckTypeLibrary();
 void CheckPersistence();
+// An exception thrown inside a method (through a host interface it calls) stops at its edge.
+void CheckExceptionsStopAtTheEdge();
 void CheckDrawing();
 void CheckPropertyPage();
 void CheckContainer();

@@ -3,7 +3,9 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <new>
 #include <set>
+#include <stdexcept>
 
 #include "control/com/bstr.h"
 #include "control/com/guids.h"
@@ -268,4 +270,43 @@ void CheckPropertyPage() {
   Check("the page never changes anything", page->IsPageDirty() == S_FALSE);
   page->Deactivate();
   DestroyWindow(parent);
+}
+
+namespace {
+
+// A property bag whose Read throws the exception it is given, as a careless host's code might:
+// the exception runs up through the control's Load, which must stop it at its edge.
+class CThrowingBag : public IPropertyBag {
+ public:
+  explicit CThrowingBag(bool out_of_memory) : out_of_memory_(out_of_memory) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    *out = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IPropertyBag) ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // lives on the check's stack
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Read(LPCOLESTR, VARIANT*, IErrorLog*) override {
+    if (out_of_memory_) throw std::bad_alloc();
+    throw std::runtime_error("host failure");
+  }
+  STDMETHODIMP Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
+
+ private:
+  bool out_of_memory_;
+};
+
+}  // namespace
+
+void CheckExceptionsStopAtTheEdge() {
+  ComPtr<IDispatch> control = CreateControl();
+  ComPtr<IPersistPropertyBag> persist = control.As<IPersistPropertyBag>(IID_IPersistPropertyBag);
+  if (!Check("IPersistPropertyBag", bool(persist))) return;
+  CThrowingBag no_memory(true), failing(false);
+  const HRESULT out_of_memory = persist->Load(&no_memory, nullptr);
+  const HRESULT unexpected = persist->Load(&failing, nullptr);
+  PutNumber(control.get(), L"ComNumber", 7);
+  Check("an exception inside a method is its result: E_OUTOFMEMORY, E_UNEXPECTED",
+        out_of_memory == E_OUTOFMEMORY && unexpected == E_UNEXPECTED,
+        Hex(out_of_memory) + " " + Hex(unexpected));
+  Check("and the control answers afterwards", GetNumber(control.get(), L"ComNumber") == 7);
 }

@@ -6,6 +6,7 @@
 #include "control/com/bstr.h"
 #include "control/com/variant.h"
 #include "tests/wine/control_host/checks.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void CheckContainer() {
 
 void CheckAboutBox() {
   ComPtr<IDispatch> control = CreateControl();
-  DeleteFileA("C:\\PAGEWREN.LOG");
+  DeleteFileA(platform::DefaultLogPath().c_str());
   PutNumber(control.get(), L"NeedLog", 1);
   UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseAboutBox);
   HRESULT hr = CallMethod(control.get(), L"AboutBox", nullptr, 0, nullptr);
@@ -115,5 +116,5 @@ void CheckAboutBox() {
   std::string log = ReadDiagnosticLog();
   Check("AboutBox logs once the box is closed",
         log.find("CPagewrenCtrl::AboutBox()\r\n") != std::string::npos, log);
-  DeleteFileA("C:\\PAGEWREN.LOG");
+  DeleteFileA(platform::DefaultLogPath().c_str());
 }

@@ -168,13 +168,46 @@ void CheckEvents(const std::string& phone_control) {
                                           sink.events[0].find(",by request,") != std::string::npos,
         Joined(sink.events));
 
+  // A handler that disconnects: the call completes, and no event follows on a closed link.
   CVariant disconnected;
-  CallMethod(control.get(), L"Disconnect", nullptr, 0, disconnected.get());
+  sink.events.clear();
+  sink.on_event = [&] { CallMethod(control.get(), L"Disconnect", nullptr, 0, disconnected.get()); };
+  TellPhone(phone_control, "sms-direct +4917066666 goodbye");
+  PostMessageW(window, 9000, 0, 0);
+  WaitForEvents(sink, 1, 2000);
+  sink.on_event = nullptr;
+  CVariant still_connected;
+  CallMethod(control.get(), L"CheckConnection", nullptr, 0, still_connected.get());
   sink.events.clear();
   PostMessageW(window, 9000, 0, 0);
   PumpFor(300);
-  Check("after Disconnect message 9000 does nothing",
-        V_I4(disconnected.get()) == 1 && sink.events.empty(), Joined(sink.events));
-  point->Unadvise(cookie);
-  DestroyWindow(form);
+  Check("a NewMsg handler's Disconnect works; then message 9000 does nothing",
+        V_VT(disconnected.get()) == VT_I4 && V_I4(disconnected.get()) == 1 &&
+            V_I4(still_connected.get()) != 1 && sink.events.empty(),
+        "Disconnect " + std::to_string(V_I4(disconnected.get())) + ", CheckConnection " +
+            std::to_string(V_I4(still_connected.get())) + " " + Joined(sink.events));
+
+  // A handler that lets the control go: the host drops its reference and closes the form, the
+  // last release of the control happening inside its own event.
+  CallMethod(control.get(), L"Connect", nullptr, 0, connected.get());
+  bool released = false;
+  sink.events.clear();
+  sink.on_event = [&] {
+    point->Unadvise(cookie);
+    point.reset();
+    container.reset();
+    control.reset();
+    DestroyWindow(form);
+    released = true;
+  };
+  TellPhone(phone_control, "sms-direct +4917077777 last words");
+  PostMessageW(window, 9000, 0, 0);
+  WaitForEvents(sink, 1, 2000);
+  PumpFor(300);  // whatever the control had still queued runs against a released control
+  Check("a NewMsg handler may release the control", released && sink.events.size() == 1,
+        Joined(sink.events));
+  if (!released) {
+    point->Unadvise(cookie);
+    DestroyWindow(form);
+  }
 }

@@ -10,6 +10,7 @@
 #include "link/log_file.h"
 #include "control/com/variant.h"
 #include "tests/wine/control_host/checks.h"
+#include "platform/file.h"
 
 int& Failures() {
   static int failures = 0;
@@ -101,8 +102,8 @@ void PumpFor(DWORD ms) {
 
 std::string ReadDiagnosticLog() {
   std::string text;
-  HANDLE file = CreateFileA("C:\\PAGEWREN.LOG", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileA(platform::DefaultLogPath().c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return text;
   char buffer[4096];
   DWORD n = 0;
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   if (FAILED(OleInitialize(nullptr))) return 100;
   CheckTypeLibrary();
   CheckPersistence();
+  CheckExceptionsStopAtTheEdge();
   CheckDrawing();
   CheckPropertyPage();
   CheckContainer();

@@ -1,11 +1,12 @@
 // With the simulated phone on COM1: what a control without a site does on Connect.
 #include "control/com/variant.h"
 #include "tests/wine/control_host/checks.h"
+#include "platform/file.h"
 
 void CheckConnectWithoutSite() {
   ComPtr<IDispatch> control = CreateControl();
   if (!control) return;
-  DeleteFileA("C:\\PAGEWREN.LOG");
+  DeleteFileA(platform::DefaultLogPath().c_str());
   PutNumber(control.get(), L"NeedLog", 1);
   CVariant connected, disconnected;
   CallMethod(control.get(), L"Connect", nullptr, 0, connected.get());
@@ -19,5 +20,5 @@ void CheckConnectWithoutSite() {
         log.find("Connect=1\r\nConnect: GetSafeHwnd()==NULL\r\n") != std::string::npos &&
             log.find("Connect: GetSafeHwnd()==NULL\r\nDisconnect=01\r\n") != std::string::npos,
         at == std::string::npos ? log : log.substr(at));
-  DeleteFileA("C:\\PAGEWREN.LOG");
+  DeleteFileA(platform::DefaultLogPath().c_str());
 }
