@@ -101,6 +101,7 @@ int CMobile::SubmitPdus(int mode) {
       ResultNumber(answer, at, &result);
       Mark();
       done = true;
+      if (part_submitted) part_submitted(part + 1, codec.part_count, result);
     }
     if (!done) {
       Mark();
