@@ -151,14 +151,14 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   TempFolder temporary;
   Pagewren watch(With(phone, {"-v", "--json", "watch", "--join"}), "",
                  {"TMPDIR=" + temporary.path()});
-  // The phone is ready for events once the log shows the connection set up.
-  usleep(1500000);
+  ASSERT_TRUE(watch.WaitForLog("CMobile::Connect()=1"));
   phone.Control("sms +4930111222 Are you there?");
   ASSERT_TRUE(watch.WaitForOutput("Are you there?"));
 
   std::string long_text;
   for (int i = 0; i < 4; ++i) long_text += "Eins, zwei, drei \xF0\x9F\x8E\x89 vier. ";
-  const std::vector<std::string> parts = LongIncoming("+4930333444", long_text, 0x42, 40);
+  // 44 UTF-16 units a part: the second emoji's surrogate pair is cut between parts 1 and 2.
+  const std::vector<std::string> parts = LongIncoming("+4930333444", long_text, 0x42, 44);
   ASSERT_EQ(parts.size(), 3u);
   for (auto p = parts.rbegin(); p != parts.rend(); ++p) phone.Control("pdu " + *p);
   ASSERT_TRUE(watch.WaitForOutput("\"phone\":\"+4930333444\""));

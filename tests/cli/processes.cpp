@@ -135,13 +135,19 @@ std::string Pagewren::Read(const std::string& name) const {
   return ReadFile(folder_.path() + "/" + name);
 }
 
-bool Pagewren::WaitForOutput(const std::string& text, int count) {
+bool Pagewren::WaitFor(const std::string& name, const std::string& text, int count) {
   for (int i = 0; i < 2000; ++i) {
-    if (Count(Read("out"), text) >= count) return true;
+    if (Count(Read(name), text) >= count) return true;
     usleep(10000);
   }
   return false;
 }
+
+bool Pagewren::WaitForOutput(const std::string& text, int count) {
+  return WaitFor("out", text, count);
+}
+
+bool Pagewren::WaitForLog(const std::string& text) { return WaitFor("err", text, 1); }
 
 void Pagewren::Interrupt() {
   if (pid_ > 0) kill(pid_, SIGINT);

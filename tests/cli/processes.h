@@ -63,12 +63,15 @@ class Pagewren {
 
   // Waits until standard output holds `text` `count` times; false after 20 s.
   bool WaitForOutput(const std::string& text, int count = 1);
+  // Waits until standard error holds `text`; false after 20 s.
+  bool WaitForLog(const std::string& text);
   void Interrupt();
   // Waits for the exit (killing the program after 60 s) and gives what it printed.
   Outcome Finish();
 
  private:
-  std::string Read(const std::string& path) const;
+  std::string Read(const std::string& name) const;
+  bool WaitFor(const std::string& name, const std::string& text, int count);
 
   TempFolder folder_;
   pid_t pid_ = -1;

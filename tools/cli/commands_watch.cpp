@@ -15,7 +15,7 @@ constexpr int kPollMs = 200;
 }  // namespace
 
 Failure Watch(CMobile& m, const Request& q, const Output& out) {
-  PartJoiner joiner;
+  PartJoiner joiner([&m](const std::string& hex) { return m.codec.DecodeUcs2(hex); });
   while (!Interrupted()) {
     switch (m.CheckUnsolicited()) {
       case 0:

@@ -53,7 +53,8 @@ Failure Session::Connect() {
   if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
   int state = SimState(mobile_, pin != nullptr);
   std::string asked;
-  if (state == rc::kPinRequired && PromptSecret("PIN: ", &asked) && !asked.empty()) {
+  if (state == rc::kPinRequired && IsTerminal(stdin) && PromptSecret("PIN: ", &asked) &&
+      !asked.empty()) {
     mobile_.Disconnect();
     mobile_.InitPIN = asked;
     if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
