@@ -1,7 +1,13 @@
 // pagewren end to end: the program against pagewren-phonesim over a pseudo-terminal, judged by
 // what a user sees: its output, its messages and its exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +218,56 @@ TEST(Pagewren, PassesRawAtCommands) {
   const Outcome refused = RunPagewren(With(phone, {"at", "AT+CPBR=999"}));
   EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
   EXPECT_NE(refused.out.find("ERROR"), std::string::npos);
+}
+
+// A call answered, tones sent, the call ended; a busy callee; a ringtone and a logo sent.
+TEST(Pagewren, CallsAndSendsSmartMessages) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930111 answer 300");
+  phone.Control("callee +4930222 busy 300");
+  const Outcome call = RunPagewren(With(phone, {"call", "+4930111"}));
+  EXPECT_EQ(call.status, 0) << call.err;
+  EXPECT_EQ(call.out, "answered\n");
+  EXPECT_EQ(RunPagewren(With(phone, {"dtmf", "12#"})).status, 0);
+  EXPECT_EQ(RunPagewren(With(phone, {"hangup"})).status, 0);
+  const Outcome busy = RunPagewren(With(phone, {"call", "--timeout", "4", "+4930222"}));
+  EXPECT_EQ(busy.status, 5) << busy.err;
+  EXPECT_EQ(Count(busy.err, "\n"), 1) << busy.err;
+
+  TempFolder files;
+  const std::string tune = files.path() + "/tune.txt";
+  std::ofstream(tune) << "Tune:d=4,o=5,b=125:c,e,g,c6\n";  // a text file, line ended
+  const Outcome ringtone = RunPagewren(With(phone, {"ringtone", "+4930123", tune}));
+  EXPECT_EQ(ringtone.status, 0) << ringtone.err;
+  EXPECT_EQ(ringtone.out.rfind("reference ", 0), 0u) << ringtone.out;
+  const std::string picture = std::string(getenv("PAGEWREN_TEST_DATA")) + "/pictures/bmp1.bmp";
+  const Outcome logo = RunPagewren(With(phone, {"logo", "--kind", "ems", "+4930123", picture}));
+  EXPECT_EQ(logo.status, 0) << logo.err;
+  EXPECT_EQ(logo.out.rfind("reference ", 0), 0u) << logo.out;
+}
+
+// The network time from a time server on this machine.
+TEST(Pagewren, TellsTheNetworkTime) {
+  TempFolder folder;
+  const std::string port_file = folder.path() + "/port";
+  pid_t responder = -1;
+  {
+    char* argv[] = {const_cast<char*>(TIME_RESPONDER_PROGRAM), const_cast<char*>("time"),
+                    const_cast<char*>(port_file.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&responder, TIME_RESPONDER_PROGRAM, nullptr, nullptr, argv, environ),
+              0);
+  }
+  std::string port;
+  for (int i = 0; i < 500 && port.empty(); ++i) {
+    std::ifstream(port_file) >> port;
+    usleep(10000);
+  }
+  const Outcome time = RunPagewren({"time", "127.0.0.1", port}, "", {"TZ=UTC"});
+  kill(responder, SIGTERM);
+  waitpid(responder, nullptr, 0);
+  EXPECT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.out, "23/12/31,23:30:00\n");
 }
 
 // Bad arguments: a usage line, status 2, and not one byte to the phone.

@@ -100,8 +100,8 @@ struct Program {
     AddNumber(send);
     AddText(send);
     send->add_flag("--report", q.report, "waits for the delivery report and prints it");
-    send->add_option("--report-wait", q.timeout, "seconds to wait for the report")
-        ->default_val(120)
+    send->add_option("--report-wait", q.report_wait, "seconds to wait for the report")
+        ->capture_default_str()
         ->check(CLI::PositiveNumber);
 
     CLI::App* encode = Add(&app, "encode", "prints the PDUs of a text without a phone",
@@ -141,9 +141,9 @@ struct Program {
 
     CLI::App* call = Add(&app, "call", "dials and waits for an answer", {Call, true, false});
     AddNumber(call);
-    call->add_option("--timeout", q.timeout, "seconds to wait for the answer")
-        ->default_val(30)
-        ->check(CLI::Range(1, 600));
+    call->add_option("--timeout", q.call_timeout, "seconds to wait for the answer")
+        ->capture_default_str()
+        ->check(CLI::Range(4, 3600));
     Add(&app, "answer", "answers the ringing call", {Answer, true, false});
     Add(&app, "hangup", "ends the call", {Hangup, true, false});
     Add(&app, "dtmf", "sends tones in a call", {Dtmf, true, false})
@@ -156,8 +156,8 @@ struct Program {
     AddNumber(ringtone);
     ringtone->add_option("FILE", q.file, "the ringtone file")->required()->check(
         CLI::ExistingFile);
-    ringtone->add_option("--kind", q.kind, "nokia, siemens, alcatel, motorola or ems")
-        ->default_val("nokia")
+    ringtone->add_option("--kind", q.ringtone_kind, "nokia, siemens, alcatel, motorola or ems")
+        ->capture_default_str()
         ->check(CLI::IsMember(RingtoneKinds()));
 
     CLI::App* logo = Add(&app, "logo", "sends a logo or picture (BMP, GIF, PNG, JPEG)",
@@ -165,10 +165,10 @@ struct Program {
     AddNumber(logo);
     logo->add_option("PICTURE", q.file, "the picture file")->required()->check(
         CLI::ExistingFile);
-    logo->add_option("--kind", q.kind,
+    logo->add_option("--kind", q.logo_kind,
                      "nokia-picture, nokia-operator, nokia-cli, nokia-screensaver, siemens, "
                      "alcatel or ems")
-        ->default_val("nokia-picture")
+        ->capture_default_str()
         ->check(CLI::IsMember(LogoKinds()));
 
     CLI::App* time = Add(&app, "time", "the time from an internet time server",
@@ -179,8 +179,8 @@ struct Program {
     CLI::App* at = Add(&app, "at", "sends one raw AT command and prints the answer",
                        {At, true, false});
     at->add_option("COMMAND", q.command, "the command, as the phone takes it")->required();
-    at->add_option("--timeout", q.timeout, "seconds to wait for the answer")
-        ->default_val(10)
+    at->add_option("--timeout", q.at_timeout, "seconds to wait for the answer")
+        ->capture_default_str()
         ->check(CLI::Range(1, 600));
   }
 };
@@ -219,9 +219,6 @@ int main(int argc, char** argv) {
                  "(pagewren --help; pagewren COMMAND --help)\n", e.what());
     return kExitUsage;
   }
-  if (!program.chosen) {  // "phonebook" alone is caught above; kept for safety
-    std::fprintf(stderr, "usage: pagewren [OPTIONS] COMMAND ...\n");
-    return kExitUsage;
-  }
+  if (!program.chosen) return kExitUsage;  // CLI11 requires a command; never reached
   return Run(program);
 }

@@ -15,7 +15,8 @@ struct Request {
   std::string number;   // a phone number
   std::string text;     // message text; "-" or empty: standard input
   std::string file;     // ringtone or picture file
-  std::string kind;     // --kind of ringtone or logo
+  std::string ringtone_kind = "nokia";  // --kind
+  std::string logo_kind = "nokia-picture";
   std::string storage;  // --storage; empty: the phone's current one
   std::string name;     // phone-book name
   std::string command;  // at: the raw AT command
@@ -23,7 +24,10 @@ struct Request {
   std::string server;   // time
   int server_port = 0;
   int index = 0;
-  int timeout = 0;  // seconds: call, at, send --report
+  // Seconds: each command its own, since the options share this record.
+  int report_wait = 120;
+  int call_timeout = 30;
+  int at_timeout = 10;
   bool flash = false;
   bool autoshow = false;
   bool report = false;

@@ -85,7 +85,7 @@ Failure Time(CMobile& m, const Request& q, const Output& out) {
 // The command goes to the phone as given: passing raw AT is this command's job. The answer is
 // printed whole; an answer without OK fails with what the phone said.
 Failure At(CMobile& m, const Request& q, const Output& out) {
-  const std::string answer = m.Command(q.command, "", q.timeout * 1000);
+  const std::string answer = m.Command(q.command, "", q.at_timeout * 1000);
   if (answer.empty()) return {rc::kNoAnswer, ""};
   const std::string shown = Trimmed(answer);
   if (out.json()) out.Line({Text("command", q.command), Text("answer", shown)}, shown);

@@ -92,7 +92,7 @@ Failure Send(CMobile& m, const Request& q, const Output& out) {
   m.part_submitted = nullptr;
   if (result == -1) return LastFailure(m);
   if (!q.report) return {rc::kOk, ""};
-  return AwaitReport(m, last_reference, q.timeout, out);
+  return AwaitReport(m, last_reference, q.report_wait, out);
 }
 
 Failure Encode(CMobile& m, const Request& q, const Output& out) {

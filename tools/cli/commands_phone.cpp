@@ -1,4 +1,6 @@
 // phonebook, calls, ringtones and logos.
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "link/result_codes.h"
@@ -14,6 +16,17 @@ Failure Done(CMobile& m, int result) {
 Failure UsePhonebook(CMobile& m, const std::string& storage) {
   if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
   return LastFailure(m);
+}
+
+// What the driver takes for a ringtone file: a MIDI file by its name, a ringtone text as the
+// text itself. The driver would take a text file by its name only when it has no line breaks,
+// and text files end with one.
+std::string RingtoneOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.compare(0, 4, "MThd") == 0) return file;
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -58,7 +71,7 @@ Failure PhonebookDelete(CMobile& m, const Request& q, const Output&) {
 }
 
 Failure Call(CMobile& m, const Request& q, const Output& out) {
-  if (m.CallDial(q.number, q.timeout) != 1) return LastFailure(m);
+  if (m.CallDial(q.number, q.call_timeout) != 1) return LastFailure(m);
   out.Line({Text("event", "answered"), Text("phone", q.number)}, "answered");
   return {rc::kOk, ""};
 }
@@ -70,7 +83,8 @@ Failure Dtmf(CMobile& m, const Request& q, const Output&) {
 }
 
 Failure Ringtone(CMobile& m, const Request& q, const Output& out) {
-  const int reference = m.RingtoneSend(q.number, q.file, RingtoneKinds().at(q.kind));
+  const int reference =
+      m.RingtoneSend(q.number, RingtoneOf(q.file), RingtoneKinds().at(q.ringtone_kind));
   if (reference == -1) return LastFailure(m);
   out.Line({Text("event", "sent"), Number("reference", reference)},
            "reference " + std::to_string(reference));
@@ -78,7 +92,7 @@ Failure Ringtone(CMobile& m, const Request& q, const Output& out) {
 }
 
 Failure Logo(CMobile& m, const Request& q, const Output& out) {
-  const int reference = m.LogoSend(q.number, q.file, LogoKinds().at(q.kind));
+  const int reference = m.LogoSend(q.number, q.file, LogoKinds().at(q.logo_kind));
   if (reference == -1) return LastFailure(m);
   out.Line({Text("event", "sent"), Number("reference", reference)},
            "reference " + std::to_string(reference));
