@@ -1,9 +1,10 @@
-// Reading the phone's answers: the field splitter and the judge of a failed answer.
-#include <cstdlib>
+// Reading the phone's answers: the field splitter, the judge of a failed answer and the
+// identity texts.
+#include <cstring>
+#include <vector>
 
 #include "driver/mobile.h"
-#include "driver/operation_frame.h"
-#include "link/answer_text.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -54,60 +55,126 @@ int AnswerInt(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+namespace {
+
+// A field as the driver uses it: without its double quotes, and without the parentheses of a
+// range list outside them ("(0-2)"). What stands inside quotes is kept whole.
+std::string CleanField(const std::string& field) {
+  std::string out;
+  bool quoted = false;
+  for (char c : field) {
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && (c == '(' || c == ')')) continue;
+    out += c;
+  }
+  return out;
+}
+
+// The text after `prefix` at the start of `line`, blanks after the prefix skipped; false when
+// the line does not start with the prefix.
+bool AfterPrefix(const std::string& line, const std::string& prefix, std::string* rest) {
+  if (line.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::size_t at = line.find_first_not_of(' ', prefix.size());
+  *rest = at == std::string::npos ? std::string() : line.substr(at);
+  return true;
+}
+
+std::string Unquoted(const std::string& text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+      text.find('"', 1) == text.size() - 1)
+    return text.substr(1, text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
 int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
   field_count = 0;
   if (answer.empty()) return -1;
-  std::string text = answer.substr(0, answer.find("OK"));
-  if (!prefix.empty()) {
-    std::string key = prefix;
-    if (key.back() != ' ') key += ' ';
-    const std::size_t first = text.find(key);
-    if (first == std::string::npos) return -1;
-    // Lines before the first one carrying the prefix are results the phone sent unasked
-    // (+CREG:, RING, NO CARRIER...); read as fields they would shift the answer's own.
-    text.erase(0, first);
-    EraseAll(text, key);
+  // Matched with or without the blank after the colon: phones differ there.
+  std::string key = prefix;
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  bool found = key.empty();
+  for (const std::string& line : SplitLines(answer)) {
+    std::string rest = line;
+    const bool carries_prefix = !key.empty() && AfterPrefix(line, key, &rest);
+    // The answer ends at its final result, unless that is the line asked for (an error line).
+    if (!carries_prefix && IsFinalResult(line)) break;
+    // Lines before the first one carrying the prefix are not the answer's own.
+    if (!found && !carries_prefix) continue;
+    found = true;
+    if (rest.empty()) continue;
+    for (const std::string& field : SplitFields(rest)) {
+      if (field_count == kMaxFields) return 1;
+      fields[field_count++] = CleanField(field);
+    }
   }
-  if (text.empty()) return 1;
-  for (const char* line_end : {"\r\n\r\n\r\n", "\r\n\r\n", "\r\n", "\r", "\n"})
-    ReplaceAll(text, line_end, ",");
-  std::size_t start = 0;
-  std::size_t comma;
-  while (field_count < kMaxFields && (comma = text.find(',', start)) != std::string::npos) {
-    std::string field;
-    for (std::size_t i = start; i < comma; ++i)
-      if (text[i] != '"' && text[i] != '(' && text[i] != ')') field += text[i];
-    fields[field_count++] = field;
-    start = comma + 1;
-  }
-  return 1;
+  return found ? 1 : -1;
 }
 
 int CMobile::CheckAnswer(const std::string& answer) {
-  if (Contains(answer, "OK")) return 1;
+  const std::string final = FinalResult(answer);
+  if (AnswerOk(answer)) return 1;
   if (answer.empty()) {
     last_error = rc::kNoAnswer;
     return -1;
   }
   static const char* const kPrefixes[] = {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:"};
-  const char* found = nullptr;
-  for (const char* prefix : kPrefixes)
-    if (Contains(answer, prefix)) {
-      found = prefix;
-      break;
+  for (const char* prefix : kPrefixes) {
+    if (final.compare(0, std::strlen(prefix), prefix) != 0) continue;
+    if (ParseAnswer(final, prefix) == 1 && field_count > 0) {
+      const int n = AnswerInt(fields[0]);
+      if (prefix == kPrefixes[0])
+        last_error = CmeCode(n);
+      else if (prefix == kPrefixes[1])
+        last_error = CmsCode(n);
+      else
+        last_error = n < 128 ? rc::kNetworkCause : rc::kTransferFailure;
     }
-  if (!found) {
-    last_error = Contains(answer, "ERROR") ? rc::kNotAllowed : connection.Status();
     return -1;
   }
-  if (ParseAnswer(answer, found) == 1 && field_count > 0) {
-    int n = AnswerInt(fields[0]);
-    if (found == kPrefixes[0])
-      last_error = CmeCode(n);
-    else if (found == kPrefixes[1])
-      last_error = CmsCode(n);
-    else
-      last_error = n < 128 ? rc::kNetworkCause : rc::kTransferFailure;
-  }
+  if (final == "ERROR")
+    last_error = rc::kNotAllowed;
+  else if (final == "NO DIALTONE")
+    last_error = rc::kNoDialtone;
+  else if (final == "NO ANSWER")
+    last_error = rc::kCallNoAnswer;
+  else if (final == "NO CARRIER" || final == "BUSY")
+    last_error = rc::kNoCarrier;
+  else if (final.empty())
+    // No final result in time: the phone did not answer, unless the link itself failed.
+    last_error = connection.Status() == rc::kOk ? rc::kNoAnswer : connection.Status();
+  else
+    last_error = rc::kNotAllowed;
   return -1;
+}
+
+std::string IdentityText(const std::string& answer, const std::string& command) {
+  const std::vector<std::string> names = CommandNames(command);
+  std::string text;
+  for (const std::string& line : SplitLines(answer)) {
+    if (IsFinalResult(line)) break;
+    std::string value = line;
+    for (const std::string& name : names)
+      if (AfterPrefix(line, name + ":", &value)) break;
+    const std::vector<std::string> fields = SplitFields(value);
+    if (fields.size() > 1) {
+      // A model given as a list ("GSM900","GSM1800","MODEL=V3") is named by its MODEL= entry.
+      for (const std::string& field : fields) {
+        const std::string entry = Unquoted(field);
+        if (entry.compare(0, 6, "MODEL=") == 0) {
+          value = entry.substr(6);
+          break;
+        }
+      }
+    } else {
+      value = Unquoted(value);
+    }
+    if (!text.empty()) text += ' ';
+    text += value;
+  }
+  return text;
 }

@@ -1,6 +1,7 @@
 // Call forwarding: registering, querying and erasing it for a reason and a class of calls.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string CMobile::CallFQuery(int reason, int call_class) {
   if (!frame) return {};
   const std::string answer =
       connection.SendCommand("AT+CCFC=" + std::to_string(reason) + ",2\r", "", 20000);
-  if (!Contains(answer, "OK") || ParseAnswer(answer, "+CCFC:") != 1) {
+  if (!AnswerOk(answer) || ParseAnswer(answer, "+CCFC:") != 1) {
     CheckAnswer(answer);
     return {};
   }

@@ -2,6 +2,7 @@
 // DTMF tones.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -27,11 +28,11 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   if (!frame) return -1;
   const uint32_t start = platform::TickCount();
   const uint32_t span = static_cast<uint32_t>(timeout_s) * 1000;
-  const std::size_t seen = connection.GetInput().size();
+  const std::size_t seen = connection.UnsolicitedText().size();
 
   // The trailing ";" makes it a voice call; "NO" ends the wait at NO CARRIER and its kin.
   const std::string answer = connection.SendCommand("ATD" + phone + ";\r", "NO", span);
-  if (!Contains(answer, "OK") || Contains(answer, "NO")) {
+  if (!AnswerOk(answer)) {
     if (Contains(answer, "257"))
       last_error = rc::kDial257;
     else if (Contains(answer, "258"))
@@ -45,12 +46,17 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   // Follow the call in the phone's call list until the callee answers or the call is gone.
   platform::Sleep(500);
   bool listed = false;
+  // How the call ended, when the phone said it: set aside between commands, or ending the
+  // call list's own exchange.
+  std::string ended;
   while (platform::TickCount() - start < span) {
     platform::Sleep(100);
     PumpPaintMessages();
-    connection.ReadInput();  // the phone's final result lines reach the receive buffer
+    connection.ReadInput();
     if (platform::TickCount() - start <= 2000) continue;
-    ParseAnswer(connection.SendCommand("AT+CLCC\r", "", 2000), "+CLCC:");
+    const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
+    if (!AnswerOk(calls)) ended += FinalResult(calls);
+    ParseAnswer(calls, "+CLCC:");
     if (field_count >= 3) {
       if (fields[2] == "0") return 1;  // active: answered
       listed = true;
@@ -59,8 +65,8 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
       break;  // the call has ended
     }
   }
-  const std::string input = connection.GetInput();
-  last_error = DialFailure(seen < input.size() ? input.substr(seen) : std::string());
+  const std::string input = connection.UnsolicitedText();
+  last_error = DialFailure((seen < input.size() ? input.substr(seen) : std::string()) + ended);
   connection.SendCommand("ATH\r", "", 2000);
   return -1;
 }

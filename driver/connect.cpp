@@ -2,6 +2,7 @@
 // serial control lines.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/codepage.h"
@@ -53,10 +54,10 @@ int CMobile::CheckConnection() {
   // read the probe's answer away or slip its own commands in between.
   busy = 1;
   int result = 3;
-  if (!Contains(connection.SendCommand("AT\r", "", 2000), "OK")) {
+  if (!AnswerOk(connection.SendCommand("AT\r", "", 2000))) {
     // Ctrl-Z ends a message text the phone may still be waiting for.
     connection.SendCommand(std::string(1, '\x1A'), "", 2000);
-    if (!Contains(connection.SendCommand("AT\r", "", 2000), "OK")) result = 1;
+    if (!AnswerOk(connection.SendCommand("AT\r", "", 2000))) result = 1;
   }
   busy = 0;
   return result;

@@ -2,6 +2,7 @@
 // operator, clock and service centre; and the raw command pass-through.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 
 namespace {
@@ -15,14 +16,16 @@ bool LooksLikeUcs2Hex(const std::string& number) {
   return true;
 }
 
-// Field 1 of the first of two commands that the phone answers; each phone knows one of them.
+// The identity text of the first of two commands that the phone answers; each phone knows one
+// of them.
 std::string QueryIdentity(CMobile& m, const char* first, const char* second) {
   m.last_error = rc::kOk;
   std::string answer;
   for (const char* command : {first, second}) {
     answer = m.connection.SendCommand(command, "", 2000);
-    if (Contains(answer, "OK") && m.ParseAnswer(answer, "") == 1 && m.field_count >= 1)
-      return m.fields[0];
+    if (!AnswerOk(answer)) continue;
+    const std::string text = IdentityText(answer, command);
+    if (!text.empty()) return text;
   }
   m.CheckAnswer(answer);
   return {};
@@ -51,9 +54,10 @@ std::string CMobile::GetIMEI() {
 
 std::string CMobile::GetVersion() {
   OperationFrame frame(*this);
-  if (!frame || !QueryFields("AT+CGMR\r", "", 1)) return {};
-  std::string version = fields[0];
-  for (int i = 1; i < field_count && i < 9; ++i) version += "," + fields[i];
+  if (!frame) return {};
+  const std::string answer = connection.SendCommand("AT+CGMR\r", "", 2000);
+  const std::string version = AnswerOk(answer) ? IdentityText(answer, "AT+CGMR") : "";
+  if (version.empty()) CheckAnswer(answer);
   return version;
 }
 
@@ -87,7 +91,7 @@ std::string CMobile::GetNetInfo() {
   std::string answer;
   for (int attempt = 0; attempt < 2; ++attempt) {
     answer = connection.SendCommand("AT+COPS?\r", "", 2000);
-    if (!Contains(answer, "OK")) continue;
+    if (!AnswerOk(answer)) continue;
     if (ParseAnswer(answer, "+COPS:") == 1 && field_count >= 3 && AnswerInt(fields[2]) != 0)
       return fields[2];
     // The phone names the operator: ask for the numeric form.
@@ -133,7 +137,7 @@ int CMobile::SetSMSCNumber(const std::string& number) {
   if (!frame) return -1;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::string answer = connection.SendCommand(QuotedCommand("AT+CSCA=", sent), "", 2000);
-    if (Contains(answer, "OK")) return 1;
+    if (AnswerOk(answer)) return 1;
     // Some phones take the number only in their own character set.
     sent = EncodePhoneText(sent);
     CheckAnswer(answer);

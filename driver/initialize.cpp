@@ -3,6 +3,7 @@
 // character set from what the phone offers.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
@@ -70,7 +71,7 @@ int CMobile::Initialize() {
     // A silent phone may be waiting for the control lines: raise them, then drop them.
     if (connection.Serial() && attempt == 3) connection.serial.SetDtrRts(3);
     if (connection.Serial() && attempt == 5) connection.serial.SetDtrRts(0);
-    answered = Contains(connection.SendCommand("AT\r", "", 500), "OK");
+    answered = AnswerOk(connection.SendCommand("AT\r", "", 500));
   }
   if (!answered) {
     last_error = rc::kNoAnswer;
@@ -96,7 +97,7 @@ int CMobile::Initialize() {
 
   connection.SendCommand("AT+CLIP=1\r", "OK", 2000);
   PumpPaintMessages();
-  if (!Contains(connection.SendCommand("AT+CMGF=0\r", "OK", 2000), "OK")) {
+  if (!AnswerOk(connection.SendCommand("AT+CMGF=0\r", "OK", 2000))) {
     last_error = rc::kSmsReserved;
     return -1;
   }
@@ -128,7 +129,7 @@ void CMobile::SetNewMessageReporting() {
     command = "AT+CNMI=" + InitCNMI + "\r";
   } else {
     const std::string offer = connection.SendCommand("AT+CNMI=?\r", "OK", 2000);
-    if (!Contains(offer, "OK")) return;
+    if (!AnswerOk(offer)) return;
     std::string list = offer.size() > 7 ? offer.substr(7) : std::string();
     list = list.substr(0, list.find_first_of("\r\n"));
     std::vector<std::string> groups;
@@ -149,7 +150,7 @@ void CMobile::SetNewMessageReporting() {
     }
     command += "\r";
   }
-  if (!Contains(connection.SendCommand(command, "OK", 2000), "OK"))
+  if (!AnswerOk(connection.SendCommand(command, "OK", 2000)))
     DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
 }
 
@@ -174,7 +175,7 @@ void CMobile::WaitForSim() {
   // The SIM may still be busy checking the PIN; a slow one leaves -28 but does not fail Connect.
   for (int round = 0; round < 10; ++round) {
     PumpPaintMessages();
-    if (Contains(connection.SendCommand("AT+CPMS?\r", "OK", 2000), "OK")) return;
+    if (AnswerOk(connection.SendCommand("AT+CPMS?\r", "OK", 2000))) return;
     last_error = rc::kSimFailure;
     platform::Sleep(1000);
   }

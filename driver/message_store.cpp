@@ -1,6 +1,7 @@
 // The phone's message memories: choosing one, its size, and reading and deleting messages.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "driver/received_pdu.h"
 #include "link/result_codes.h"
 
@@ -43,7 +44,7 @@ int CMobile::ReadMessage(int index) {
   }
   const std::string answer =
       connection.SendCommand("AT+CMGR=" + std::to_string(index) + "\r", "", 5000);
-  if (!Contains(answer, "OK") || ParseAnswer(answer, "+CMGR:") != 1 || field_count < 4) {
+  if (!AnswerOk(answer) || ParseAnswer(answer, "+CMGR:") != 1 || field_count < 4) {
     CheckAnswer(answer);
     return -1;
   }

@@ -24,11 +24,13 @@ class CMobile {
   int WaitIdle();
   // Lets the host repaint while dropping every other queued message.
   void PumpPaintMessages();
-  // Splits an answer into at most 64 fields after `prefix`; 1 when parsed, -1 when not.
+  // Splits an answer into at most 64 fields: the lines from the first one carrying `prefix`
+  // (with or without a blank after it) up to the final result, at commas outside quotes. 1 when
+  // parsed, -1 when no line carries the prefix.
   int ParseAnswer(const std::string& answer, const std::string& prefix);
-  // 1 when the answer holds "OK"; otherwise -1 with the reason in last_error.
+  // 1 when the answer ended with "OK"; otherwise -1 with the reason in last_error.
   int CheckAnswer(const std::string& answer);
-  // Sends `command` and reads its answer into the fields: true when the answer holds "OK",
+  // Sends `command` and reads its answer into the fields: true when the answer ends with "OK",
   // carries `prefix` and gives at least `min_fields` fields; otherwise false with the reason
   // in last_error.
   bool QueryFields(const std::string& command, const std::string& prefix, int min_fields,
@@ -256,3 +258,8 @@ class CMobile {
 // Reads an integer as answers carry it: leading blanks, an optional sign, digits up to the
 // first other character; no digits give 0.
 int AnswerInt(const std::string& text);
+
+// An identity answer (manufacturer, model, IMEI, revision) to `command` as the phone gave it:
+// a repeated command prefix and the quotes around a single value removed, a list's MODEL= value
+// taken when there is one, several lines joined with one blank.
+std::string IdentityText(const std::string& answer, const std::string& command);

@@ -1,4 +1,5 @@
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 
 #include <algorithm>
 #include <climits>
@@ -40,7 +41,7 @@ std::string WithoutBlanks(const std::string& text) {
 bool CMobile::QueryFields(const std::string& command, const std::string& prefix, int min_fields,
                           int timeout_ms) {
   const std::string answer = connection.SendCommand(command, "", timeout_ms);
-  if (Contains(answer, "OK") && ParseAnswer(answer, prefix) == 1 && field_count >= min_fields)
+  if (AnswerOk(answer) && ParseAnswer(answer, prefix) == 1 && field_count >= min_fields)
     return true;
   CheckAnswer(answer);
   return false;

@@ -1,6 +1,7 @@
 // The phone book: selecting the memory, its size, and reading, writing and erasing entries.
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 
 std::string CMobile::QueryPhonebookStorage() {
@@ -44,7 +45,7 @@ int CMobile::PBRead(int index) {
   pb_last_read_name.clear();
   const std::string answer =
       connection.SendCommand("AT+CPBR=" + std::to_string(index) + "\r", "", 2000);
-  if (!Contains(answer, "OK")) return CheckAnswer(answer);
+  if (!AnswerOk(answer)) return CheckAnswer(answer);
   // An empty location answers with "OK" alone: read as an empty entry.
   if (ParseAnswer(answer, "+CPBR:") == 1 && field_count >= 4) {
     std::string phone = fields[1];

@@ -4,6 +4,7 @@
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -38,7 +39,7 @@ int CMobile::SiemensDownload(int code, int index) {
     bool accepted = false;
     for (int attempt = 0; attempt < SMSSendTryTimes && !accepted; ++attempt) {
       const std::string probe = connection.SendCommand("AT\r", "", 5000);
-      if (!Contains(probe, "OK")) {
+      if (!AnswerOk(probe)) {
         CheckAnswer(probe);  // so a part that never got through is not reported as success
         continue;
       }
@@ -48,12 +49,12 @@ int CMobile::SiemensDownload(int code, int index) {
       const std::string numbered = std::to_string(part) + "," + std::to_string(parts);
       std::string answer =
           connection.SendCommand(ObjectCommand(code, index, numbered), ">", timeout);
-      if (!Contains(answer, ">")) {
+      if (!PromptSeen(answer)) {
         CheckAnswer(answer);
         continue;
       }
       answer = connection.SendCommand(codec.pdus[part - 1] + '\x1A', "", timeout);
-      if (Contains(answer, "OK")) {
+      if (AnswerOk(answer)) {
         accepted = true;
       } else {
         CheckAnswer(answer);

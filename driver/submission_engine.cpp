@@ -5,6 +5,7 @@
 
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
@@ -58,7 +59,7 @@ int CMobile::SubmitPdus(int mode) {
       log.FormatStamped("\nSMSSendTryTimes=%d, times=%d", SMSSendTryTimes, attempt);
       if (attempt > 0) connection.SendCommand("AT+CMGF=0\r", "", 2000);
       const std::string probe = connection.SendCommand("AT\r", "", 5000);
-      if (!Contains(probe, "OK")) {
+      if (!AnswerOk(probe)) {
         // Ctrl-Z ends a message text the phone may still be waiting for.
         connection.SendCommand(kCtrlZ, "", 5000);
         log.FormatStamped("\nNo Answer");
@@ -77,7 +78,7 @@ int CMobile::SubmitPdus(int mode) {
                                   std::to_string(static_cast<int>(pdu.size() / 2) - 1) + "\r";
       log.FormatStamped("\nCommand=%s", command.c_str());
       std::string answer = connection.SendCommand(command, ">", timeout);
-      if (!Contains(answer, ">")) {
+      if (!PromptSeen(answer)) {
         log.FormatStamped("\n'>' Not Found");
         CheckAnswer(answer);
         Mark();
@@ -85,7 +86,7 @@ int CMobile::SubmitPdus(int mode) {
       }
       log.FormatStamped("\nCommand=%s", (pdu + kCtrlZ).c_str());
       answer = connection.SendCommand(pdu + kCtrlZ, "", timeout);
-      if (!Contains(answer, "OK")) {
+      if (!AnswerOk(answer)) {
         log.FormatStamped("\n OK Not Found  %s", answer.c_str());
         CheckAnswer(answer);
         Mark();

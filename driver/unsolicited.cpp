@@ -1,5 +1,6 @@
 // The scan of what the phone says unasked: new messages, delivery reports and incoming calls,
-// at most one event a pass, found in the receive buffer from where the last pass left off.
+// at most one event a pass, found in the lines the channel set aside from where the last pass
+// left off.
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -129,24 +130,34 @@ bool NewCaller(CMobile& m, const std::string& number) {
   return true;
 }
 
+// An incoming call in the first "+CLCC:" line of `text` at or after `from`; `from` moves past
+// the line looked at.
+bool ListedCaller(CMobile& m, const std::string& text, std::size_t* from) {
+  const std::size_t listed = text.find("+CLCC:", *from);
+  const std::string call = listed == std::string::npos ? "" : WholeLine(text, listed);
+  if (call.empty()) return false;
+  *from = listed + 6;
+  // Field 2 is the direction: the list also shows the calls this phone makes (0).
+  return m.ParseAnswer(call, "+CLCC:") == 1 && m.field_count >= 7 &&
+         AnswerInt(m.fields[1]) == 1 && NewCaller(m, m.fields[5]);
+}
+
 bool IncomingCall(CMobile& m, const std::string& input) {
   int& position = m.scan.call;
   const std::size_t ring = input.find("RING", static_cast<std::size_t>(position));
   if (ring != std::string::npos) {
     position = static_cast<int>(ring + 6);
-    // Without the caller's number the call list tells it; its answer is seen by a later pass.
-    if (input.find("+CLIP", static_cast<std::size_t>(position)) == std::string::npos)
-      m.connection.SendCommand("AT+CLCC\r", "", 2000);
+    // Without the caller's number the call list tells it.
+    if (input.find("+CLIP", static_cast<std::size_t>(position)) == std::string::npos) {
+      const std::string calls = m.connection.SendCommand("AT+CLCC\r", "", 2000);
+      std::size_t from = 0;
+      if (ListedCaller(m, calls, &from)) return true;
+    }
   }
-  const std::size_t listed = input.find("+CLCC:", static_cast<std::size_t>(position));
-  const std::string call = listed == std::string::npos ? "" : WholeLine(input, listed);
-  if (!call.empty()) {
-    position = static_cast<int>(listed + 6);
-    // Field 2 is the direction: the list also shows the calls this phone makes (0).
-    if (m.ParseAnswer(call, "+CLCC:") == 1 && m.field_count >= 7 && AnswerInt(m.fields[1]) == 1 &&
-        NewCaller(m, m.fields[5]))
-      return true;
-  }
+  std::size_t from = static_cast<std::size_t>(position);
+  const bool listed = ListedCaller(m, input, &from);
+  position = static_cast<int>(from);
+  if (listed) return true;
   const std::size_t clip = input.find("+CLIP:", static_cast<std::size_t>(position));
   const std::string caller = clip == std::string::npos ? "" : WholeLine(input, clip);
   if (!caller.empty()) {
@@ -157,18 +168,19 @@ bool IncomingCall(CMobile& m, const std::string& input) {
   return false;
 }
 
+// Drops the whole lines within the first n characters; the positions follow.
 void Drop(CMobile& m, int n) {
   if (n < 1) return;
-  m.connection.DropInput(n);
+  const int dropped = static_cast<int>(m.connection.DropUnsolicited(static_cast<std::size_t>(n)));
   for (int* position : {&m.scan.message, &m.scan.report, &m.scan.call})
-    *position = std::max(*position - n, 0);
+    *position = std::max(*position - dropped, 0);
 }
 
 // Drops what every search has passed, then keeps the buffer short, but never cuts into a line
 // a search has still to handle: a message handed over directly exists nowhere else.
 void TrimInput(CMobile& m) {
   Drop(m, std::min({m.scan.message, m.scan.report, m.scan.call}));
-  const std::string rest = m.connection.GetInput();
+  const std::string rest = m.connection.UnsolicitedText();
   if (rest.size() <= kTrimAbove) return;
   std::size_t cut = rest.size() - kKeptInput;
   cut = std::min(cut, FindFirst(rest, m.scan.message, {kMessages.stored, kMessages.direct}));
@@ -180,7 +192,7 @@ void TrimInput(CMobile& m) {
 
 int Scan(CMobile& m) {
   m.connection.ReadInput();
-  const std::string input = m.connection.GetInput();
+  const std::string input = m.connection.UnsolicitedText();
   const CSmsCodec::ReceivedSms& received = m.codec.received;
   if (ReadAnnounced(m, kMessages, input)) {
     m.new_message = {received.index, received.phone, received.text, received.time,

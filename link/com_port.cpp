@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
@@ -44,11 +43,11 @@ int CComPort::Close() {
     status = rc::kCloseFailed;
     return -1;
   }
-  receive_buffer.clear();
   return 1;
 }
 
 std::string CComPort::Read() {
+  status = rc::kOk;
   if (!device_->IsOpen()) {
     status = rc::kNotConnected;
     return {};
@@ -77,14 +76,8 @@ std::string CComPort::Read() {
     state = device_->PollRead(&data);
   }
   if (state == platform::IoState::kFailed) data.clear();
-  std::string chunk = UpToZeroByte(data);
-  if (chunk.empty()) {
-    status = rc::kReceiveError;
-    return {};
-  }
-  receive_buffer += chunk;
-  DiagnosticLog().WriteStamped(chunk);
-  return chunk;
+  if (data.empty()) status = rc::kReceiveError;
+  return data;
 }
 
 int CComPort::Write(const std::string& text) {
@@ -112,45 +105,14 @@ int CComPort::Write(const std::string& text) {
     state = device_->PollWrite(&written);
   }
   if (written == 0) status = rc::kWriteFailed;
-  DiagnosticLog().WriteStamped(MaskPin(text));
   return static_cast<int>(written);
 }
 
-std::string CComPort::WaitFor(const std::string& end1, const std::string& end2,
-                              const std::string& end3, int timeout_ms) {
-  status = rc::kOk;
-  std::string collected;
-  if (!device_->IsOpen()) {
-    status = rc::kNotConnected;
-    return collected;
-  }
-  if (timeout_ms <= 0) return collected;
-  const uint32_t start = platform::TickCount();
-  const uint32_t span = static_cast<uint32_t>(timeout_ms);
-  // Compared as elapsed time so that the tick count wrapping does not end the wait early.
-  while (platform::TickCount() - start < span) {
-    PumpMessages();
-    platform::Sleep(20);
-    std::string chunk = Read();
-    if (chunk.empty()) continue;
-    collected += chunk;
-    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
-  }
-  return collected;
-}
-
-std::string CComPort::SendCommand(const std::string& command, const std::string& exit,
-                                  int timeout_ms) {
-  status = rc::kOk;
-  Read();
-  if (Write(command) != static_cast<int>(command.size())) {
-    status = rc::kWriteFailed;
-    return {};
-  }
-  std::string answer = WaitFor("OK", "ERROR", exit, timeout_ms);
-  EraseAll(answer, command);
-  TrimLeadingLineEnds(answer);
-  return answer;
+void CComPort::WaitReadable(uint32_t ms) {
+  if (device_->IsOpen())
+    device_->WaitReadable(ms);
+  else
+    platform::Sleep(ms);
 }
 
 int CComPort::SetDtrRts(int flags) {

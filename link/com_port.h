@@ -1,29 +1,29 @@
-// The serial transport: a numbered COM port with fixed line settings, bounded reads and writes,
-// and the command/answer exchange every AT command goes through. Waits keep the thread's
-// messages served.
+// The serial transport: a numbered COM port with fixed line settings and bounded reads and
+// writes. Waits keep the thread's messages served.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "link/answer_text.h"
+#include "link/transport.h"
 #include "platform/serial_device.h"
 
-class CComPort {
+class CComPort : public Transport {
  public:
   CComPort();
   // Does not close the port: the owner calls Close first.
   virtual ~CComPort();
 
-  int Open();
-  int Close();
+  int Open() override;
+  int Close() override;
   bool IsOpen() const;
-  std::string Read();
-  int Write(const std::string& text);
-  std::string WaitFor(const std::string& end1, const std::string& end2, const std::string& end3,
-                      int timeout_ms);
-  std::string SendCommand(const std::string& command, const std::string& exit,
-                          int timeout_ms);
+  bool Ready() override { return IsOpen(); }
+  // One chunk of at most 1024 bytes, as they came (zero bytes included).
+  std::string Read() override;
+  // The count written; 0 on failure.
+  int Write(const std::string& text) override;
+  void WaitReadable(uint32_t ms) override;
+  int Status() const override { return status; }
   int SetDtrRts(int flags);
   int GetDsrCts();
   void PumpMessages();
@@ -31,7 +31,6 @@ class CComPort {
   int port_number = 0;
   int baud_rate = 9600;
   int status = 1;
-  std::string receive_buffer;
 
   // The fixed time-outs (ms): read interval, read multiplier, read constant, write multiplier,
   // write constant.

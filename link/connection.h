@@ -1,9 +1,11 @@
-// The AT command channel: one set of operations over the serial or the infrared transport,
-// chosen by the connection mode (0 infrared, anything else serial).
+// The AT command channel over the serial or the infrared transport, chosen by the connection
+// mode (0 infrared, anything else serial) when the link is opened.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "link/com_port.h"
+#include "link/command_channel.h"
 #include "link/ir_comm.h"
 
 class CConnection {
@@ -14,10 +16,16 @@ class CConnection {
   int Connect();
   int Disconnect();
   int IsOpen();
+  // The answer: its information lines, then its final result, each ended by CR LF; the echo
+  // and the lines sent unasked are not part of it (see CommandChannel::SendCommand).
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
+  // Reads what has arrived and sets its lines aside for the unsolicited scan.
   std::string ReadInput();
-  std::string GetInput() const;
-  void DropInput(int n);
+  // The lines the phone sent unasked, oldest first, each ended by CR LF; a +CMT: or +CDS: line
+  // is followed by its PDU line. DropUnsolicited removes the whole lines within the first
+  // `chars` characters and returns how many characters went.
+  std::string UnsolicitedText() const { return channel_.UnsolicitedText(); }
+  std::size_t DropUnsolicited(std::size_t chars) { return channel_.DropUnsolicited(chars); }
 
   // The transport's status after the last operation.
   int Status() const { return status; }
@@ -31,5 +39,7 @@ class CConnection {
   int status = 1;
 
  private:
-  std::string& Buffer();
+  Transport& Selected();
+
+  CommandChannel channel_;
 };

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/answer_text.h"
-#include "link/log_file.h"
 #include "link/result_codes.h"
 #include "platform/clock.h"
 
@@ -82,7 +80,6 @@ int CIrComm::Close() {
     return -1;
   }
   connected = 0;
-  receive_buffer.clear();
   return 1;
 }
 
@@ -111,72 +108,26 @@ std::string CIrComm::Read() {
     status = rc::kReceiveError;
     return {};
   }
-  std::string chunk = UpToZeroByte(data);
-  if (chunk.empty()) {
-    status = rc::kReceiveError;
-    return {};
-  }
-  receive_buffer += chunk;
-  DiagnosticLog().Write(chunk);
-  return chunk;
+  return data;
 }
 
 int CIrComm::Write(const std::string& text) {
   status = rc::kOk;
   if (!Alive()) {
     status = rc::kNotConnected;
-    return -1;
+    return 0;
   }
   const int sent = socket_->Send(text);
   if (sent <= 0) {
     status = rc::kWriteFailed;
-    return -1;
+    return 0;
   }
-  DiagnosticLog().Write(MaskPin(text));
   return sent;
 }
 
-std::string CIrComm::WaitFor(const std::string& end1, const std::string& end2,
-                             const std::string& end3, int timeout_ms) {
-  status = rc::kOk;
-  std::string collected;
-  if (!Alive()) {
-    status = rc::kNotConnected;
-    return collected;
-  }
-  if (timeout_ms <= 0) return collected;
+void CIrComm::WaitReadable(uint32_t ms) {
+  // The socket is asked again every millisecond: an infrared link is slow, and this keeps the
+  // wait from sleeping past what has arrived.
   const uint32_t start = platform::TickCount();
-  const uint32_t span = static_cast<uint32_t>(timeout_ms);
-  // Polls again at once while nothing arrives; pauses only after a chunk that ends nothing.
-  while (platform::TickCount() - start < span) {
-    std::string chunk = Read();
-    if (chunk.empty()) continue;
-    collected += chunk;
-    if (HoldsAnyEnd(collected, end1, end2, end3)) return collected;
-    platform::Sleep(20);
-  }
-  return collected;
-}
-
-std::string CIrComm::SendCommand(const std::string& command, const std::string& exit,
-                                 int timeout_ms) {
-  status = rc::kOk;
-  if (!Alive()) {
-    status = rc::kNotConnected;
-    return {};
-  }
-  Read();
-  if (Write(command) != static_cast<int>(command.size())) {
-    status = rc::kWriteFailed;
-    return {};
-  }
-  std::string answer = WaitFor("OK", "ERROR", exit, timeout_ms);
-  EraseAll(answer, command);
-  TrimLeadingLineEnds(answer);
-  // Some phones end an answer over infrared with a bare "\r\r" instead of a result line. An
-  // error answer stays an error: "OK" would turn it into a success.
-  if (answer.find("\r\r") != std::string::npos && answer.find("OK") == std::string::npos &&
-      answer.find("ERROR") == std::string::npos)
-    answer += "OK";
-  return answer;
+  while (platform::TickCount() - start < ms && socket_->BytesWaiting() == 0) platform::Sleep(1);
 }

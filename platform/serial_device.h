@@ -35,6 +35,9 @@ class SerialDevice {
   // Polls a read that StartRead left pending.
   virtual IoState PollRead(std::string* out) = 0;
 
+  // Returns when bytes are queued to be read or `ms` milliseconds have passed.
+  virtual void WaitReadable(uint32_t ms) = 0;
+
   // Starts writing `data`. kDone: `written` holds the count.
   virtual IoState StartWrite(const std::string& data, std::size_t* written) = 0;
   virtual IoState PollWrite(std::size_t* written) = 0;

@@ -2,6 +2,7 @@
 // one named by the environment variable PAGEWREN_COM<n> when it is set, else /dev/ttyS<n-1>.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -102,6 +103,12 @@ class PosixSerialDevice : public SerialDevice {
   IoState PollRead(std::string* out) override {
     out->clear();
     return IoState::kDone;
+  }
+
+  void WaitReadable(uint32_t ms) override {
+    pollfd p{fd_, POLLIN, 0};
+    // A signal may cut the wait short; the channel then simply waits again.
+    ::poll(&p, 1, static_cast<int>(ms));
   }
 
   IoState StartWrite(const std::string& data, std::size_t* written) override {

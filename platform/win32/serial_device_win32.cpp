@@ -106,6 +106,18 @@ class Win32SerialDevice : public SerialDevice {
     return error == ERROR_TIMEOUT ? IoState::kDone : IoState::kFailed;
   }
 
+  void WaitReadable(uint32_t ms) override {
+    const DWORD start = GetTickCount();
+    for (;;) {
+      std::size_t queued = 0;
+      ClearErrors(&queued);
+      const DWORD elapsed = GetTickCount() - start;
+      if (queued > 0 || elapsed >= ms) return;
+      // Wakes early for any message, so the caller can serve it.
+      MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+  }
+
   IoState StartWrite(const std::string& data, std::size_t* written) override {
     out_ = data;
     ResetEvent(write_.hEvent);

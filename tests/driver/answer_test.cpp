@@ -12,7 +12,11 @@ TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
     int last_error;
   } cases[] = {
       {"OK\r\n", 1, 77},
-      {"+CME ERROR: 10\r\nOK\r\n", 1, 77},  // "OK" anywhere counts as success
+      {"+CPBR: 1,\"+4930123\",145,\"OK Garage\"\r\nOK\r\n", 1, 77},
+      // Only the final result line judges: "OK" inside a line or after "+CME ERROR: 10" is not
+      // a success, and an error line with more text keeps its number.
+      {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n", -1, rc::kNoAnswer},
+      {"+CME ERROR: 10 TOKEN\r\n", -1, rc::kNoSim},
       {"", -1, rc::kNoAnswer},
       {"ERROR\r\n", -1, rc::kNotAllowed},
       {"+CME ERROR: 3\r\n", -1, -40},  {"+CME ERROR: 4\r\n", -1, -40},
@@ -39,8 +43,8 @@ TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
       {"+CMS ERROR: 300\r\n", -1, -22}, {"+CMS ERROR: 301\r\n", -1, -20},
       {"+CMS ERROR: 302\r\n", -1, -40}, {"+CMS ERROR: 500\r\n", -1, -22},
       {"+CEER ERROR: 17\r\n", -1, -36}, {"+CEER ERROR: 128\r\n", -1, -37},
-      // +CME is looked for before +CMS.
-      {"+CME ERROR: 10\r\n+CMS ERROR: 301\r\n", -1, -29},
+      {"NO CARRIER\r\n", -1, rc::kNoCarrier}, {"BUSY\r\n", -1, rc::kNoCarrier},
+      {"NO ANSWER\r\n", -1, rc::kCallNoAnswer}, {"NO DIALTONE\r\n", -1, rc::kNoDialtone},
   };
   for (const Case& c : cases) {
     CMobile mobile;
@@ -50,11 +54,11 @@ TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
   }
 }
 
-TEST(CheckAnswer, TextWithoutAResultLineGivesTheConnectionStatus) {
+TEST(CheckAnswer, TextWithoutAResultLineIsNoAnswerUnlessTheLinkFailed) {
   CMobile mobile;
   mobile.connection.status = 1;
   EXPECT_EQ(mobile.CheckAnswer("+CSQ: 1"), -1);
-  EXPECT_EQ(mobile.last_error, 1);
+  EXPECT_EQ(mobile.last_error, rc::kNoAnswer) << "a time-out is not reported as success";
   mobile.connection.status = rc::kReceiveError;
   EXPECT_EQ(mobile.CheckAnswer("garbage"), -1);
   EXPECT_EQ(mobile.last_error, rc::kReceiveError);
@@ -67,11 +71,19 @@ TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
   EXPECT_EQ(m.fields[0], "17");
   EXPECT_EQ(m.fields[1], "99");
 
-  ASSERT_EQ(m.ParseAnswer("+CPBR: 1,\"+4917\",145,\"A, B\"\r\nOK\r\n", "+CPBR:"), 1);
-  ASSERT_EQ(m.field_count, 5) << "a comma inside quotes splits too";
+  ASSERT_EQ(m.ParseAnswer("+CPBR: 1,\"+4917\",145,\"Smith, Ann (work)\"\r\nOK\r\n", "+CPBR:"), 1);
+  ASSERT_EQ(m.field_count, 4) << "a comma inside quotes belongs to the field";
   EXPECT_EQ(m.fields[1], "+4917");
-  EXPECT_EQ(m.fields[3], "A");
-  EXPECT_EQ(m.fields[4], " B");
+  EXPECT_EQ(m.fields[3], "Smith, Ann (work)");
+
+  ASSERT_EQ(m.ParseAnswer("+CPBR: 2,\"123\",129,\"BOOK CLUB\"\r\nOK\r\n", "+CPBR:"), 1);
+  ASSERT_EQ(m.field_count, 4) << "\"OK\" inside a name does not end the answer";
+  EXPECT_EQ(m.fields[3], "BOOK CLUB");
+
+  ASSERT_EQ(m.ParseAnswer("+CMGR: 0,\"BOOKSHOP, Main St\",23\r\n0791AB\r\nOK\r\n", "+CMGR:"), 1);
+  ASSERT_EQ(m.field_count, 4);
+  EXPECT_EQ(m.fields[1], "BOOKSHOP, Main St");
+  EXPECT_EQ(m.fields[3], "0791AB") << "the PDU line follows as the next field";
 
   ASSERT_EQ(m.ParseAnswer("+CPMS: (\"SM\",\"ME\"),(\"SM\")\r\nOK", "+CPMS: "), 1);
   EXPECT_EQ(m.fields[0], "SM");
@@ -89,18 +101,18 @@ TEST(ParseAnswer, LinesBeforeThePrefixedOneAreNotFields) {
   EXPECT_EQ(m.last_error, rc::kNoSim);
 }
 
-TEST(ParseAnswer, ThePrefixMustBeFollowedByABlank) {
+TEST(ParseAnswer, ThePrefixIsFoundWithOrWithoutABlankAfterIt) {
   CMobile m;
-  EXPECT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), -1);
-  EXPECT_EQ(m.field_count, 0);
+  ASSERT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), 1);
+  EXPECT_EQ(m.field_count, 3);
+  EXPECT_EQ(m.fields[0], "SM");
+  EXPECT_EQ(m.ParseAnswer("+CPMSX: 1\r\nOK\r\n", "+CPMS:"), -1);
   EXPECT_EQ(m.ParseAnswer("", ""), -1);
   EXPECT_EQ(m.ParseAnswer("+CSQ: \r\nOK", "+CSQ:"), 1);
-  EXPECT_EQ(m.field_count, 1);
-  EXPECT_EQ(m.ParseAnswer("+CSQ: OK", "+CSQ:"), 1);
-  EXPECT_EQ(m.field_count, 0) << "nothing left after the prefix";
+  EXPECT_EQ(m.field_count, 0) << "nothing after the prefix";
 }
 
-TEST(ParseAnswer, KeepsAtMost64FieldsAndNoTextAfterTheLastComma) {
+TEST(ParseAnswer, KeepsAtMost64Fields) {
   CMobile m;
   std::string answer = "+X: ";
   for (int i = 0; i < 100; ++i) answer += std::to_string(i) + ",";
@@ -110,7 +122,29 @@ TEST(ParseAnswer, KeepsAtMost64FieldsAndNoTextAfterTheLastComma) {
   EXPECT_EQ(m.fields[63], "63");
 
   ASSERT_EQ(m.ParseAnswer("+X: a,b", "+X:"), 1);
-  EXPECT_EQ(m.field_count, 1);
+  EXPECT_EQ(m.field_count, 2);
+}
+
+TEST(IdentityText, KeepsThePhonesTextWhole) {
+  const struct {
+    const char* answer;
+    const char* command;
+    const char* text;
+  } cases[] = {
+      {"+CGMI: \"Marvell\"\r\nOK\r\n", "AT+CGMI\r", "Marvell"},
+      {"+CGMI: \"Motorola CE, Copyright 2000\"\r\nOK\r\n", "AT+CGMI\r",
+       "Motorola CE, Copyright 2000"},
+      {"+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n", "AT+CGMM\r", "V3"},
+      {"+CGMM: \"GSM900\",\"GSM1800\"\r\nOK\r\n", "AT+CGMM\r", "\"GSM900\",\"GSM1800\""},
+      {"2.5.21Hd (Date: Jun 17 2008, Time: 12:30:47)\r\nOK\r\n", "AT+CGMR\r",
+       "2.5.21Hd (Date: Jun 17 2008, Time: 12:30:47)"},
+      {"V 5.52\r\n01-06-04\r\nRM-133\r\n(c) Nokia\r\nOK\r\n", "AT+CGMR\r",
+       "V 5.52 01-06-04 RM-133 (c) Nokia"},
+      {"+GSN: 351234567890123\r\nOK\r\n", "AT+GSN\r", "351234567890123"},
+      {"SIEMENS\r\nOK\r\n", "AT+CGMI\r", "SIEMENS"},
+      {"OK\r\n", "AT+CGMI\r", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IdentityText(c.answer, c.command), c.text) << c.answer;
 }
 
 TEST(AnswerInt, ReadsLikeTheAnswersCarryNumbers) {

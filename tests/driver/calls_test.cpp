@@ -118,7 +118,10 @@ TEST_F(CallsTest, AnswerHangupAndTones) {
   EXPECT_EQ(mobile_.CallSendDTMF("1#*"), 1);
   EXPECT_EQ(mobile_.CallHangup(), 1);
   EXPECT_EQ(phone_.commands, (Commands{"ATA\r", "AT+VTS=1#*\r", "ATH\r"}));
-  phone_.On("ATA\r", {"NO CARRIER\r\n\r\nERROR"});
+  phone_.On("ATA\r", {"NO CARRIER"});
+  EXPECT_EQ(mobile_.CallAnswer(), -1);
+  EXPECT_EQ(mobile_.last_error, rc::kNoCarrier);
+  phone_.On("ATA\r", {"ERROR"});
   EXPECT_EQ(mobile_.CallAnswer(), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);
   phone_.commands.clear();

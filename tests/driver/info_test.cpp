@@ -32,11 +32,9 @@ TEST_F(InfoTest, IdentityFallsBackToTheSecondCommand) {
   EXPECT_EQ(mobile_.busy, 0);
 }
 
-TEST_F(InfoTest, VersionJoinsAtMostNineLines) {
-  phone_.On("AT+CGMR\r", {"V 21.1\r\nBuild 7\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.GetVersion(), "V 21.1,Build 7");
-  phone_.On("AT+CGMR\r", {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.GetVersion(), "1,2,3,4,5,6,7,8,9");
+TEST_F(InfoTest, VersionKeepsEveryLineWhole) {
+  phone_.On("AT+CGMR\r", {"V 21.1\r\nBuild 7, (c) Nokia\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.GetVersion(), "V 21.1 Build 7, (c) Nokia");
   phone_.On("AT+CGMR\r", {"ERROR"});
   EXPECT_EQ(mobile_.GetVersion(), "");
   EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);

@@ -54,7 +54,8 @@ TEST_F(PhonebookTest, ReadingAnEntry) {
       {"+CPBR: 3,\"+4917012345\",145,\"Anna\"\r\n\r\nOK", 1, "+4917012345", "Anna"},
       {"+CPBR: 3,\"017012345\",129,\"Bob\"\r\n\r\nOK", 1, "017012345", "Bob"},
       {"+CPBR: 3,\"+4917012345\",129,\"Bob\"\r\n\r\nOK", 1, "+4917012345", "Bob"},
-      {"+CPBR: 3,\"0170\",129,\"Smith, Ann\"\r\n\r\nOK", 1, "0170", "Smith"},  // fields split at commas
+      {"+CPBR: 3,\"0170\",129,\"Smith, Ann\"\r\n\r\nOK", 1, "0170", "Smith, Ann"},
+      {"+CPBR: 3,\"0170\",129,\"BOOK CLUB\"\r\n\r\nOK", 1, "0170", "BOOK CLUB"},
       {"OK", 1, "", ""},  // an empty location
       {"+CME ERROR: 21", -1, "", ""},
   };

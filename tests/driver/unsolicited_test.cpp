@@ -119,10 +119,10 @@ TEST_F(UnsolicitedTest, ADeliveryReportCarriesTheReferenceSendReturned) {
 TEST_F(UnsolicitedTest, ARingWithoutTheCallerAsksTheCallList) {
   phone_.On("AT+CLCC\r", {"+CLCC: 1,1,4,0,0,\"" + kCaller + "\",145\r\n\r\nOK"});
   Say("\r\nRING\r\n");
-  EXPECT_EQ(Pass(), 1);
-  EXPECT_EQ(phone_.commands, Commands{"AT+CLCC\r"});
   EXPECT_EQ(Pass(), 9003);
+  EXPECT_EQ(phone_.commands, Commands{"AT+CLCC\r"});
   EXPECT_EQ(mobile_.incoming_caller, kCaller);
+  EXPECT_EQ(Pass(), 1);
   EXPECT_TRUE(phone_.commands.empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(UnsolicitedTest, NothingIsReadWhileAnotherOperationRunsOrTheLinkIsClosed)
   Say(Clip(kCaller));
   mobile_.busy = 1;
   EXPECT_EQ(Pass(), -1);
-  EXPECT_EQ(mobile_.connection.GetInput(), "");
+  EXPECT_EQ(mobile_.connection.UnsolicitedText(), "");
   EXPECT_EQ(mobile_.busy, 1);
   mobile_.busy = 0;
   EXPECT_EQ(Pass(), 9003);
@@ -253,7 +253,7 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAMessageStillArriving) {
   // Every search has passed some 560 characters; 620 more arrive, then the start of a message.
   Say(old + noise + "\r\n+CMT: ,24\r\n" + kHello.substr(0, 20));
   EXPECT_EQ(Pass(), 1);
-  EXPECT_LE(mobile_.connection.GetInput().size(), 1024u);
+  EXPECT_LE(mobile_.connection.UnsolicitedText().size(), 1024u);
   Say(kHello.substr(20) + "\r\n");
   mobile_.new_message = {};
   EXPECT_EQ(Pass(), 9001);
@@ -269,16 +269,16 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
   EXPECT_EQ(Pass(), 1);
   EXPECT_EQ(Pass(), 9001);
   EXPECT_EQ(mobile_.new_message.index, 2);
-  // With nothing left to handle the buffer is cut back.
+  // With nothing left to handle the lines set aside are cut back, by whole lines.
   EXPECT_EQ(Pass(), 1);
-  EXPECT_LE(mobile_.connection.GetInput().size(), 512u);
+  EXPECT_LE(mobile_.connection.UnsolicitedText().size(), 512u + 62u);
 }
 
 TEST_F(UnsolicitedTest, APhoneThatNeverEndsALineCannotGrowTheBufferWithoutBound) {
-  Say("\r\n+CMT: ,24\r\n" + std::string(20000, '0'));
+  Say("\r\n+CMT: ,24\r\n" + std::string(200000, '0'));
   for (int pass = 0; pass < 30; ++pass) EXPECT_EQ(Pass(), 1);
   EXPECT_TRUE(phone_.line().input.empty()) << "all of it was read";
-  EXPECT_LE(mobile_.connection.GetInput().size(), 8192u);
+  EXPECT_LE(mobile_.connection.UnsolicitedText().size(), 8192u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mobile.busy) std::abort();
     switch (result) {
       case 1:
-        if (mobile.connection.GetInput().size() > 8192) std::abort();
+        if (mobile.connection.UnsolicitedText().size() > 8192) std::abort();
         break;
       case 9001:
         if (mobile.new_message.phone.empty() || mobile.new_message.code == 6) std::abort();

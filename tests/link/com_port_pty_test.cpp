@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "link/com_port.h"
+#include "link/command_channel.h"
 
 namespace {
 
@@ -61,8 +62,10 @@ TEST(ComPortPty, ExchangesAtOverARealTerminal) {
   port.port_number = 7;
   port.baud_rate = 115200;
   ASSERT_EQ(port.Open(), 1) << responder.slave();
-  EXPECT_EQ(port.SendCommand("AT\r", "", 2000), "OK\r\n");
-  EXPECT_EQ(port.SendCommand("ATX9\r", "", 2000), "ERROR\r\n");
+  CommandChannel channel;
+  channel.Attach(&port);
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
+  EXPECT_EQ(channel.SendCommand("ATX9\r", "", 2000), "ERROR\r\n");
   EXPECT_EQ(port.Close(), 1);
   unsetenv("PAGEWREN_COM7");
 }

@@ -66,13 +66,9 @@ TEST_F(ComPortTest, ReopenIsRefusedAndThePortStaysUsable) {
   EXPECT_EQ(port_.Write("AT\r"), 3);
 }
 
-TEST_F(ComPortTest, CloseEmptiesTheBufferAndTwiceIsFine) {
+TEST_F(ComPortTest, CloseTwiceIsFine) {
   OpenPort();
-  fake_.line->Feed("RING\r\n");
-  EXPECT_EQ(port_.Read(), "RING\r\n");
-  EXPECT_EQ(port_.receive_buffer, "RING\r\n");
   EXPECT_EQ(port_.Close(), 1);
-  EXPECT_TRUE(port_.receive_buffer.empty());
   EXPECT_EQ(port_.Close(), 1);
   EXPECT_EQ(port_.status, rc::kOk);
 
@@ -91,17 +87,15 @@ TEST_F(ComPortTest, ReadTakesAtMost1024BytesAChunk) {
   EXPECT_EQ(port_.Read().size(), 1024u);
   EXPECT_EQ(port_.Read().size(), 452u);
   EXPECT_EQ(port_.Read(), "");
-  EXPECT_EQ(port_.receive_buffer, big);
 }
 
-TEST_F(ComPortTest, AZeroByteEndsTheChunkAndTheRestOfThatReadIsLost) {
+TEST_F(ComPortTest, ZeroBytesAreReadLikeAnyOther) {
   OpenPort();
   fake_.line->Feed(std::string("AB\0CD", 5));
-  EXPECT_EQ(port_.Read(), "AB");
-  EXPECT_EQ(port_.Read(), "");
+  EXPECT_EQ(port_.Read(), std::string("AB\0CD", 5));
   fake_.line->Feed(std::string("\0XY", 3));
-  EXPECT_EQ(port_.Read(), "");
-  EXPECT_EQ(port_.status, rc::kReceiveError);
+  EXPECT_EQ(port_.Read(), std::string("\0XY", 3));
+  EXPECT_EQ(port_.status, rc::kOk);
 }
 
 TEST_F(ComPortTest, ALineErrorFailsOneReadOnly) {
@@ -139,46 +133,17 @@ TEST_F(ComPortTest, WriteBoundsAndStatuses) {
   EXPECT_LE(clock_.clock.slept() - before, 2100u);
 }
 
-TEST_F(ComPortTest, WaitForStopsOnAnEndStringAnywhere) {
+TEST_F(ComPortTest, WaitReadableReturnsWhenBytesArrive) {
   OpenPort();
-  fake_.line->Feed("+CPBR: 1,\"BOOKED\"", 100);
-  fake_.line->Feed("\r\n", 5000);
+  fake_.line->Feed("OK", 7);
   uint32_t start = platform::TickCount();
-  std::string got = port_.WaitFor("OK", "ERROR", "", 3000);
-  EXPECT_EQ(got, "+CPBR: 1,\"BOOKED\"") << "\"OK\" inside a name ends the wait";
-  EXPECT_LT(platform::TickCount() - start, 200u);
-}
-
-TEST_F(ComPortTest, WaitForRunsToTheDeadlineWithoutAnEndString) {
-  OpenPort();
-  fake_.line->Feed("partial", 40);
-  uint32_t start = platform::TickCount();
-  EXPECT_EQ(port_.WaitFor("OK", "ERROR", "", 500), "partial");
-  EXPECT_GE(platform::TickCount() - start, 500u);
-  EXPECT_EQ(port_.status, rc::kOk);
-  EXPECT_EQ(port_.WaitFor("OK", "", "", 0), "");
-}
-
-TEST_F(ComPortTest, SendCommandRemovesEchoWhereverItStands) {
-  OpenPort();
-  fake_.line->Feed("+CMTI: \"SM\",3\r\n");  // before the command: not part of the answer
-  fake_.line->on_write = [this](const std::string& cmd) {
-    fake_.line->Feed(cmd + "\r\n+CSQ: 17,99\r\n" + cmd + "\r\nOK\r\n", 30);
-  };
-  EXPECT_EQ(port_.SendCommand("AT+CSQ\r", "", 2000), "+CSQ: 17,99\r\n\r\nOK\r\n");
-  EXPECT_EQ(fake_.line->written, "AT+CSQ\r");
-  EXPECT_NE(port_.receive_buffer.find("+CMTI"), std::string::npos);
-}
-
-TEST_F(ComPortTest, SendCommandStopsOnTheExitString) {
-  OpenPort();
-  fake_.line->on_write = [this](const std::string&) { fake_.line->Feed("\r\n> ", 20); };
-  EXPECT_EQ(port_.SendCommand("AT+CMGS=24\r", ">", 2000), "> ");
-}
-
-TEST_F(ComPortTest, SendCommandOnAClosedPortFailsWithWriteError) {
-  EXPECT_EQ(port_.SendCommand("AT\r", "", 2000), "");
-  EXPECT_EQ(port_.status, rc::kWriteFailed);
+  port_.WaitReadable(20);
+  EXPECT_EQ(platform::TickCount() - start, 7u);
+  port_.WaitReadable(20);
+  EXPECT_EQ(platform::TickCount() - start, 7u) << "bytes waiting: no wait at all";
+  EXPECT_EQ(port_.Read(), "OK");
+  port_.WaitReadable(20);
+  EXPECT_EQ(platform::TickCount() - start, 27u);
 }
 
 TEST_F(ComPortTest, ControlLines) {

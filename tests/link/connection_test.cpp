@@ -49,7 +49,6 @@ TEST_F(ConnectionTest, InfraredModeUsesTheIrCommTransport) {
   irda_.air->on_write = [this](const std::string&) { irda_.air->input += "\r\nOK\r\n"; };
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
   EXPECT_EQ(irda_.air->written, "AT\r");
-  EXPECT_EQ(link_.GetInput(), "\r\nOK\r\n");
   irda_.air->Drop();
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
   EXPECT_EQ(link_.Status(), rc::kNotConnected);
@@ -57,28 +56,35 @@ TEST_F(ConnectionTest, InfraredModeUsesTheIrCommTransport) {
   EXPECT_EQ(link_.IsOpen(), 0);
 }
 
-TEST_F(ConnectionTest, DropInputRemovesExactlyTheCount) {
+TEST_F(ConnectionTest, LinesReadBetweenCommandsAreSetAsideUntilDropped) {
   ConnectSerial();
-  fake_.line->Feed("0123456789");
-  EXPECT_EQ(link_.ReadInput(), "0123456789");
-  link_.DropInput(0);
-  link_.DropInput(-3);
-  EXPECT_EQ(link_.GetInput(), "0123456789");
-  link_.DropInput(4);
-  EXPECT_EQ(link_.GetInput(), "456789");
-  link_.DropInput(6);
-  EXPECT_EQ(link_.GetInput(), "");
-  fake_.line->Feed("abc");
+  fake_.line->Feed("+CMTI: \"SM\",1\r\nRING\r\n+CMTI: \"SM\",2");
   link_.ReadInput();
-  link_.DropInput(100);
-  EXPECT_EQ(link_.GetInput(), "");
+  EXPECT_EQ(link_.UnsolicitedText(), "+CMTI: \"SM\",1\r\nRING\r\n");
+  EXPECT_EQ(link_.DropUnsolicited(20), 15u) << "only whole lines go";
+  EXPECT_EQ(link_.UnsolicitedText(), "RING\r\n");
+  fake_.line->Feed("\r\n");
+  link_.ReadInput();
+  EXPECT_EQ(link_.UnsolicitedText(), "RING\r\n+CMTI: \"SM\",2\r\n");
+  EXPECT_EQ(link_.DropUnsolicited(1000), 21u);
+  EXPECT_EQ(link_.UnsolicitedText(), "");
+  // Closing forgets what was set aside.
+  fake_.line->Feed("RING\r\n");
+  link_.ReadInput();
+  EXPECT_EQ(link_.Disconnect(), 1);
+  ConnectSerial();
+  EXPECT_EQ(link_.UnsolicitedText(), "");
 }
 
-TEST_F(ConnectionTest, SendCommandCopiesTheTransportStatus) {
+TEST_F(ConnectionTest, SendCommandCopiesTheChannelStatus) {
   link_.connection_mode = 1;
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
-  EXPECT_EQ(link_.Status(), rc::kWriteFailed);
+  EXPECT_EQ(link_.Status(), rc::kNotConnected);
   ConnectSerial();
+  fake_.line->write_bound = 1;
+  EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
+  EXPECT_EQ(link_.Status(), rc::kWriteFailed);
+  fake_.line->write_bound = SIZE_MAX;
   fake_.line->on_write = [this](const std::string&) { fake_.line->Feed("\r\nOK\r\n", 50); };
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
   EXPECT_EQ(link_.Status(), rc::kOk);

@@ -1,5 +1,7 @@
 #include "link/ir_comm.h"
 
+#include "link/command_channel.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +30,14 @@ class IrCommTest : public ::testing::Test {
   void Answer(const std::string& answer) {
     fake_.air->on_write = [this, answer](const std::string&) { fake_.air->input += answer; };
   }
+  // One exchange through the command channel over this link.
+  std::string Send(const std::string& command) {
+    CommandChannel channel;
+    channel.Attach(ir_.get());
+    std::string answer = channel.SendCommand(command, "", 2000);
+    channel_status_ = channel.Status();
+    return answer;
+  }
   void ExpectNothingHeld() {
     EXPECT_EQ(fake_.air->sockets_held, 0);
     EXPECT_EQ(ir_->connected, 0);
@@ -36,6 +46,7 @@ class IrCommTest : public ::testing::Test {
   ScopedVirtualClock clock_;
   ScopedFakeIrda fake_;
   std::unique_ptr<CIrComm> ir_ = std::make_unique<CIrComm>();
+  int channel_status_ = 0;
 };
 
 TEST_F(IrCommTest, OpenConnectsToTheFirstPhoneInNineWireMode) {
@@ -132,18 +143,16 @@ TEST_F(IrCommTest, OpenOnALiveLinkGivesMinus4AndKeepsIt) {
   EXPECT_EQ(fake_.air->connects.size(), 1u);
   EXPECT_EQ(fake_.air->sockets_held, 1);
   Answer("\r\nOK\r\n");
-  EXPECT_EQ(ir_->SendCommand("AT\r", "", 2000), "OK\r\n");
+  EXPECT_EQ(Send("AT\r"), "OK\r\n");
 }
 
-TEST_F(IrCommTest, CloseEndsTheLinkAndEmptiesTheBuffer) {
+TEST_F(IrCommTest, CloseEndsTheLink) {
   EXPECT_EQ(ir_->Close(), 1);  // closed already: nothing to do
   ASSERT_EQ(ir_->Open(), 1);
   fake_.air->input = "RING\r\n";
   EXPECT_EQ(ir_->Read(), "RING\r\n");
-  EXPECT_EQ(ir_->receive_buffer, "RING\r\n");
   EXPECT_EQ(ir_->Close(), 1);
   EXPECT_EQ(ir_->status, rc::kOk);
-  EXPECT_EQ(ir_->receive_buffer, "");
   ExpectNothingHeld();
   EXPECT_EQ(ir_->IsOpen(), 0);
   EXPECT_EQ(ir_->Read(), "");
@@ -174,8 +183,8 @@ TEST_F(IrCommTest, APhoneBackInRangeIsReconnectedByTheNextOperation) {
   fake_.air->Drop();
   fake_.air->in_range.push_back(FakeIrdaPhone{});
   Answer("\r\nOK\r\n");
-  EXPECT_EQ(ir_->SendCommand("AT\r", "", 2000), "OK\r\n");
-  EXPECT_EQ(ir_->status, rc::kOk);
+  EXPECT_EQ(Send("AT\r"), "OK\r\n");
+  EXPECT_EQ(channel_status_, rc::kOk);
   EXPECT_EQ(fake_.air->connects.size(), 2u);
   EXPECT_EQ(fake_.air->sockets_held, 1);
 }
@@ -184,14 +193,14 @@ TEST_F(IrCommTest, APhoneOutOfRangeGetsOneReconnectThenMinus5) {
   ASSERT_EQ(ir_->Open(), 1);
   fake_.air->Drop();
   const int enumerations = fake_.air->enumerations;
-  EXPECT_EQ(ir_->SendCommand("AT\r", "", 2000), "");
-  EXPECT_EQ(ir_->status, rc::kNotConnected);
+  EXPECT_EQ(Send("AT\r"), "");
+  EXPECT_EQ(channel_status_, rc::kNotConnected);
   EXPECT_EQ(fake_.air->enumerations, enumerations + 1);
   EXPECT_TRUE(fake_.air->written.empty());
   // Still counted as connected, holding no socket; later operations fail at once.
   EXPECT_EQ(ir_->connected, 1);
   EXPECT_EQ(fake_.air->sockets_held, 0);
-  EXPECT_EQ(ir_->Write("AT\r"), -1);
+  EXPECT_EQ(ir_->Write("AT\r"), 0);
   EXPECT_EQ(ir_->status, rc::kNotConnected);
   EXPECT_EQ(ir_->IsOpen(), 0);
   EXPECT_EQ(fake_.air->enumerations, enumerations + 1);
@@ -210,46 +219,16 @@ TEST_F(IrCommTest, ADeadLinkClosesCleanly) {
   ExpectNothingHeld();
 }
 
-TEST_F(IrCommTest, SendCommandStripsTheEchoAndTheLeadingLineEnds) {
-  ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->input = "+CMTI: \"SM\",3\r\n";  // arrived before the command
-  Answer("AT+CSQ\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
-  EXPECT_EQ(ir_->SendCommand("AT+CSQ\r", "", 2000), "+CSQ: 17,99\r\n\r\nOK\r\n");
-  EXPECT_EQ(fake_.air->written, "AT+CSQ\r");
-  EXPECT_EQ(ir_->receive_buffer.find("+CMTI:"), 0u);
-}
-
-TEST_F(IrCommTest, AnAnswerEndingInTwoCarriageReturnsGetsOk) {
-  ASSERT_EQ(ir_->Open(), 1);
-  const struct {
-    std::string answer, exit, result;
-  } cases[] = {
-      {"+CPBR: 1,\"123\",129,\"A\"\r\r", "\r\r", "+CPBR: 1,\"123\",129,\"A\"\r\rOK"},
-      {"\r\nOK\r\r", "", "OK\r\r"},  // holds "OK" already
-      {"ERROR\r\r", "", "ERROR\r\r"},  // a failure is never made a success
-      {"+CME ERROR: 10\r\r", "", "+CME ERROR: 10\r\r"},
-      {"+CSQ: 17,99\r\n", "", "+CSQ: 17,99\r\n"},  // no "\r\r": a plain time-out
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    Answer(c.answer);
-    EXPECT_EQ(ir_->SendCommand("AT\r", c.exit, 500), c.result);
-  }
-}
-
-TEST_F(IrCommTest, ACommandNotSentWholeGivesMinus6) {
+TEST_F(IrCommTest, AWriteNotSentWholeGivesMinus6) {
   ASSERT_EQ(ir_->Open(), 1);
   fake_.air->send_bound = 3;
-  EXPECT_EQ(ir_->SendCommand("AT+CGMI\r", "", 2000), "");
-  EXPECT_EQ(ir_->status, rc::kWriteFailed);
+  EXPECT_EQ(ir_->Write("AT+CGMI\r"), 3);
   fake_.air->send_bound = 0;
-  EXPECT_EQ(ir_->Write("AT\r"), -1);
-  EXPECT_EQ(ir_->status, rc::kWriteFailed);
-  EXPECT_EQ(ir_->SendCommand("AT\r", "", 2000), "");
+  EXPECT_EQ(ir_->Write("AT\r"), 0);
   EXPECT_EQ(ir_->status, rc::kWriteFailed);
 }
 
-TEST_F(IrCommTest, ReadTakesAtMost1024BytesAndStopsAtAZeroByte) {
+TEST_F(IrCommTest, ReadTakesAtMost1024BytesZeroBytesIncluded) {
   ASSERT_EQ(ir_->Open(), 1);
   EXPECT_EQ(ir_->Read(), "");
   EXPECT_EQ(ir_->status, rc::kOk);
@@ -257,34 +236,39 @@ TEST_F(IrCommTest, ReadTakesAtMost1024BytesAndStopsAtAZeroByte) {
   EXPECT_EQ(ir_->Read().size(), 1024u);
   EXPECT_EQ(ir_->Read().size(), 476u);
   fake_.air->input = std::string("AB\0CD", 5);
-  EXPECT_EQ(ir_->Read(), "AB");
-  fake_.air->input = std::string("\0Z", 2);
-  EXPECT_EQ(ir_->Read(), "");
-  EXPECT_EQ(ir_->status, rc::kReceiveError);
+  EXPECT_EQ(ir_->Read(), std::string("AB\0CD", 5));
   fake_.air->input = "OK";
   fake_.air->receive_fails = true;
   EXPECT_EQ(ir_->Read(), "");
   EXPECT_EQ(ir_->status, rc::kReceiveError);
-  EXPECT_EQ(ir_->receive_buffer, std::string(1500, 'x') + "AB");
 }
 
-TEST_F(IrCommTest, WaitForRunsToItsTimeOutWhenNothingEnds) {
+TEST_F(IrCommTest, WaitReadableEndsWhenBytesArriveOrTheTimeIsUp) {
   ASSERT_EQ(ir_->Open(), 1);
   const uint32_t start = clock_.clock.TickCount();
-  EXPECT_EQ(ir_->WaitFor("OK", "ERROR", "", 3000), "");
-  EXPECT_GE(clock_.clock.TickCount() - start, 3000u);
-  EXPECT_EQ(ir_->status, rc::kOk);
-  fake_.air->input = "partial";
-  EXPECT_EQ(ir_->WaitFor("OK", "", "", 100), "partial");
-  EXPECT_EQ(ir_->WaitFor("OK", "", "", 0), "");
+  ir_->WaitReadable(20);
+  EXPECT_GE(clock_.clock.TickCount() - start, 20u);
+  fake_.air->input = "OK";
+  const uint32_t again = clock_.clock.TickCount();
+  ir_->WaitReadable(20);
+  EXPECT_LE(clock_.clock.TickCount() - again, 1u);
 }
 
-TEST_F(IrCommTest, WaitForStopsOnAnyEndString) {
+TEST_F(IrCommTest, AnAnswerEndingInTwoCarriageReturnsGetsOk) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->input = "> ";
-  const uint32_t start = clock_.clock.TickCount();
-  EXPECT_EQ(ir_->WaitFor("OK", "ERROR", "> ", 5000), "> ");
-  EXPECT_LT(clock_.clock.TickCount() - start, 100u);
+  const struct {
+    std::string answer, result;
+  } cases[] = {
+      {"\r\n+CPBR: 1,\"123\",129,\"A\"\r\r", "+CPBR: 1,\"123\",129,\"A\"\r\nOK\r\n"},
+      {"\r\nERROR\r\r", "ERROR\r\n"},  // a failure is never made a success
+      {"\r\n+CME ERROR: 10\r\r", "+CME ERROR: 10\r\n"},
+      {"\r\n+CPBR: 2\r\n", "+CPBR: 2\r\n"},  // no "\r\r": a plain time-out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Answer(c.answer);
+    EXPECT_EQ(Send("AT+CPBR=1\r"), c.result);
+  }
 }
 
 TEST(IrCommNative, ThisSystemHasNoIrdaSocket) {

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "link/com_port.h"
+#include "link/command_channel.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -104,12 +106,20 @@ TEST_F(PhonesimProgram, ServesTheLinkAnswersAtAndStopsCleanly) {
   port.port_number = 9;
   port.baud_rate = 115200;
   ASSERT_EQ(port.Open(), 1);
-  EXPECT_EQ(port.SendCommand("AT\r", "", 3000), "OK\r\n");
+  CommandChannel channel;
+  channel.Attach(&port);
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 3000), "OK\r\n");
 
   {
     std::ofstream(control) << "ring +4930123\n";
   }
-  EXPECT_NE(port.WaitFor("RING", "", "", 3000).find("\r\nRING\r\n"), std::string::npos);
+  const uint32_t start = platform::TickCount();
+  while (channel.UnsolicitedText().find("RING\r\n") == std::string::npos &&
+         platform::TickCount() - start < 3000) {
+    port.WaitReadable(20);
+    channel.ReadInput();
+  }
+  EXPECT_NE(channel.UnsolicitedText().find("RING\r\n"), std::string::npos);
   EXPECT_EQ(port.Close(), 1);
   unsetenv("PAGEWREN_COM9");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "link/com_port.h"
+#include "link/command_channel.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {
@@ -17,6 +18,7 @@ class SimulatedPhoneTest : public ::testing::Test {
   void SetUp() override {
     port.port_number = 1;
     ASSERT_EQ(port.Open(), 1);
+    channel.Attach(&port);
   }
   void TearDown() override { port.Close(); }
 
@@ -24,11 +26,12 @@ class SimulatedPhoneTest : public ::testing::Test {
   ScopedFakeSerial fake;
   SimulatedPhone phone{fake.line};
   CComPort port;
+  CommandChannel channel;
 };
 
 TEST_F(SimulatedPhoneTest, AnswersTheTransportAndRecordsTheExchange) {
-  EXPECT_EQ(port.SendCommand("AT\r", "", 2000), "OK\r\n");
-  EXPECT_EQ(port.SendCommand("AT+CGMM\r", "", 2000), "GSM Phone\r\n\r\nOK\r\n");
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
+  EXPECT_EQ(channel.SendCommand("AT+CGMM\r", "", 2000), "GSM Phone\r\nOK\r\n");
   EXPECT_EQ(phone.Commands(), (std::vector<std::string>{"AT\r", "AT+CGMM\r"}));
   const auto& transcript = phone.Transcript();
   ASSERT_GE(transcript.size(), 4u);
@@ -63,10 +66,10 @@ TEST_F(SimulatedPhoneTest, LineErrorsAndADroppedLine) {
 
   phone.DropLine();
   EXPECT_EQ(port.GetDsrCts(), 0);
-  EXPECT_EQ(port.SendCommand("AT\r", "", 1000), "");
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 1000), "");
   phone.RestoreLine();
   EXPECT_EQ(port.GetDsrCts(), 1);
-  EXPECT_EQ(port.SendCommand("AT\r", "", 1000), "OK\r\n");
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 1000), "OK\r\n");
 }
 
 }  // namespace

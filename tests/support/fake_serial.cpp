@@ -64,6 +64,17 @@ class FakeSerialDevice : public platform::SerialDevice {
   }
   platform::IoState PollRead(std::string*) override { return platform::IoState::kPending; }
 
+  // Sleeps on the virtual clock until the next byte is due, at most `ms`.
+  void WaitReadable(uint32_t ms) override {
+    if (line_->Ready() > 0) return;
+    uint32_t wait = ms;
+    if (!line_->input.empty()) {
+      const auto due = static_cast<int32_t>(line_->input.front().due - platform::TickCount());
+      wait = std::min<uint32_t>(ms, static_cast<uint32_t>(std::max(due, 0)));
+    }
+    platform::Sleep(wait);
+  }
+
   platform::IoState StartWrite(const std::string& data, std::size_t* written) override {
     if (line_->write_bound == 0) return platform::IoState::kPending;
     std::string taken = data.substr(0, std::min(data.size(), line_->write_bound));

@@ -1,0 +1,64 @@
+// The AT command channel over one transport: sends a command and reads its answer as whole
+// lines. The echo is removed as a line; a final result is a whole line; lines the phone sends
+// unasked are set aside, in arrival order, for the unsolicited scan. Waits serve the thread's
+// messages at least every 20 ms and return as soon as what they wait for has arrived.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/line_reader.h"
+#include "link/transport.h"
+#include "link/unsolicited_store.h"
+
+class CommandChannel {
+ public:
+  static constexpr std::size_t kLineLimit = 4 * 1024;
+  static constexpr std::size_t kStoreLimit = 64 * 1024;
+  // What one answer may hold; the rest of an endless answer is dropped with a log line.
+  static constexpr std::size_t kAnswerLimit = 1024 * 1024;
+  static constexpr uint32_t kPumpInterval = 20;
+
+  CommandChannel() : reader_(kLineLimit), store_(kStoreLimit) {}
+
+  // The transport every later operation uses; nullptr for none.
+  void Attach(Transport* transport) { transport_ = transport; }
+  // Forgets what was received (the link was closed).
+  void Reset();
+
+  // Writes `command` as given (it carries its own CR) and reads the answer until a final
+  // result, a line starting with `exit` (when not empty; ">" also takes the prompt that ends
+  // no line), or the time-out. The result is the answer's information lines then its final
+  // result, each ended by CR LF; without a final result in time, the lines that came. Empty
+  // when the command could not be written.
+  std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
+  // Reads what has arrived; its whole lines are set aside as unsolicited. Returns the bytes.
+  std::string ReadInput();
+
+  // The lines set aside, each ended by CR LF; a +CMT:/+CDS: line is followed by its PDU line.
+  std::string UnsolicitedText() const { return store_.Text(); }
+  // Removes the whole lines within the first `chars` characters of UnsolicitedText(); returns
+  // the count of characters removed.
+  std::size_t DropUnsolicited(std::size_t chars) { return store_.Drop(chars); }
+
+  // 1, or the code of the last failure of the last operation.
+  int Status() const { return status_; }
+
+ private:
+  struct Exchange;
+  // Reads once from the transport into the line reader; false when the read failed.
+  bool Pull(std::string* bytes);
+  // Sorts one line arriving outside an exchange.
+  void SetAside(const std::string& line);
+  // Sorts one line of an exchange; true when it ends the exchange.
+  bool Take(Exchange& exchange, const std::string& line);
+
+  Transport* transport_ = nullptr;
+  LineReader reader_;
+  UnsolicitedStore store_;
+  bool pdu_follows_ = false;  // the next line is the PDU of a +CMT:/+CDS: set aside
+  // The names of the command that got the prompt: the text sent after it is answered so.
+  std::vector<std::string> prompted_;
+  int status_ = 1;
+};

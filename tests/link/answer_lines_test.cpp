@@ -1,0 +1,48 @@
+#include "link/answer_lines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(AnswerLines, FinalResultsAreWholeLines) {
+  for (const char* line : {"OK", "OK ", "ERROR", "+CME ERROR: 22", "+CME ERROR: SIM busy",
+                           "+CMS ERROR: 321", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE",
+                           "CONNECT", "CONNECT 9600"})
+    EXPECT_TRUE(IsFinalResult(line)) << line;
+  for (const char* line : {"OKAY", "BOOK", "+CPBR: 1,\"OK\"", "ERRORS", "+CME ERROR", "CONNECTED",
+                           "TERROR", " OK"})
+    EXPECT_FALSE(IsFinalResult(line)) << line;
+}
+
+TEST(AnswerLines, UnsolicitedUnlessTheCommandAskedForIt) {
+  const Texts asked = CommandNames("AT+CPBR=1;^SBNW=\"+CSQ\";*EMRDY?\r");
+  EXPECT_EQ(asked, (Texts{"+CPBR", "^SBNW", "*EMRDY"})) << "quoted text names no command";
+  EXPECT_EQ(CommandNames("ATD+4930123;\r"), Texts{}) << "a number is no command";
+  EXPECT_FALSE(LooksUnsolicited("+CPBR: 1,\"2\",129,\"A\"", asked));
+  EXPECT_FALSE(LooksUnsolicited("*EMRDY: 1", asked));
+  EXPECT_FALSE(LooksUnsolicited("Marvell", asked));
+  EXPECT_FALSE(LooksUnsolicited("+4930123", asked));
+  for (const char* line : {"RING", "+CSQ: 1,1", "^RSSI: 12", "^BOOT:1,0,0,0", "+WIND: 4",
+                           "+CMTI: \"SM\",1", "+CRING: VOICE"})
+    EXPECT_TRUE(LooksUnsolicited(line, asked)) << line;
+}
+
+TEST(AnswerLines, FieldsSplitOutsideQuotesOnly) {
+  EXPECT_EQ(SplitFields("1,\"Smith, Ann\",129"), (Texts{"1", "\"Smith, Ann\"", "129"}));
+  EXPECT_EQ(SplitFields(""), Texts{""});
+  EXPECT_EQ(SplitFields("a,,b,"), (Texts{"a", "", "b", ""}));
+  EXPECT_EQ(SplitFields("\"open, quote"), Texts{"\"open, quote"}) << "an unclosed quote";
+}
+
+TEST(AnswerLines, LinesEndAtCrLfOrBoth) {
+  EXPECT_EQ(SplitLines("a\r\nb\rc\n\r\n\r\nd"), (Texts{"a", "b", "c", "d"}));
+  EXPECT_EQ(FinalResult("+CSQ: 1,1\r\nOK\r\n"), "OK");
+  EXPECT_EQ(FinalResult("+CPBR: 1,\"OK\"\r\n"), "");
+  EXPECT_TRUE(AnswerOk("BOOK\r\nOK\r\n"));
+  EXPECT_FALSE(AnswerOk("+CPBR: 1,\"1\",129,\"BOOK CLUB\"\r\n"));
+  EXPECT_TRUE(PromptSeen("> \r\n"));
+}
+
+}  // namespace

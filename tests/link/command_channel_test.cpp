@@ -1,0 +1,205 @@
+#include "link/command_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/com_port.h"
+#include "link/result_codes.h"
+#include "platform/pump.h"
+#include "tests/support/fake_serial.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/virtual_clock.h"
+
+namespace {
+
+using testing_support::FakeTransport;
+using testing_support::ScopedVirtualClock;
+
+// Answers as real phones send them: the bytes after the command (echo included), what the
+// exchange returns, and what is set aside for the unsolicited scan.
+struct Case {
+  const char* name;
+  std::string command, exit, phone, answer, set_aside;
+};
+
+const std::string kPdu = "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07";
+
+std::vector<Case> Cases() {
+  return {
+      {"OK inside a phone-book name", "AT+CPBR=1\r", "",
+       "AT+CPBR=1\r\r\n+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n\r\nOK\r\n",
+       "+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\nOK\r\n", ""},
+      {"OK inside the echo", "AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r", "",
+       "AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r\r\nOK\r\n", "OK\r\n", ""},
+      {"ERROR inside an operator", "AT+COPS?\r", "",
+       "\r\n+COPS: 0,0,\"TERROR TELECOM\"\r\n\r\nOK\r\n",
+       "+COPS: 0,0,\"TERROR TELECOM\"\r\nOK\r\n", ""},
+      {"an error with text", "AT+CPIN?\r", "", "\r\n+CME ERROR: 10 TOKEN\r\n",
+       "+CME ERROR: 10 TOKEN\r\n", ""},
+      {"a +CMS error", "AT+CMGD=3\r", "", "AT+CMGD=3\r\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"unsolicited lines before, between and after", "AT+CGMI\r", "",
+       "AT+CGMI\r\r\n^RSSI: 12\r\n+CREG: 1\r\nMarvell\r\n*EMRDY: 1\r\n\r\nOK\r\n+WIND: 4\r\n",
+       "Marvell\r\nOK\r\n", "^RSSI: 12\r\n+CREG: 1\r\n*EMRDY: 1\r\n+WIND: 4\r\n"},
+      {"a message handed over inside an answer", "AT+CSQ\r", "",
+       "\r\n+CMT: ,24\r\n" + kPdu + "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ: 17,99\r\nOK\r\n",
+       "+CMT: ,24\r\n" + kPdu + "\r\n"},
+      {"RING and +CMTI before the answer", "AT+CPMS?\r", "",
+       "\r\nRING\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CPMS: \"SM\",3,30\r\n\r\nOK\r\n",
+       "+CPMS: \"SM\",3,30\r\nOK\r\n", "RING\r\n+CMTI: \"SM\",3\r\n"},
+      {"zero bytes", "AT\r", "",
+       std::string("\r\n\0+CMTI: \"SM\",4\r\n\0\0\r\nO\0K\r\n", 28), "OK\r\n",
+       "+CMTI: \"SM\",4\r\n"},
+      {"bare line ends, echo off", "AT+CSQ\r", "", "+CSQ: 5,99\nOK\n", "+CSQ: 5,99\r\nOK\r\n",
+       ""},
+      {"a message list with its PDU lines", "AT+CMGL=4\r", "",
+       "\r\n+CMGL: 1,1,,24\r\n" + kPdu + "\r\n+CMTI: \"SM\",2\r\n+CMGL: 2,1,,24\r\n" + kPdu +
+           "\r\nOK\r\n",
+       "+CMGL: 1,1,,24\r\n" + kPdu + "\r\n+CMGL: 2,1,,24\r\n" + kPdu + "\r\nOK\r\n",
+       "+CMTI: \"SM\",2\r\n"},
+      {"the prompt", "AT+CMGS=24\r", ">", "AT+CMGS=24\r\r\n> ", "> \r\n", ""},
+      {"a dial failure", "ATD+4930123;\r", "NO", "ATD+4930123;\r\r\nBUSY\r\n", "BUSY\r\n", ""},
+      {"an exit word only at a line's start", "AT+CGMI\r", "SIEMENS",
+       "\r\nMADE BY SIEMENS\r\nSIEMENS AG\r\n", "MADE BY SIEMENS\r\nSIEMENS AG\r\n", ""},
+      {"an identity list", "AT+CGMM\r", "", "\r\n+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n",
+       "+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n", ""},
+  };
+}
+
+// Runs `c` with the phone's bytes cut into `chunks`.
+void Exchange(const Case& c, const std::vector<std::string>& chunks) {
+  ScopedVirtualClock clock;
+  FakeTransport transport;
+  transport.on_write = [&](const std::string&) {
+    transport.chunks.assign(chunks.begin(), chunks.end());
+  };
+  CommandChannel channel;
+  channel.Attach(&transport);
+  EXPECT_EQ(channel.SendCommand(c.command, c.exit, 2000), c.answer);
+  EXPECT_EQ(channel.Status(), rc::kOk);
+  EXPECT_EQ(transport.written, c.command);
+  channel.ReadInput();
+  EXPECT_EQ(channel.UnsolicitedText(), c.set_aside);
+}
+
+TEST(CommandChannel, ReadsAnswersAsWholeLinesWhereverTheBytesAreCut) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Exchange(c, {c.phone});
+    for (std::size_t cut = 1; cut < c.phone.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      Exchange(c, {c.phone.substr(0, cut), c.phone.substr(cut)});
+    }
+    std::vector<std::string> bytes;
+    for (char b : c.phone) bytes.emplace_back(1, b);
+    Exchange(c, bytes);
+  }
+}
+
+TEST(CommandChannel, TheTextAfterAPromptIsAnsweredWithThePromptingCommandsResult) {
+  ScopedVirtualClock clock;
+  FakeTransport transport;
+  CommandChannel channel;
+  channel.Attach(&transport);
+  // The prompt's blank comes late, in front of the PDU's echo.
+  transport.on_write = [&](const std::string&) { transport.chunks = {"AT+CMGS=24\r\r\n>"}; };
+  EXPECT_EQ(channel.SendCommand("AT+CMGS=24\r", ">", 2000), "> \r\n");
+  transport.on_write = [&](const std::string& pdu) {
+    transport.chunks = {" " + pdu + "\r\n+CMTI: \"SM\",1\r\n+CMGS: 17\r\n\r\nOK\r\n"};
+  };
+  EXPECT_EQ(channel.SendCommand(kPdu + "\x1A", "", 2000), "+CMGS: 17\r\nOK\r\n");
+  EXPECT_EQ(channel.UnsolicitedText(), "+CMTI: \"SM\",1\r\n");
+  // Only the one text after the prompt: a later +CMGS: line is unasked again.
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\n+CMGS: 18\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
+}
+
+class ChannelOverSerial : public ::testing::Test {
+ protected:
+  ChannelOverSerial() {
+    port_.port_number = 1;
+    EXPECT_EQ(port_.Open(), 1);
+    channel_.Attach(&port_);
+  }
+  ScopedVirtualClock clock_;
+  testing_support::ScopedFakeSerial fake_;
+  CComPort port_;
+  CommandChannel channel_;
+};
+
+TEST_F(ChannelOverSerial, AnExchangeEndsAsSoonAsItsFinalResultArrives) {
+  fake_.line->on_write = [this](const std::string& command) {
+    fake_.line->Feed(command + "\r\n+CSQ: 17,99\r\n", 3);
+    fake_.line->Feed("\r\nOK\r\n", 5);
+  };
+  const uint32_t start = platform::TickCount();
+  EXPECT_EQ(channel_.SendCommand("AT+CSQ\r", "", 2000), "+CSQ: 17,99\r\nOK\r\n");
+  EXPECT_EQ(platform::TickCount() - start, 5u);
+}
+
+TEST_F(ChannelOverSerial, ATimeOutGivesTheLinesThatCameAndLeavesTheRest) {
+  fake_.line->on_write = [this](const std::string&) {
+    fake_.line->Feed("\r\n+CPBR: 1,\"1\",129,\"A\"\r\n+CPBR: 2", 40);
+  };
+  const uint32_t start = platform::TickCount();
+  EXPECT_EQ(channel_.SendCommand("AT+CPBR=1,2\r", "", 500), "+CPBR: 1,\"1\",129,\"A\"\r\n");
+  EXPECT_GE(platform::TickCount() - start, 500u);
+  EXPECT_LE(platform::TickCount() - start, 520u);
+  EXPECT_EQ(channel_.Status(), rc::kOk);
+  fake_.line->on_write = nullptr;
+  EXPECT_EQ(channel_.SendCommand("AT\r", "", 0), "") << "a zero time-out does not wait";
+}
+
+TEST_F(ChannelOverSerial, WaitsServeTheMessagesAtLeastEvery20Ms) {
+  int pumps = 0;
+  platform::SetPumpHooks([&] { ++pumps; }, nullptr);
+  channel_.SendCommand("AT\r", "", 1000);
+  platform::SetPumpHooks(nullptr, nullptr);
+  EXPECT_GE(pumps, 50);
+}
+
+TEST_F(ChannelOverSerial, AReceiveErrorIsReportedWhenNoFinalResultCame) {
+  fake_.line->on_write = [this](const std::string&) {
+    fake_.line->line_error = true;
+    fake_.line->Feed("\r\n+CSQ: 1", 10);
+  };
+  EXPECT_EQ(channel_.SendCommand("AT+CSQ\r", "", 200), "");
+  EXPECT_EQ(channel_.Status(), rc::kReceiveError);
+}
+
+TEST_F(ChannelOverSerial, WhatIsSetAsideStaysBoundedAndKeepsMessages) {
+  // A chatty modem with nobody scanning: 20000 signal reports, one new message among them.
+  for (int i = 0; i < 20000; ++i) {
+    fake_.line->Feed("^RSSI: " + std::to_string(i % 32) + "\r\n");
+    if (i == 100) fake_.line->Feed("+CMTI: \"SM\",7\r\n");
+    if (i % 500 == 0) channel_.ReadInput();
+  }
+  channel_.ReadInput();
+  while (!fake_.line->input.empty()) channel_.ReadInput();
+  const std::string kept = channel_.UnsolicitedText();
+  EXPECT_LE(kept.size(), CommandChannel::kStoreLimit);
+  EXPECT_GE(kept.size(), CommandChannel::kStoreLimit - 64);
+  EXPECT_EQ(kept.find("+CMTI: \"SM\",7\r\n"), 0u) << "the message outlives the noise";
+  EXPECT_NE(kept.find("^RSSI: 31\r\n"), std::string::npos) << "the newest noise is kept";
+}
+
+TEST_F(ChannelOverSerial, AnEndlessLineLeavesMemoryBoundedAndAnAnswerStillEnds) {
+  constexpr std::size_t kFlood = 200000;
+  fake_.line->on_write = [this](const std::string&) {
+    fake_.line->Feed(std::string(kFlood, 'x'));
+    fake_.line->Feed("\r\nOK\r\n", 100);
+  };
+  // Cut into lines at the limit, and every piece reaches the pass-through.
+  const std::string answer = channel_.SendCommand("AT+CGMR\r", "", 5000);
+  const std::size_t lines = (kFlood + CommandChannel::kLineLimit - 1) / CommandChannel::kLineLimit;
+  EXPECT_EQ(answer.size(), kFlood + 2 * lines + 4);
+  EXPECT_EQ(answer.substr(answer.size() - 4), "OK\r\n");
+  // Unasked, the same flood is set aside and the store keeps only the newest.
+  fake_.line->Feed(std::string(kFlood, 'y'));
+  while (!fake_.line->input.empty()) channel_.ReadInput();
+  EXPECT_LE(channel_.UnsolicitedText().size(), CommandChannel::kStoreLimit);
+}
+
+}  // namespace
