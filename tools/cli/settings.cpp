@@ -31,7 +31,8 @@ int DefaultOf(int property) {
 
 Settings DefaultSettings() {
   Settings settings;
-  for (const SettingOption& o : SettingOptions()) settings.numbers[o.property] = DefaultOf(o.property);
+  for (const SettingOption& o : SettingOptions())
+    settings.numbers[o.property] = DefaultOf(o.property);
   return settings;
 }
 
