@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,9 @@ class CMobile {
   std::string LogoEncode(const std::string& file, int code);
   // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
   int SubmitPdus(int mode);
+  // Told of each part the engine has handed over: its number from 1, the number of parts and
+  // the reference (or storage index) the phone gave it. Set by a host that shows progress.
+  std::function<void(int part, int parts, int reference)> part_submitted;
 
   // ---- Siemens object download (message_submission.cpp, siemens_download.cpp) ----
 

@@ -102,6 +102,7 @@ int CMobile::SubmitPdus(int mode) {
       if (at != std::string::npos && (ok || !ended)) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
+        if (part_submitted) part_submitted(part + 1, codec.part_count, result);
         continue;
       }
       if (!ok && (ended || PduNotWritten(connection.Status()))) {

@@ -1,5 +1,5 @@
-// termios behind the serial device. Port n is the device named by the environment variable
-// PAGEWREN_COM<n> when it is set, else /dev/ttyS<n-1>.
+// termios behind the serial device. Port n is the device a program named for it by path, else the
+// one named by the environment variable PAGEWREN_COM<n> when it is set, else /dev/ttyS<n-1>.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/serial_device.h"
+#include "platform/serial_port_path.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,8 @@ speed_t SpeedFor(int baud) {
 }
 
 std::string DeviceName(int port) {
+  const std::string path = NamedSerialPort(port);
+  if (!path.empty()) return path;
   std::string variable = "PAGEWREN_COM" + std::to_string(port);
   if (const char* named = std::getenv(variable.c_str())) return named;
   return "/dev/ttyS" + std::to_string(port - 1);

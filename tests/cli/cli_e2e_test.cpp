@@ -1,0 +1,340 @@
+// pagewren end to end: the program against pagewren-phonesim over a pseudo-terminal, judged by
+// what a user sees: its output, its messages and its exit status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/processes.h"
+#include "tools/phonesim/charset.h"
+#include "tools/phonesim/pdu.h"
+
+namespace {
+
+using cli_test::Count;
+using cli_test::Outcome;
+using cli_test::Pagewren;
+using cli_test::Phone;
+using cli_test::RunPagewren;
+using cli_test::TempFolder;
+
+const char kOwnNumber[] = "+491700000001";
+
+std::vector<std::string> With(const Phone& phone, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--port", phone.link(), "--send-delay", "0"});
+  return arguments;
+}
+
+// The texts of the inbox in index order, from its JSON lines.
+std::vector<std::string> InboxTexts(const Phone& phone) {
+  const Outcome inbox = RunPagewren(With(phone, {"--json", "inbox"}));
+  std::vector<std::string> texts;
+  for (std::size_t at = inbox.out.find("\"text\":\""); at != std::string::npos;
+       at = inbox.out.find("\"text\":\"", at + 1)) {
+    const std::size_t start = at + 8;
+    texts.push_back(inbox.out.substr(start, inbox.out.find("\"}", start) - start));
+  }
+  return texts;
+}
+
+TEST(Pagewren, IdentifiesThePhone) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome plain = RunPagewren(With(phone, {"identify"}));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find("manufacturer:"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("GENERIC"), std::string::npos);
+  EXPECT_NE(plain.out.find("490154203237518"), std::string::npos);
+  EXPECT_NE(plain.out.find("+491710760000"), std::string::npos);
+
+  const Outcome json = RunPagewren(With(phone, {"--json", "identify"}));
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"imei\":\"490154203237518\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"battery\":80"), std::string::npos);
+  EXPECT_NE(json.out.find("\"signal\":20"), std::string::npos);
+  EXPECT_EQ(Count(json.out, "\n"), 1);  // one object
+}
+
+// A short text to the phone's own number comes back into its inbox, then is read and deleted.
+TEST(Pagewren, SendsReadsAndDeletesAMessage) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome sent = RunPagewren(With(phone, {"send", "--report", kOwnNumber, "Hello there"}));
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  ASSERT_EQ(Count(sent.out, "reference "), 2) << sent.out;  // the sending, then the report
+  const std::string reference =
+      sent.out.substr(10, sent.out.find('\n') - 10);  // "reference N"
+  EXPECT_NE(sent.out.find("report  reference " + reference + "  " + kOwnNumber + "  delivered"),
+            std::string::npos)
+      << sent.out;
+
+  const Outcome inbox = RunPagewren(With(phone, {"inbox"}));
+  ASSERT_EQ(inbox.status, 0) << inbox.err;
+  EXPECT_NE(inbox.out.find("index"), std::string::npos) << inbox.out;
+  EXPECT_NE(inbox.out.find(kOwnNumber), std::string::npos);
+  EXPECT_NE(inbox.out.find("Hello there"), std::string::npos);
+
+  const Outcome read = RunPagewren(With(phone, {"--json", "read", "1"}));
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_NE(read.out.find("\"text\":\"Hello there\""), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("\"phone\":\"+491700000001\""), std::string::npos);
+
+  EXPECT_EQ(RunPagewren(With(phone, {"delete", "1"})).status, 0);
+  EXPECT_TRUE(InboxTexts(phone).empty());
+  const Outcome gone = RunPagewren(With(phone, {"read", "1"}));
+  EXPECT_EQ(gone.status, 4) << gone.err;
+  EXPECT_EQ(gone.err.rfind("pagewren: ", 0), 0u) << gone.err;
+  EXPECT_EQ(Count(gone.err, "\n"), 1) << gone.err;
+}
+
+// Text from standard input, longer than one message and beyond the 7-bit alphabet: it goes in
+// parts, each with its reference, and the whole text arrives.
+TEST(Pagewren, SendsALongTextWithEmojiFromStandardInput) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "Grüße \xF0\x9F\x98\x80 aus Köln, part of a long text. ";
+  // With the report the last part has come back before the program ends.
+  const Outcome sent = RunPagewren(With(phone, {"send", "--report", kOwnNumber, "-"}), text + "\n");
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  const int parts = Count(sent.out, "reference ") - 1;
+  EXPECT_GE(parts, 3) << sent.out;
+  EXPECT_EQ(Count(sent.out, " of " + std::to_string(parts) + ")"), parts) << sent.out;
+
+  std::string arrived;
+  for (const std::string& part : InboxTexts(phone)) arrived += part;
+  EXPECT_EQ(arrived, text);
+}
+
+TEST(Pagewren, EncodesWithoutAPhone) {
+  const Outcome one = RunPagewren({"encode", "+4930123456", "Hi"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Count(one.out, "\n"), 1);
+  EXPECT_EQ(one.out.find_first_not_of("0123456789ABCDEF\n"), std::string::npos) << one.out;
+  const Outcome three = RunPagewren({"--json", "encode", "+4930123456", std::string(400, 'x')});
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(Count(three.out, "\"pdu\":"), 3) << three.out;
+}
+
+// Parts of one UCS2 text from another phone, as SMS-DELIVER PDUs with an 8-bit reference.
+std::vector<std::string> LongIncoming(const std::string& sender, const std::string& text,
+                                      int reference, std::size_t units_per_part) {
+  const std::u16string units = phonesim::FromUtf8(text);
+  const std::size_t parts = (units.size() + units_per_part - 1) / units_per_part;
+  std::vector<std::string> pdus;
+  for (std::size_t p = 0; p < parts; ++p) {
+    std::string data;
+    char header[16];
+    std::snprintf(header, sizeof header, "050003%02X%02X%02X", reference,
+                  static_cast<unsigned>(parts), static_cast<unsigned>(p + 1));
+    data = header;
+    for (char16_t u : units.substr(p * units_per_part, units_per_part)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(u));
+      data += hex;
+    }
+    std::string user_data, timestamp;
+    phonesim::FromHex(data, &user_data);
+    phonesim::FromHex("42504121000000", &timestamp);
+    pdus.push_back(phonesim::BuildDeliver("+491710760000", sender, 0, 0x08, timestamp,
+                                          static_cast<int>(user_data.size()), user_data, true,
+                                          false));
+  }
+  return pdus;
+}
+
+// While watching: a message, a long one in parts (last part first), a delivery report and a
+// call, each one line; an interrupt ends it with status 0, leaving nothing behind.
+TEST(Pagewren, WatchesUntilInterrupted) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  TempFolder temporary;
+  Pagewren watch(With(phone, {"-v", "--json", "watch", "--join"}), "",
+                 {"TMPDIR=" + temporary.path()});
+  ASSERT_TRUE(watch.WaitForLog("CMobile::Connect()=1"));
+  phone.Control("sms +4930111222 Are you there?");
+  ASSERT_TRUE(watch.WaitForOutput("Are you there?"));
+
+  std::string long_text;
+  for (int i = 0; i < 4; ++i) long_text += "Eins, zwei, drei \xF0\x9F\x8E\x89 vier. ";
+  // 44 UTF-16 units a part: the second emoji's surrogate pair is cut between parts 1 and 2.
+  const std::vector<std::string> parts = LongIncoming("+4930333444", long_text, 0x42, 44);
+  ASSERT_EQ(parts.size(), 3u);
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p) phone.Control("pdu " + *p);
+  ASSERT_TRUE(watch.WaitForOutput("\"phone\":\"+4930333444\""));
+
+  phone.Control("report 77 +4930555666");
+  ASSERT_TRUE(watch.WaitForOutput("\"event\":\"report\""));
+  phone.Control("ring +4930777888");
+  ASSERT_TRUE(watch.WaitForOutput("\"event\":\"call\""));
+  phone.Control("hangup");
+
+  watch.Interrupt();
+  const Outcome outcome = watch.Finish();
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("{\"event\":\"message\",\"index\":1,\"phone\":\"+4930111222\""),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("\"text\":\"" + long_text + "\"}"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(Count(outcome.out, "+4930333444"), 1);  // one line for the three parts
+  EXPECT_NE(outcome.out.find("\"reference\":77,\"phone\":\"+4930555666\""), std::string::npos);
+  EXPECT_NE(outcome.out.find("\"phone\":\"+4930777888\""), std::string::npos);
+  EXPECT_NE(outcome.err.find("AT+CNMI"), std::string::npos);  // -v: the log, readable
+  EXPECT_TRUE(temporary.Entries().empty());  // the log's file is gone
+  // The port is free again.
+  EXPECT_EQ(RunPagewren(With(phone, {"identify"})).status, 0);
+}
+
+TEST(Pagewren, KeepsThePhoneBook) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const std::string name = "Zoë;ATD1";  // only text inside its quotes
+  ASSERT_EQ(RunPagewren(With(phone, {"phonebook", "add", "7", "+4930123456", name})).status, 0);
+  const Outcome list = RunPagewren(With(phone, {"--json", "phonebook", "list"}));
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("{\"index\":7,\"number\":\"+4930123456\",\"name\":\"" + name + "\"}"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(Count(list.out, "\n"), 1);
+  ASSERT_EQ(RunPagewren(With(phone, {"phonebook", "delete", "7"})).status, 0);
+  EXPECT_EQ(RunPagewren(With(phone, {"phonebook", "list"})).out.find("+4930123456"),
+            std::string::npos);
+}
+
+TEST(Pagewren, PassesRawAtCommands) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome ok = RunPagewren(With(phone, {"at", "AT+CGMI"}));
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_NE(ok.out.find("GENERIC"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("OK"), std::string::npos);
+  const Outcome refused = RunPagewren(With(phone, {"at", "AT+CPBR=999"}));
+  EXPECT_EQ(refused.status, 4) << refused.out << refused.err;
+  EXPECT_NE(refused.out.find("ERROR"), std::string::npos);
+}
+
+// A call answered, tones sent, the call ended; a busy callee; a ringtone and a logo sent.
+TEST(Pagewren, CallsAndSendsSmartMessages) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930111 answer 300");
+  phone.Control("callee +4930222 busy 300");
+  const Outcome call = RunPagewren(With(phone, {"call", "+4930111"}));
+  EXPECT_EQ(call.status, 0) << call.err;
+  EXPECT_EQ(call.out, "answered\n");
+  EXPECT_EQ(RunPagewren(With(phone, {"dtmf", "12#"})).status, 0);
+  EXPECT_EQ(RunPagewren(With(phone, {"hangup"})).status, 0);
+  const Outcome busy = RunPagewren(With(phone, {"call", "--timeout", "4", "+4930222"}));
+  EXPECT_EQ(busy.status, 5) << busy.err;
+  EXPECT_EQ(Count(busy.err, "\n"), 1) << busy.err;
+
+  TempFolder files;
+  const std::string tune = files.path() + "/tune.txt";
+  std::ofstream(tune) << "Tune:d=4,o=5,b=125:c,e,g,c6\n";  // a text file, line ended
+  const Outcome ringtone = RunPagewren(With(phone, {"ringtone", "+4930123", tune}));
+  EXPECT_EQ(ringtone.status, 0) << ringtone.err;
+  EXPECT_EQ(ringtone.out.rfind("reference ", 0), 0u) << ringtone.out;
+  const std::string picture = std::string(getenv("PAGEWREN_TEST_DATA")) + "/pictures/bmp1.bmp";
+  const Outcome logo = RunPagewren(With(phone, {"logo", "--kind", "ems", "+4930123", picture}));
+  EXPECT_EQ(logo.status, 0) << logo.err;
+  EXPECT_EQ(logo.out.rfind("reference ", 0), 0u) << logo.out;
+}
+
+// The network time from a time server on this machine.
+TEST(Pagewren, TellsTheNetworkTime) {
+  TempFolder folder;
+  const std::string port_file = folder.path() + "/port";
+  pid_t responder = -1;
+  {
+    char* argv[] = {const_cast<char*>(TIME_RESPONDER_PROGRAM), const_cast<char*>("time"),
+                    const_cast<char*>(port_file.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&responder, TIME_RESPONDER_PROGRAM, nullptr, nullptr, argv, environ),
+              0);
+  }
+  std::string port;
+  for (int i = 0; i < 500 && port.empty(); ++i) {
+    std::ifstream(port_file) >> port;
+    usleep(10000);
+  }
+  const Outcome time = RunPagewren({"time", "127.0.0.1", port}, "", {"TZ=UTC"});
+  kill(responder, SIGTERM);
+  waitpid(responder, nullptr, 0);
+  EXPECT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.out, "23/12/31,23:30:00\n");
+}
+
+// Bad arguments: a usage line, status 2, and not one byte to the phone.
+TEST(Pagewren, RefusesBadArgumentsBeforeSendingAnything) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const std::vector<std::vector<std::string>> cases = {
+      {"send", "+49 30 abc", "Hi"},
+      {"send"},
+      {"send", "--flash", "--autoshow", "+4930123", "Hi"},
+      {"read", "0"},
+      {"inbox", "--storage", "XX"},
+      {"phonebook", "add", "1", "+4930123", "Eve\r\nAT+CPBW=2,\"+4930\",129,\"x\""},
+      {"phonebook", "add", "1", "+4930123", "Eve\",129\rATD+4930;"},
+      {"dtmf", "12;ATH"},
+      {"--cnmi", "2,1;+CMGD=1", "identify"},
+      {"no-such-command"},
+  };
+  for (const auto& arguments : cases) {
+    const Outcome outcome = RunPagewren(With(phone, arguments), "");
+    EXPECT_EQ(outcome.status, 2) << arguments[0] << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: pagewren"), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(phone.HostBytes(), "");
+}
+
+// Each failure class: its exit status and one line saying what went wrong.
+TEST(Pagewren, ReportsFailuresByClass) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> phone_options;
+    std::vector<std::string> environment;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"wrong PIN", {"--pin", "1234"}, {"PAGEWREN_PIN=4321"}, 4,
+       "pagewren: the phone refused the PIN (-27)\n"},
+      {"no PIN", {"--pin", "1234"}, {}, 4,
+       "pagewren: the SIM needs its PIN (set PAGEWREN_PIN) (-30)\n"},
+      {"silent phone", {"--profile", "silent"}, {}, 6, "pagewren: the phone did not answer"},
+  };
+  for (const Case& c : cases) {
+    Phone phone(c.phone_options);
+    ASSERT_TRUE(phone.WaitReady());
+    const Outcome outcome = RunPagewren(With(phone, {"identify"}), "", c.environment);
+    EXPECT_EQ(outcome.status, c.status) << c.what << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << c.what << ": " << outcome.err;
+    EXPECT_EQ(Count(outcome.err, "\n"), 1) << c.what;
+    EXPECT_EQ(outcome.out, "") << c.what;
+  }
+  const Outcome missing = RunPagewren({"--port", "/nonexistent/ttyUSB9", "identify"});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.err, "pagewren: the port could not be opened (-2)\n");
+  const Outcome none = RunPagewren({"identify"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.err.find("PAGEWREN_PORT"), std::string::npos) << none.err;
+}
+
+// The right PIN, with -v: the log shows the PIN command, never the PIN.
+TEST(Pagewren, MasksThePinInTheLog) {
+  Phone phone({"--pin", "2468"});
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome outcome = RunPagewren(With(phone, {"-v", "identify"}), "", {"PAGEWREN_PIN=2468"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("AT+CPIN="), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find("2468"), std::string::npos) << outcome.err;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The program's commands. Each runs on a driver that is connected (or, for encode and time,
+// that needs no phone) and prints through `out`; a failure says what went wrong.
+#pragma once
+#include <map>
+#include <string>
+
+#include "driver/mobile.h"
+#include "tools/cli/failure.h"
+#include "tools/cli/output.h"
+
+namespace cli {
+
+// Everything the command line gave a command.
+struct Request {
+  std::string number;   // a phone number
+  std::string text;     // message text; "-" or empty: standard input
+  std::string file;     // ringtone or picture file
+  std::string ringtone_kind = "nokia";  // --kind
+  std::string logo_kind = "nokia-picture";
+  std::string storage;  // --storage; empty: the phone's current one
+  std::string name;     // phone-book name
+  std::string command;  // at: the raw AT command
+  std::string digits;   // dtmf
+  std::string server;   // time
+  int server_port = 0;
+  int index = 0;
+  // Seconds: each command its own, since the options share this record.
+  int report_wait = 120;
+  int call_timeout = 30;
+  int at_timeout = 10;
+  bool flash = false;
+  bool autoshow = false;
+  bool report = false;
+  bool delete_after = false;  // inbox --delete
+  bool join = false;          // watch --join
+};
+
+Failure Identify(CMobile& m, const Request& q, const Output& out);
+Failure Send(CMobile& m, const Request& q, const Output& out);
+Failure Encode(CMobile& m, const Request& q, const Output& out);
+Failure Inbox(CMobile& m, const Request& q, const Output& out);
+Failure Read(CMobile& m, const Request& q, const Output& out);
+Failure Delete(CMobile& m, const Request& q, const Output& out);
+Failure Watch(CMobile& m, const Request& q, const Output& out);
+Failure PhonebookList(CMobile& m, const Request& q, const Output& out);
+Failure PhonebookAdd(CMobile& m, const Request& q, const Output& out);
+Failure PhonebookDelete(CMobile& m, const Request& q, const Output& out);
+Failure Call(CMobile& m, const Request& q, const Output& out);
+Failure Answer(CMobile& m, const Request& q, const Output& out);
+Failure Hangup(CMobile& m, const Request& q, const Output& out);
+Failure Dtmf(CMobile& m, const Request& q, const Output& out);
+Failure Ringtone(CMobile& m, const Request& q, const Output& out);
+Failure Logo(CMobile& m, const Request& q, const Output& out);
+Failure Time(CMobile& m, const Request& q, const Output& out);
+Failure At(CMobile& m, const Request& q, const Output& out);
+
+// --kind names of ringtones and logos, with their Codes.
+const std::map<std::string, int>& RingtoneKinds();
+const std::map<std::string, int>& LogoKinds();
+
+// The failure the driver's last error describes.
+Failure LastFailure(const CMobile& m);
+
+}  // namespace cli

@@ -1,0 +1,102 @@
+// phonebook, calls, ringtones and logos.
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "link/result_codes.h"
+#include "tools/cli/commands.h"
+
+namespace cli {
+namespace {
+
+Failure Done(CMobile& m, int result) {
+  return result == 1 ? Failure{rc::kOk, ""} : LastFailure(m);
+}
+
+Failure UsePhonebook(CMobile& m, const std::string& storage) {
+  if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
+  return LastFailure(m);
+}
+
+// What the driver takes for a ringtone file: a MIDI file by its name, a ringtone text as the
+// text itself. The driver would take a text file by its name only when it has no line breaks,
+// and text files end with one.
+std::string RingtoneOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.compare(0, 4, "MThd") == 0) return file;
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+const std::map<std::string, int>& RingtoneKinds() {
+  static const std::map<std::string, int> kinds = {
+      {"nokia", 2001}, {"siemens", 2011}, {"alcatel", 2021}, {"motorola", 2031}, {"ems", 2041}};
+  return kinds;
+}
+
+const std::map<std::string, int>& LogoKinds() {
+  static const std::map<std::string, int> kinds = {
+      {"nokia-cli", 1001}, {"nokia-operator", 1002}, {"nokia-screensaver", 1003},
+      {"nokia-picture", 1004}, {"siemens", 1011}, {"alcatel", 1021}, {"ems", 1041}};
+  return kinds;
+}
+
+Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
+  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  const int capacity = m.PBGetCapacity();
+  const int count = m.PBGetCount();
+  if (capacity < 0 || count < 0) return LastFailure(m);
+  std::vector<Record> records;
+  for (int index = 1; index <= capacity && static_cast<int>(records.size()) < count; ++index) {
+    if (m.PBRead(index) != 1) return LastFailure(m);
+    if (m.pb_last_read_phone.empty() && m.pb_last_read_name.empty()) continue;
+    records.push_back({Number("index", index), Text("number", m.pb_last_read_phone),
+                       Text("name", m.pb_last_read_name)});
+  }
+  out.Table(records);
+  return {rc::kOk, ""};
+}
+
+Failure PhonebookAdd(CMobile& m, const Request& q, const Output&) {
+  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  return Done(m, m.PBSave(q.index, q.number, q.name));
+}
+
+Failure PhonebookDelete(CMobile& m, const Request& q, const Output&) {
+  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  return Done(m, m.PBDelete(q.index));
+}
+
+Failure Call(CMobile& m, const Request& q, const Output& out) {
+  if (m.CallDial(q.number, q.call_timeout) != 1) return LastFailure(m);
+  out.Line({Text("event", "answered"), Text("phone", q.number)}, "answered");
+  return {rc::kOk, ""};
+}
+
+Failure Answer(CMobile& m, const Request&, const Output&) { return Done(m, m.CallAnswer()); }
+Failure Hangup(CMobile& m, const Request&, const Output&) { return Done(m, m.CallHangup()); }
+Failure Dtmf(CMobile& m, const Request& q, const Output&) {
+  return Done(m, m.CallSendDTMF(q.digits));
+}
+
+Failure Ringtone(CMobile& m, const Request& q, const Output& out) {
+  const int reference =
+      m.RingtoneSend(q.number, RingtoneOf(q.file), RingtoneKinds().at(q.ringtone_kind));
+  if (reference == -1) return LastFailure(m);
+  out.Line({Text("event", "sent"), Number("reference", reference)},
+           "reference " + std::to_string(reference));
+  return {rc::kOk, ""};
+}
+
+Failure Logo(CMobile& m, const Request& q, const Output& out) {
+  const int reference = m.LogoSend(q.number, q.file, LogoKinds().at(q.logo_kind));
+  if (reference == -1) return LastFailure(m);
+  out.Line({Text("event", "sent"), Number("reference", reference)},
+           "reference " + std::to_string(reference));
+  return {rc::kOk, ""};
+}
+
+}  // namespace cli

@@ -1,0 +1,68 @@
+#include "tools/cli/session.h"
+
+#include <cstdlib>
+
+#include "link/result_codes.h"
+#include "tools/cli/console.h"
+
+namespace cli {
+namespace {
+
+// A path names a port number the program keeps for itself (the highest one), so that a
+// PAGEWREN_COM<n> the user set for another port stays as it is.
+constexpr int kPortForPath = 63;
+
+// What the SIM says it waits for. The driver's Connect sends the PIN without judging the answer
+// and succeeds whatever the SIM then says; a user must hear of a wrong or missing PIN.
+int SimState(CMobile& m, bool pin_given) {
+  const std::string answer = m.Command("AT+CPIN?", "", 5000);
+  if (answer.find("READY") != std::string::npos) return rc::kOk;
+  if (answer.find("SIM PIN2") != std::string::npos) return rc::kPin2Required;
+  if (answer.find("SIM PUK2") != std::string::npos) return rc::kPuk2Required;
+  if (answer.find("SIM PIN") != std::string::npos)
+    return pin_given ? rc::kWrongPassword : rc::kPinRequired;
+  if (answer.find("SIM PUK") != std::string::npos) return rc::kPukRequired;
+  // A phone that cannot say (no such command) is taken as ready; a missing or failed SIM is not.
+  if (m.CheckAnswer(answer) != 1 && (m.last_error == rc::kNoSim || m.last_error == rc::kSimFailure))
+    return m.last_error;
+  return rc::kOk;
+}
+
+}  // namespace
+
+Session::Session(const Settings& settings) : settings_(settings) {
+  if (settings.verbose) log_.Start();
+  Apply(settings, mobile_);
+}
+
+Session::~Session() {
+  if (mobile_.CheckConnection() != 0) mobile_.Disconnect();
+}
+
+Failure Session::Connect() {
+  if (!settings_.infrared) {
+    if (settings_.port.empty())
+      return {rc::kBadArgument, "no port: give --port PORT or set PAGEWREN_PORT"};
+    int number = 0;
+    if (!SelectPort(settings_.port, kPortForPath, &number))
+      return {rc::kBadArgument, "not a serial port here: " + settings_.port};
+    mobile_.ComNumber = number;
+  }
+  const char* pin = std::getenv("PAGEWREN_PIN");
+  mobile_.InitPIN = pin ? pin : "";
+  if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
+  int state = SimState(mobile_, pin != nullptr);
+  std::string asked;
+  if (state == rc::kPinRequired && IsTerminal(stdin) && PromptSecret("PIN: ", &asked) &&
+      !asked.empty()) {
+    mobile_.Disconnect();
+    mobile_.InitPIN = asked;
+    if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
+    state = SimState(mobile_, true);
+  }
+  mobile_.InitPIN.clear();  // kept no longer than needed
+  FlushLog();
+  return {state, ""};
+}
+
+}  // namespace cli

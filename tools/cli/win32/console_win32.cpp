@@ -1,0 +1,109 @@
+// The Windows console: arguments from the wide command line, the console in code page 65001.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "tools/cli/console.h"
+#include "tools/cli/port_name.h"
+
+namespace cli {
+namespace {
+
+volatile LONG g_interrupted = 0;
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  InterlockedExchange(&g_interrupted, 1);
+  return TRUE;  // the program ends itself, closing the port
+}
+
+std::string Utf8(const wchar_t* text, int length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(size > 0 ? size : 0, '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+class ConsoleInput {
+ public:
+  ConsoleInput()
+      : handle_(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr)) {}
+  ~ConsoleInput() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  ConsoleInput(const ConsoleInput&) = delete;
+  ConsoleInput& operator=(const ConsoleInput&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int count = 0;
+  std::unique_ptr<LPWSTR, LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!wide) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide.get()[i], -1).c_str());
+  return arguments;
+}
+
+void PrepareConsole() {
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+  _setmode(_fileno(stdin), _O_BINARY);
+}
+
+bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+bool PromptSecret(const std::string& prompt, std::string* secret) {
+  ConsoleInput input;
+  DWORD mode = 0;
+  if (input.get() == INVALID_HANDLE_VALUE || !GetConsoleMode(input.get(), &mode)) return false;
+  std::fputs(prompt.c_str(), stderr);
+  std::fflush(stderr);
+  SetConsoleMode(input.get(), mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  std::wstring line;
+  wchar_t c;
+  DWORD got = 0;
+  while (ReadConsoleW(input.get(), &c, 1, &got, nullptr) && got == 1 && c != L'\n')
+    if (c != L'\r') line += c;
+  SetConsoleMode(input.get(), mode);
+  std::fputs("\n", stderr);
+  *secret = Utf8(line.c_str(), static_cast<int>(line.size()));
+  return true;
+}
+
+void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+bool Interrupted() { return InterlockedCompareExchange(&g_interrupted, 0, 0) != 0; }
+
+bool SelectPort(const std::string& port, int, int* number) {
+  const int com = ComPortNumber(port);
+  if (com == 0) return false;
+  *number = com;
+  return true;
+}
+
+std::string PrivateTemporaryFile() {
+  std::string folder(MAX_PATH + 1, '\0');
+  const DWORD length = GetTempPathA(static_cast<DWORD>(folder.size()), &folder[0]);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::string path(MAX_PATH + 1, '\0');  // the size GetTempFileNameA writes into
+  if (GetTempFileNameA(folder.c_str(), "pwn", 0, &path[0]) == 0) return {};
+  return path.c_str();
+}
+
+void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+
+}  // namespace cli
