@@ -25,7 +25,8 @@ char TypeLetter(const std::string& idl_type) {
   return idl_type == "long" ? 'I' : idl_type == "BSTR" ? 'S' : idl_type == "void" ? 'V' : '?';
 }
 
-// The members of _DPagewren as the type library declares them, by DISPID.
+// The members of _DPagewren as the type library declares them, by DISPID. A property is a
+// propget/propput pair on one DISPID; it is listed once, by its propget, and must have both.
 std::map<int, IdlMember> IdlDispatchMembers() {
   std::ifstream in(PW_CONTROL_IDL);
   std::stringstream text;
@@ -35,19 +36,31 @@ std::map<int, IdlMember> IdlDispatchMembers() {
   std::size_t end = idl.find("dispinterface _DPagewrenEvents");
   EXPECT_NE(begin, std::string::npos);
   idl = idl.substr(begin, end - begin);
+  // Help strings may hold brackets and parentheses of their own.
+  idl = std::regex_replace(idl, std::regex(R"(,\s*helpstring\(\s*"[^"]*"\s*\))"), "");
   std::map<int, IdlMember> members;
-  std::regex line(R"(\[id\((-?\d+)\)\] (\w+) (\w+)(\(([^)]*)\))?;)");
+  std::map<int, std::string> puts;
+  std::regex line(R"(\[id\((-?\d+)\)(, (propget|propput))?\]\s*(\w+) (\w+)\(([^)]*)\);)");
   for (std::sregex_iterator it(idl.begin(), idl.end(), line), last; it != last; ++it) {
     const std::smatch& m = *it;
-    IdlMember member{m[3], TypeLetter(m[2]), "-"};
-    if (m[4].matched) {
+    const int dispid = std::stoi(m[1]);
+    if (m[3] == "propput") {
+      EXPECT_TRUE(puts.emplace(dispid, m[5]).second) << "propput " << dispid << " twice";
+      continue;
+    }
+    IdlMember member{m[5], TypeLetter(m[4]), "-"};
+    if (m[3] != "propget") {
       member.params.clear();
       std::regex param(R"((\w+) \w+)");
-      std::string list = m[5];
+      std::string list = m[6];
       for (std::sregex_iterator p(list.begin(), list.end(), param), none; p != none; ++p)
         member.params += TypeLetter((*p)[1]);
     }
-    EXPECT_TRUE(members.emplace(std::stoi(m[1]), member).second) << "DISPID " << m[1] << " twice";
+    EXPECT_TRUE(members.emplace(dispid, member).second) << "DISPID " << dispid << " twice";
+  }
+  for (const auto& [dispid, name] : puts) {
+    EXPECT_EQ(members.count(dispid), 1u) << "propput " << name << " without its propget";
+    if (members.count(dispid)) EXPECT_EQ(members[dispid].name, name);
   }
   return members;
 }
