@@ -4,48 +4,20 @@
 #include <array>
 #include <cstdint>
 
+#include "codec/gsm7_alphabet.h"
 #include "codec/sms_codec.h"
 #include "platform/codepage.h"
 
 namespace {
 
-constexpr char16_t kEscape = 0x1B;
-
-const char16_t kDefaultAlphabet[128] = {
-    u'@',    u'\u00A3', u'$',    u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC',
-    u'\u00F2', u'\u00C7', u'\n', u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5',
-    u'\u0394', u'_',    u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8',
-    u'\u03A3', u'\u0398', u'\u039E', kEscape, u'\u00C6', u'\u00E6', u'\u00DF', u'\u00C9',
-    u' ',    u'!',      u'"',    u'#',      u'\u00A4', u'%',      u'&',      u'\'',
-    u'(',    u')',      u'*',    u'+',      u',',      u'-',      u'.',      u'/',
-    u'0',    u'1',      u'2',    u'3',      u'4',      u'5',      u'6',      u'7',
-    u'8',    u'9',      u':',    u';',      u'<',      u'=',      u'>',      u'?',
-    u'\u00A1', u'A',    u'B',    u'C',      u'D',      u'E',      u'F',      u'G',
-    u'H',    u'I',      u'J',    u'K',      u'L',      u'M',      u'N',      u'O',
-    u'P',    u'Q',      u'R',    u'S',      u'T',      u'U',      u'V',      u'W',
-    u'X',    u'Y',      u'Z',    u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7',
-    u'\u00BF', u'a',    u'b',    u'c',      u'd',      u'e',      u'f',      u'g',
-    u'h',    u'i',      u'j',    u'k',      u'l',      u'm',      u'n',      u'o',
-    u'p',    u'q',      u'r',    u's',      u't',      u'u',      u'v',      u'w',
-    u'x',    u'y',      u'z',    u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0',
-};
+using gsm7::kDefaultAlphabet;
 
 // The character an escaped code stands for, 0 when the extension table has none.
-char16_t Extension(unsigned code) {
-  switch (code) {
-    case 0x0A: return u'\f';  // page break
-    case 0x14: return u'^';
-    case 0x1B: return u' ';   // the escape to a further table, which is shown as a space
-    case 0x28: return u'{';
-    case 0x29: return u'}';
-    case 0x2F: return u'\\';
-    case 0x3C: return u'[';
-    case 0x3D: return u'~';
-    case 0x3E: return u']';
-    case 0x40: return u'|';
-    case 0x65: return u'\u20AC';
-    default: return 0;
-  }
+char16_t ExtendedCharacter(unsigned code) {
+  if (code == gsm7::kEscapeCode) return u' ';  // the escape to a further table shows as a space
+  for (const gsm7::Extension& e : gsm7::kExtensions)
+    if (e.code == code) return e.character;
+  return 0;
 }
 
 constexpr std::array<int8_t, 256> MakeDigitValues() {
@@ -91,10 +63,10 @@ std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::si
     bits >>= 7;
     held -= 7;
     if (escaped) {
-      const char16_t extended = Extension(code);
+      const char16_t extended = ExtendedCharacter(code);
       text.push_back(extended ? extended : kDefaultAlphabet[code]);
       escaped = false;
-    } else if (kDefaultAlphabet[code] == kEscape) {
+    } else if (code == gsm7::kEscapeCode) {
       escaped = true;  // an escape with nothing after it shows nothing
     } else {
       text.push_back(kDefaultAlphabet[code]);
