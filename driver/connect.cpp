@@ -24,6 +24,9 @@ int CMobile::Connect() {
     last_error = connection.Status();
     return -1;
   }
+  // Each link starts with an empty store of unsolicited lines: the scan starts at its beginning,
+  // or a message of the new link would sit before where the old one's scan stopped, unseen.
+  scan.message = scan.report = scan.call = 0;
   if (connection.Serial()) connection.serial.SetDtrRts(control_lines);
   if (Initialize() != 1) {
     connection.Disconnect();

@@ -173,6 +173,7 @@ void CheckEvents(const std::string& phone_control) {
   sink.events.clear();
   sink.on_event = [&] { CallMethod(control.get(), L"Disconnect", nullptr, 0, disconnected.get()); };
   TellPhone(phone_control, "sms-direct +4917066666 goodbye");
+  PumpFor(1000);  // the timer is off: the poll below must find the message already there
   PostMessageW(window, 9000, 0, 0);
   WaitForEvents(sink, 1, 2000);
   sink.on_event = nullptr;
@@ -201,11 +202,12 @@ void CheckEvents(const std::string& phone_control) {
     released = true;
   };
   TellPhone(phone_control, "sms-direct +4917077777 last words");
+  PumpFor(1000);
   PostMessageW(window, 9000, 0, 0);
   WaitForEvents(sink, 1, 2000);
   PumpFor(300);  // whatever the control had still queued runs against a released control
   Check("a NewMsg handler may release the control", released && sink.events.size() == 1,
-        Joined(sink.events));
+        "Connect " + std::to_string(V_I4(connected.get())) + " " + Joined(sink.events));
   if (!released) {
     point->Unadvise(cookie);
     DestroyWindow(form);
