@@ -350,4 +350,19 @@ TEST(ExpandCnmiRanges, WritesEveryRangeOutInFull) {
   }
 }
 
+TEST_F(ConnectTest, AMessageOfTheNextLinkIsSeenAfterADisconnect) {
+  // "Hello" from +491701234567, handed over directly; the scan had passed one on the old link.
+  const std::string cmt = "\r\n+CMT: ,24\r\n07919471101032F4040C9194711032547600004211213100004005"
+                          "C8329BFD06\r\n";
+  ASSERT_EQ(mobile_.Connect(), 1);
+  phone_.line().Feed(cmt);
+  ASSERT_EQ(mobile_.CheckUnsolicited(), 9001);
+  ASSERT_EQ(mobile_.Disconnect(), 1);
+  ASSERT_EQ(mobile_.Connect(), 1);
+  mobile_.new_message = {};
+  phone_.line().Feed(cmt);
+  EXPECT_EQ(mobile_.CheckUnsolicited(), 9001);
+  EXPECT_EQ(mobile_.new_message.text, "Hello");
+}
+
 }  // namespace
