@@ -5,7 +5,7 @@
 #include "codec/kinds.h"
 #include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 constexpr std::size_t kMaxUserData = 140;

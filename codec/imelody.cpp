@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codec/melody_text.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

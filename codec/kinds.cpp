@@ -3,7 +3,7 @@
 
 #include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

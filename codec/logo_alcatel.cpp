@@ -4,7 +4,7 @@
 #include "codec/logo_images.h"
 #include "codec/picture.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 constexpr std::size_t kMaxNameLength = 15;

@@ -3,7 +3,7 @@
 #include "codec/logo_images.h"
 #include "codec/picture.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 constexpr uint32_t kFileHeaderOctets = 14;

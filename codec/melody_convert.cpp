@@ -4,7 +4,7 @@
 #include "codec/melody_text.h"
 #include "codec/motorola_melody.h"
 #include "codec/rtttl.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 using namespace ringtone_kind;
 

@@ -1,7 +1,7 @@
 #include "codec/melody_text.h"
 
 #include "codec/midi_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace melody_text {
 

@@ -2,7 +2,7 @@
 
 #include "codec/midi_file.h"
 #include "codec/midi_track.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "codec/midi_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

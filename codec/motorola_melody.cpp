@@ -1,7 +1,7 @@
 #include "codec/motorola_melody.h"
 
 #include "codec/melody_text.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

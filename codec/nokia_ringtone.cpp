@@ -6,7 +6,7 @@
 #include "codec/melody_text.h"
 #include "codec/rtttl.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "codec/picture_readers.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

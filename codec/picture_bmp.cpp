@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/picture_readers.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "codec/gsm7_decode.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

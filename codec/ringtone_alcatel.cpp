@@ -1,7 +1,7 @@
 // Alcatel ringtones (kind 2021): the iMelody text itself is the object, header lines and line
 // ends included, without a title.
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 int CSmsCodec::EncodeAlcatelRingtone() {
   user_data = EncodeOctets(ringtone);

@@ -1,7 +1,7 @@
 // EMS ringtones (kind 2041): the iMelody text as one user defined sound element.
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 // User data of one message: the header length octet, the element's identifier, length and

@@ -3,7 +3,7 @@
 
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 // More than the longest list of messages carries, even without headers; a larger file is

@@ -1,7 +1,7 @@
 #include "codec/rtttl.h"
 
 #include "codec/melody_text.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 using melody_text::ReadDecimal;
 

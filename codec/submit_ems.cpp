@@ -2,7 +2,7 @@
 // message (Code 2), the EMS kinds in framing_ems.cpp.
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

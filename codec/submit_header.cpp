@@ -4,7 +4,7 @@
 
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
 #include "codec/submit_user_text.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

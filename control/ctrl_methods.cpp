@@ -3,7 +3,7 @@
 #include "control/host_text.h"
 #include "control/pagewren_ctrl.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 int32_t CPagewrenCtrl::Connect() {
   const int32_t result = mobile_.Connect();

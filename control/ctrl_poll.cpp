@@ -1,19 +1,14 @@
 // The poll: the driver's unsolicited scan turned into the control's events.
+#include "base/scan_events.h"
 #include "control/host_text.h"
 #include "control/pagewren_ctrl.h"
 #include "link/log_file.h"
-
-namespace {
-constexpr int kNewMessage = 9001;
-constexpr int kNewReport = 9002;
-constexpr int kIncomingCall = 9003;
-}  // namespace
 
 void CPagewrenCtrl::Poll() {
   // The scan has cleared the busy flag when it reports an event, so a handler may call methods;
   // those may overwrite the driver's event fields, hence the copies.
   switch (mobile_.CheckUnsolicited()) {
-    case kNewMessage: {
+    case scan_event::kNewMessage: {
       const CMobile::NewMessage m = mobile_.new_message;
       if (site_)
         site_->FireNewMsg(m.index, FromLocalText(m.phone), FromMessageText(m.text),
@@ -22,7 +17,7 @@ void CPagewrenCtrl::Poll() {
                              m.text.c_str(), m.time.c_str(), m.code);
       break;
     }
-    case kNewReport: {
+    case scan_event::kNewReport: {
       const CMobile::NewReport r = mobile_.new_report;
       if (site_)
         site_->FireNewReport(r.index, FromLocalText(r.phone), FromLocalText(r.time), r.delivery);
@@ -30,7 +25,7 @@ void CPagewrenCtrl::Poll() {
                              r.time.c_str(), r.delivery);
       break;
     }
-    case kIncomingCall: {
+    case scan_event::kIncomingCall: {
       const std::string caller = mobile_.incoming_caller;
       if (site_) site_->FireNewIncommingCall(FromLocalText(caller));
       DiagnosticLog().Format("Event-NewIncommingCall:%s", caller.c_str());

@@ -5,7 +5,7 @@
 
 #include "driver/mobile.h"
 #include "link/answer_lines.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/codepage.h"
 
 int CMobile::Connect() {

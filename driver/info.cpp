@@ -3,7 +3,7 @@
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

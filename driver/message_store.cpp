@@ -6,7 +6,7 @@
 #include "driver/operation_frame.h"
 #include "driver/received_pdu.h"
 #include "link/answer_lines.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 
 std::string CMobile::SMSGetStorage() {

@@ -6,7 +6,7 @@
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

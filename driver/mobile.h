@@ -175,8 +175,8 @@ class CMobile {
   // whose place is always 0) and writes the codec's parts, each a raw chunk in hex.
   int SiemensDownload(int code, int index);
 
-  // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, 9001 a
-  // new message, 9002 a delivery report, 9003 an incoming call (the event fields below).
+  // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, or the
+  // scan_event found (a new message, a delivery report, an incoming call; fields below).
   int CheckUnsolicited();
 
   struct LastReadMessage {

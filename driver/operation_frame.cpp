@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "driver/mobile.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 OperationFrame::OperationFrame(CMobile& mobile) : mobile_(mobile), owned_(false) {
   if (mobile_.WaitIdle()) {

@@ -2,7 +2,7 @@
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 std::string CMobile::QueryPhonebookStorage() {
   last_error = rc::kOk;

@@ -8,7 +8,7 @@
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 #include "platform/socket_library.h"
 #include "platform/udp_socket.h"

@@ -7,7 +7,7 @@
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "driver/mobile.h"
 #include "driver/received_pdu.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
+#include "base/scan_events.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
@@ -154,7 +155,7 @@ void TakeNewReport(CMobile& m) {
 }
 
 // Tries the first announcement that is due. Its message is read only from the memory it was
-// announced in. Returns the event (9001, 9002), or 0.
+// announced in. Returns the scan event (a new message or report), or 0.
 int ReadPending(CMobile& m) {
   std::vector<CMobile::PendingRead>& pending = m.pending_reads;
   const uint32_t now = platform::TickCount();
@@ -190,11 +191,11 @@ int ReadPending(CMobile& m) {
       m.connection.SendCommand("AT+CMGD=" + std::to_string(p.index) + "\r", "", 5000);
     if (kind.report) {
       TakeNewReport(m);
-      event = 9002;
+      event = scan_event::kNewReport;
     } else {
       TakeNewMessage(m);
       DiagnosticLog().WriteStamped("NEW Message");
-      event = 9001;
+      event = scan_event::kNewMessage;
     }
   }
   if (m.message_storage != previous && !previous.empty()) m.SetMessageStorage(previous);
@@ -319,14 +320,14 @@ int Scan(CMobile& m) {
   if (direct_message != std::string::npos && ReadDirect(m, kMessages, input, direct_message) &&
       !HeldForJoining(m, "", 0)) {
     TakeNewMessage(m);
-    return 9001;
+    return scan_event::kNewMessage;
   }
-  if (GiveOutJoined(m)) return 9001;
+  if (GiveOutJoined(m)) return scan_event::kNewMessage;
   if (direct_report != std::string::npos && ReadDirect(m, kReports, input, direct_report)) {
     TakeNewReport(m);
-    return 9002;
+    return scan_event::kNewReport;
   }
-  if (IncomingCall(m, input)) return 9003;
+  if (IncomingCall(m, input)) return scan_event::kIncomingCall;
   TrimInput(m);
   return 1;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 
 namespace {

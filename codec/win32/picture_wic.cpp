@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codec/picture_readers.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 using Microsoft::WRL::ComPtr;
 

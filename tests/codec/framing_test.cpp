@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "codec/logo_images.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "logo_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Codes sharing a kind build the same PDUs, and that a Code of no table builds nothing.
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "logo_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "codec/melody_convert.h"
 #include "codec/midi_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "melody_test_support.h"
 
 using melody_test::Element;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "codec/motorola_melody.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "melody_test_support.h"
 
 using melody_test::Element;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "codec/midi_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "melody_test_support.h"
 
 using melody_test::Bytes;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "codec/nokia_ringtone.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "logo_test_support.h"
 
 namespace {

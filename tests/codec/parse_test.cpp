@@ -4,7 +4,7 @@
 
 #include "codec/received_message.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

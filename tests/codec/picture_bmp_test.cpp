@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec/picture_readers.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/codec/picture_art.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/codec/picture_art.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "logo_test_support.h"
 #include "melody_test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include "control/methods.h"
 #include "control/pagewren_ctrl.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/codec/melody_test_support.h"
 #include "tests/control/control_fixture.h"
 #include "tests/driver/scripted_phone.h"

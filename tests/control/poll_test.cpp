@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "control/pagewren_ctrl.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/control/control_fixture.h"
 #include "tests/driver/scripted_phone.h"
 

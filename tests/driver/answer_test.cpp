@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/mobile.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/pump.h"
 #include "tests/driver/scripted_phone.h"
 

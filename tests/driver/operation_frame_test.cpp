@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/pump.h"
 #include "tests/driver/scripted_phone.h"
 

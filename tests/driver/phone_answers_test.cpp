@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/command_channel.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {

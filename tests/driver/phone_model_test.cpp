@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/mobile.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/support/virtual_clock.h"
 
 namespace {

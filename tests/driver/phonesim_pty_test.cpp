@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/mobile.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/driver/phonesim_process.h"
 
 namespace {

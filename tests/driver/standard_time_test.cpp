@@ -11,7 +11,7 @@
 
 #include "driver/mobile.h"
 #include "link/log_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/support/loopback_time_server.h"
 #include "tests/support/virtual_clock.h"
 

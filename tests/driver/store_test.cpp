@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {

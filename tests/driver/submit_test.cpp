@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
 #include "tests/support/simulated_phone.h"

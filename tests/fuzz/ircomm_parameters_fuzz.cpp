@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/ir_comm.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/support/fake_irda.h"
 #include "tests/support/virtual_clock.h"
 

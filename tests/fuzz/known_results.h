@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 inline bool IsKnownResult(int code) {
   static const std::initializer_list<int> kCodes = {

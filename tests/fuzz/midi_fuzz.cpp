@@ -6,7 +6,7 @@
 #include <string>
 
 #include "codec/midi_file.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

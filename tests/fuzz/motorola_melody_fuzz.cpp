@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec/motorola_melody.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

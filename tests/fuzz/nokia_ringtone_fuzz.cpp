@@ -6,7 +6,7 @@
 #include <string>
 
 #include "codec/nokia_ringtone.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace {
 // Command, song and pattern headers with a 15-character name, then 254 instructions of 12 bits

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "codec/melody_convert.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/fuzz/known_results.h"
 
 namespace {

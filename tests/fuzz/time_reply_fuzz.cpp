@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/mobile.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/support/loopback_time_server.h"
 #include "tests/support/virtual_clock.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tests/support/fake_serial.h"
 #include "tests/support/virtual_clock.h"
 

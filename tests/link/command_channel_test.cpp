@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/com_port.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/pump.h"
 #include "tests/support/fake_serial.h"
 #include "tests/support/fake_transport.h"

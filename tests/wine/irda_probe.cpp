@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "link/ir_comm.h"
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 int main() {
   CIrComm ir;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/failure.h"

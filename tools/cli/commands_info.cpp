@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tools/cli/commands.h"
 
 namespace cli {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"

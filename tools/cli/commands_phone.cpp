@@ -3,7 +3,7 @@
 #include <iterator>
 #include <map>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tools/cli/commands.h"
 
 namespace cli {

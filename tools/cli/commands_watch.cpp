@@ -1,5 +1,5 @@
 // watch: new messages, delivery reports and calls as they come, until interrupted.
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "platform/clock.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/concatenation.h"

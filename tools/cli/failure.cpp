@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 
 namespace cli {
 namespace {

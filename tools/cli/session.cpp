@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "link/result_codes.h"
+#include "base/result_codes.h"
 #include "tools/cli/console.h"
 
 namespace cli {
