@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/message_defaults.h"
 #include "codec/mono_bitmap.h"
 #include "codec/received_message.h"
 
@@ -109,13 +110,13 @@ class CSmsCodec {
   std::string logo_file;  // picture file name
   int code = 0;           // message kind (the Code argument)
   int mode = MODE_SEND;
-  int need_report = 1;    // ask for a status report (last part only)
-  int validity = 10080;   // minutes; 0 or below: no validity period
+  int need_report = message_defaults::kNeedReport;  // ask for a status report (last part only)
+  int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   // Windows code page numbers; 0 or below is the system's ANSI code page.
   int encode_code_page = 0;
   int decode_code_page = 0;
-  int mcc = 460;
-  int mnc = 0;
+  int mcc = message_defaults::kMobileMcc;
+  int mnc = message_defaults::kMobileMnc;
 
   // PDU list: parts 0 to part_count - 1, in hex text. Entries past the count are stale.
   int part_count = 0;

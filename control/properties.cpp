@@ -5,6 +5,9 @@ constexpr auto I = CHostValue::kNumber;
 constexpr auto S = CHostValue::kText;
 }  // namespace
 
+// The one list of the control's properties, with the values a fresh control starts with. These
+// differ from the driver's own starting values on purpose (a control is set up for a serial
+// cable and a two-day validity); the control puts each one to the driver when it is created.
 const std::vector<CPropertyInfo>& Properties() {
   static const std::vector<CPropertyInfo> table = {
       {kSMSLastReadPhone, "SMSLastReadPhone", S, 0, nullptr, nullptr},

@@ -1,5 +1,6 @@
 // Call forwarding: registering, querying and erasing it for a reason and a class of calls.
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"

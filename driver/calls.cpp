@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"

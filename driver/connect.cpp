@@ -1,6 +1,7 @@
 // Opening and closing the link, and supervising it: Connect, Disconnect, CheckConnection and the
 // serial control lines.
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"

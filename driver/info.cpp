@@ -1,6 +1,7 @@
 // What the driver reads from the phone and the network: identity, firmware, battery, signal,
 // operator, clock and service centre; and the raw command pass-through.
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"

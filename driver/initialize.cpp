@@ -2,7 +2,7 @@
 // enter the PIN, learn its identity, insist on PDU mode, and choose new-message reporting and a
 // character set from what the phone offers.
 #include "driver/mobile.h"
-#include "driver/operation_frame.h"
+#include "driver/command_text.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"

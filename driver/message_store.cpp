@@ -3,7 +3,9 @@
 #include <tuple>
 
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
+#include "driver/queries.h"
 #include "driver/received_pdu.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"

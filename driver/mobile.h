@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/message_defaults.h"
 #include "codec/sms_codec.h"
 #include "driver/message_join.h"
 #include "link/connection.h"
@@ -235,13 +236,13 @@ class CMobile {
   int SMSSendTimeout = 20;     // seconds
   int SMSSendDelayTime = 3;    // seconds
   int SMSSendTryTimes = 3;
-  int SMSSendValidity = 10080; // minutes
-  int SMSSendNeedReport = 1;
+  int SMSSendValidity = message_defaults::kValidityMinutes;
+  int SMSSendNeedReport = message_defaults::kNeedReport;
   int ConnectionMode = 0;      // 0 infrared, 1 serial
   int ComBaudrate = 9600;
   int ComNumber = 1;
-  int MobileMCC = 460;
-  int MobileMNC = 0;
+  int MobileMCC = message_defaults::kMobileMcc;
+  int MobileMNC = message_defaults::kMobileMnc;
   int JoinParts = 0;     // 1: the parts of a long message make one NewMsg
   int JoinTimeout = 3600;  // seconds a part waits for the rest
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.

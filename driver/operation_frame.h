@@ -1,6 +1,5 @@
-// The frame every public driver operation runs in, and the small checks the operations share.
+// The frame every public driver operation runs in.
 #pragma once
-#include <string>
 
 class CMobile;
 
@@ -20,30 +19,3 @@ class OperationFrame {
   CMobile& mobile_;
   bool owned_;
 };
-
-inline bool Contains(const std::string& text, const char* what) {
-  return text.find(what) != std::string::npos;
-}
-
-// Where a host value stands inside an AT command.
-enum class AtField { kQuoted, kUnquoted };
-
-// False when the value holds a character that could end the command or chain another one to
-// it: CR, LF, Ctrl-Z, ESC or NUL anywhere, a double quote inside quotes, ";" outside them.
-bool SafeInCommand(const std::string& value, AtField where);
-
-// A command that carries one quoted value: AT+Cxxx="value" and CR.
-inline std::string QuotedCommand(const char* command, const std::string& value) {
-  return std::string(command) + "\"" + value + "\"\r";
-}
-
-// Seconds from a setting as milliseconds, kept within what a time-out can hold.
-int SettingMilliseconds(long long seconds);
-
-// The text with every blank removed (phone numbers are sent without them).
-std::string WithoutBlanks(const std::string& text);
-
-// The figure `offset` fields after `memory` in the answer to `query` (a memory list of name,
-// used, total, ...); -1 when `memory` is empty or not listed, or the answer failed.
-int MemoryFigure(CMobile& m, const std::string& memory, const char* query, const char* prefix,
-                 int offset);

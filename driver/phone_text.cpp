@@ -1,6 +1,6 @@
 // Names and numbers between local text and the character set the phone was switched to.
 #include "driver/mobile.h"
-#include "driver/operation_frame.h"
+#include "driver/command_text.h"
 
 namespace {
 bool IsUcs2Charset(const std::string& charset) { return charset == "UCS2" || charset == "HEX"; }

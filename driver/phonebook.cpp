@@ -1,6 +1,8 @@
 // The phone book: selecting the memory, its size, and reading, writing and erasing entries.
 #include "driver/mobile.h"
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
+#include "driver/queries.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
 

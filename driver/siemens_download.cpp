@@ -3,7 +3,7 @@
 #include "codec/kinds.h"
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
-#include "driver/operation_frame.h"
+#include "driver/command_text.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "driver/mobile.h"
-#include "driver/operation_frame.h"
+#include "driver/command_text.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"

@@ -28,12 +28,17 @@ def render(source, out_dir):
     (out_dir / (source.stem + ".html")).write_text(page, encoding="utf-8")
 
 
+# Pages for those who change Pagewren, not for its users: they stay out of the manual.
+DEVELOPER_PAGES = {"architecture"}
+
+
 def main():
     out_dir = pathlib.Path(sys.argv[1])
     out_dir.mkdir(parents=True, exist_ok=True)
     docs = pathlib.Path(__file__).resolve().parent.parent / "docs"
     for source in sorted(docs.glob("*.md")):
-        render(source, out_dir)
+        if source.stem not in DEVELOPER_PAGES:
+            render(source, out_dir)
     return 0
 
 

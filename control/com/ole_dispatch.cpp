@@ -9,7 +9,7 @@
 #include "control/com/pagewren_com.h"
 #include "control/com/type_info.h"
 #include "control/com/variant.h"
-#include "control/methods.h"
+#include "control/method_table.h"
 #include "control/properties.h"
 
 namespace {

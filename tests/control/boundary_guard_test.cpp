@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "control/methods.h"
+#include "control/method_table.h"
 #include "control/pagewren_ctrl.h"
 #include "tests/control/control_fixture.h"
 

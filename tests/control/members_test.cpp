@@ -5,7 +5,7 @@
 #include <regex>
 #include <sstream>
 
-#include "control/methods.h"
+#include "control/method_table.h"
 #include "control/pagewren_ctrl.h"
 #include "control/properties.h"
 #include "tests/control/control_fixture.h"
@@ -60,7 +60,9 @@ std::map<int, IdlMember> IdlDispatchMembers() {
   }
   for (const auto& [dispid, name] : puts) {
     EXPECT_EQ(members.count(dispid), 1u) << "propput " << name << " without its propget";
-    if (members.count(dispid)) EXPECT_EQ(members[dispid].name, name);
+    if (members.count(dispid)) {
+      EXPECT_EQ(members[dispid].name, name);
+    }
   }
   return members;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/methods.h"
+#include "control/method_table.h"
 #include "control/pagewren_ctrl.h"
 #include "base/result_codes.h"
 #include "tests/codec/melody_test_support.h"

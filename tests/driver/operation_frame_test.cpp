@@ -1,3 +1,4 @@
+#include "driver/command_text.h"
 #include "driver/operation_frame.h"
 
 #include <gtest/gtest.h>

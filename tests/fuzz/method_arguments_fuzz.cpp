@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/methods.h"
+#include "control/method_table.h"
 #include "control/pagewren_ctrl.h"
 #include "control/properties.h"
 #include "tests/fuzz/known_results.h"

@@ -1,4 +1,4 @@
-#include "control/methods.h"
+#include "control/method_table.h"
 
 #include "control/host_text.h"
 #include "control/pagewren_ctrl.h"
