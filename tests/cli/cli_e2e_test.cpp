@@ -150,7 +150,8 @@ std::vector<std::string> LongIncoming(const std::string& sender, const std::stri
 }
 
 // While watching: a message, a long one in parts (last part first), a delivery report and a
-// call, each one line; an interrupt ends it with status 0, leaving nothing behind.
+// call, each one line; an interrupt ends it with status 0, showing what came of a long message
+// still missing a part and leaving nothing behind.
 TEST(Pagewren, WatchesUntilInterrupted) {
   Phone phone;
   ASSERT_TRUE(phone.WaitReady());
@@ -168,6 +169,11 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   ASSERT_EQ(parts.size(), 3u);
   for (auto p = parts.rbegin(); p != parts.rend(); ++p) phone.Control("pdu " + *p);
   ASSERT_TRUE(watch.WaitForOutput("\"phone\":\"+4930333444\""));
+  // Another sender's long message with the same reference, whose second part never comes.
+  const std::string cut_short = "Nur der erste Teil kommt an, der zweite nie.";
+  const std::vector<std::string> halves = LongIncoming("+4930999000", cut_short, 0x42, 22);
+  ASSERT_EQ(halves.size(), 2u);
+  phone.Control("pdu " + halves[0]);
 
   phone.Control("report 77 +4930555666");
   ASSERT_TRUE(watch.WaitForOutput("\"event\":\"report\""));
@@ -184,6 +190,10 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   EXPECT_NE(outcome.out.find("\"text\":\"" + long_text + "\"}"), std::string::npos)
       << outcome.out;
   EXPECT_EQ(Count(outcome.out, "+4930333444"), 1);  // one line for the three parts
+  // What came of the message cut short is shown when the watch ends.
+  EXPECT_NE(outcome.out.find("\"phone\":\"+4930999000\""), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("\"text\":\"" + cut_short.substr(0, 22) + "\"}"), std::string::npos);
+  EXPECT_EQ(Count(outcome.out, "+4930999000"), 1);
   EXPECT_NE(outcome.out.find("\"reference\":77,\"phone\":\"+4930555666\""), std::string::npos);
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930777888\""), std::string::npos);
   EXPECT_NE(outcome.err.find("AT+CNMI"), std::string::npos);  // -v: the log, readable

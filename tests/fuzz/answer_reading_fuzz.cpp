@@ -8,6 +8,7 @@
 
 #include "driver/mobile.h"
 #include "link/command_channel.h"
+#include "tests/fuzz/phone_answers.h"
 #include "tests/support/fake_serial.h"
 #include "tests/support/virtual_clock.h"
 
@@ -21,13 +22,7 @@ bool KnownResult(int result) { return result == 1 || result == -1 || result > 1;
 // piece again and again); the first byte picks the operations' order.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::vector<std::string> pieces(1);
-  for (size_t i = 1; i < size; ++i) {
-    if (data[i] == 0xFF)
-      pieces.emplace_back();
-    else
-      pieces.back() += static_cast<char>(data[i]);
-  }
+  const std::vector<std::string> pieces = PhoneAnswers(data, size);
 
   testing_support::ScopedVirtualClock clock;
   testing_support::ScopedFakeSerial fake;

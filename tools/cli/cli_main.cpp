@@ -124,7 +124,10 @@ struct Program {
 
     CLI::App* watch = Add(&app, "watch", "new messages, delivery reports and calls as they "
                           "come, until interrupted", {Watch, true, true});
-    watch->add_flag("--join", q.join, "long messages whole, once every part has come");
+    // Set before Connect, which then picks up the parts of long messages already in the phone.
+    watch->add_flag_function(
+        "--join", [this](int64_t) { settings.numbers[kJoinParts] = 1; },
+        "long messages whole, once every part has come");
     watch->add_flag_function(
         "--hangup", [this](int64_t) { settings.numbers[kAutoHangup] = 1; }, "refuses calls");
 

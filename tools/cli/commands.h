@@ -32,7 +32,6 @@ struct Request {
   bool autoshow = false;
   bool report = false;
   bool delete_after = false;  // inbox --delete
-  bool join = false;          // watch --join
 };
 
 Failure Identify(CMobile& m, const Request& q, const Output& out);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/result_codes.h"
+#include "base/scan_events.h"
 #include "platform/clock.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
@@ -60,7 +61,7 @@ Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
     if (Interrupted()) return {rc::kNoAnswer, "interrupted before the delivery report came"};
     const int event = m.CheckUnsolicited();
     if (event == 0) return {rc::kNotConnected, ""};
-    if (event == kNewReport && m.new_report.index == reference) {
+    if (event == scan_event::kNewReport && m.new_report.index == reference) {
       PrintReport(m.new_report, out);
       if (m.new_report.delivery == 1) return {rc::kOk, ""};
       return {rc::kTransferFailure, "the message was not delivered"};

@@ -1,8 +1,8 @@
 // watch: new messages, delivery reports and calls as they come, until interrupted.
 #include "base/result_codes.h"
+#include "base/scan_events.h"
 #include "platform/clock.h"
 #include "tools/cli/commands.h"
-#include "tools/cli/concatenation.h"
 #include "tools/cli/console.h"
 #include "tools/cli/events.h"
 
@@ -12,32 +12,39 @@ namespace {
 // As often as the control's timer polls.
 constexpr int kPollMs = 200;
 
+// Prints what one pass of the scan found; false when it found nothing to print.
+bool PrintEvent(CMobile& m, int event, const Output& out) {
+  switch (event) {
+    case scan_event::kNewMessage:
+      PrintMessage(m.new_message, out);
+      return true;
+    case scan_event::kNewReport:
+      PrintReport(m.new_report, out);
+      return true;
+    case scan_event::kIncomingCall:
+      PrintCall(m.incoming_caller, out);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-Failure Watch(CMobile& m, const Request& q, const Output& out) {
-  PartJoiner joiner([&m](const std::string& hex) { return m.codec.DecodeUcs2(hex); });
+// With --join (JoinParts 1) the driver holds the parts of a long message and reports it once,
+// whole.
+Failure Watch(CMobile& m, const Request&, const Output& out) {
   while (!Interrupted()) {
-    switch (m.CheckUnsolicited()) {
-      case 0:
-        return {rc::kNotConnected, "the link to the phone was lost"};
-      case kNewMessage: {
-        CMobile::NewMessage whole;
-        if (!q.join) PrintMessage(m.new_message, out);
-        else if (joiner.Add(m.new_message, m.codec.received.pdu, &whole)) PrintMessage(whole, out);
-        break;
-      }
-      case kNewReport:
-        PrintReport(m.new_report, out);
-        break;
-      case kIncomingCall:
-        PrintCall(m.incoming_caller, out);
-        break;
-      default:  // -1 busy, 1 nothing new
-        platform::Sleep(kPollMs);
-    }
+    const int event = m.CheckUnsolicited();
+    if (event == 0) return {rc::kNotConnected, "the link to the phone was lost"};
+    if (!PrintEvent(m, event, out)) platform::Sleep(kPollMs);  // -1 busy, 1 nothing new
   }
-  // Nothing that came is lost: parts still waiting for the rest are shown as they are.
-  for (const CMobile::NewMessage& part : joiner.TakeIncomplete()) PrintMessage(part, out);
+  // Nothing that came is lost: parts still waiting for the rest are shown as they are, each
+  // message's parts together, once their wait is cut short.
+  m.JoinTimeout = 0;
+  platform::Sleep(1);  // a part held this very millisecond has not waited yet
+  while (m.held_parts.size() > 0 && PrintEvent(m, m.CheckUnsolicited(), out)) {
+  }
   return {rc::kOk, ""};
 }
 

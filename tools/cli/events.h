@@ -8,11 +8,6 @@
 
 namespace cli {
 
-// What CheckUnsolicited returns for each.
-constexpr int kNewMessage = 9001;
-constexpr int kNewReport = 9002;
-constexpr int kIncomingCall = 9003;
-
 // "text", "flash", "autoshow", "data", "report" for a message's Code.
 std::string KindName(int code);
 

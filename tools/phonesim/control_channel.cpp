@@ -118,7 +118,9 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
 }
 
 const char* ControlHelp() {
-  return "  sms FROM TEXT            an incoming text, stored (+CMTI) or direct (+CMT) as +CNMI asks\n"
+  return "  sms FROM TEXT            an incoming text, stored (+CMTI) or direct (+CMT) as +CNMI\n"
+         "                           asks; a long one comes as concatenated parts (GSM 7-bit\n"
+         "                           beyond 160 characters, UCS2 beyond 70), each on its own\n"
          "  sms-stored FROM TEXT     the same, always stored (+CMTI)\n"
          "  sms-direct FROM TEXT     the same, always direct (+CMT)\n"
          "  pdu HEX                  an incoming SMS-DELIVER PDU (service centre field first);\n"

@@ -1,5 +1,5 @@
 // The events, with the control in a container and an event sink advised through its connection
-// point: the simulated phone delivers messages, a report and a call.
+// point: the simulated phone delivers messages (a long one joined), a report and a call.
 #include <ocidl.h>
 
 #include <functional>
@@ -77,6 +77,59 @@ std::string Joined(const std::vector<std::string>& events) {
   std::string text;
   for (const std::string& e : events) text += "[" + e + "]";
   return text;
+}
+
+long StoredCount(IDispatch* control) {
+  CVariant count;
+  CallMethod(control, L"SMSGetCount", nullptr, 0, count.get());
+  return V_VT(count.get()) == VT_I4 ? V_I4(count.get()) : -12345;
+}
+
+// A long Cyrillic message that the simulated phone stores in three UCS2 parts, with JoinParts 1
+// and AutoDeleteMsg 1. The event timer is off: each message 9000 reads one part.
+void CheckJoinedMessage(IDispatch* control, HWND window, CEventSink& sink,
+                        const std::string& phone_control) {
+  std::string text;  // 3 x 60 characters: parts of 67, 67 and 46, cut inside the sentences
+  for (const char* n : {"1", "2", "3"})
+    text += std::string(n) + u8". Съешь же ещё этих мягких французских булок, да выпей чаю! ";
+  PutNumber(control, L"JoinParts", 1);
+  PutNumber(control, L"AutoDeleteMsg", 1);
+  PutNumber(control, L"DecodePage", 65001);
+  const long stored_before = StoredCount(control);
+  sink.events.clear();
+  TellPhone(phone_control, "sms-stored +79161234567 " + text);
+  PumpFor(1000);  // the three announcements arrive
+  for (int part = 0; part < 2; ++part) {  // parts 1 and 2 are read and held
+    PostMessageW(window, 9000, 0, 0);
+    PumpFor(300);
+  }
+  const std::size_t events_while_held = sink.events.size();
+  const long stored_while_held = StoredCount(control);
+  PostMessageW(window, 9000, 0, 0);  // part 3 completes the message
+  WaitForEvents(sink, 1, 2000);
+  for (int pass = 0; pass < 3; ++pass) {  // nothing more is left to report
+    PostMessageW(window, 9000, 0, 0);
+    PumpFor(300);
+  }
+  const long stored_after = StoredCount(control);
+  PutNumber(control, L"JoinParts", 0);
+  PutNumber(control, L"AutoDeleteMsg", 0);
+  PutNumber(control, L"DecodePage", 0);
+
+  Check("JoinParts 1: two parts read are held in the phone, no NewMsg yet",
+        events_while_held == 0 && stored_while_held == stored_before + 3,
+        std::to_string(events_while_held) + " events; stored " + std::to_string(stored_before) +
+            " before, " + std::to_string(stored_while_held) + " while held");
+  const std::string msg = sink.events.empty() ? "" : sink.events[0];
+  Check("JoinParts 1: one NewMsg with the whole Cyrillic text of the three parts",
+        sink.events.size() == 1 && msg.rfind("NewMsg ", 0) == 0 && std::atoi(msg.c_str() + 7) > 0 &&
+            msg.find(",+79161234567," + text + ",") != std::string::npos &&
+            msg.substr(msg.size() - 2) == ",1",
+        Joined(sink.events));
+  Check("AutoDeleteMsg 1: the three parts are deleted once the message was reported",
+        stored_after == stored_before,
+        "stored " + std::to_string(stored_before) + " before, " + std::to_string(stored_after) +
+            " after");
 }
 
 }  // namespace
@@ -167,6 +220,8 @@ void CheckEvents(const std::string& phone_control) {
   Check("message 9000 polls at once", quiet_without_timer && sink.events.size() == 1 &&
                                           sink.events[0].find(",by request,") != std::string::npos,
         Joined(sink.events));
+
+  CheckJoinedMessage(control.get(), window, sink, phone_control);
 
   // A handler that disconnects: the call completes, and no event follows on a closed link.
   CVariant disconnected;
