@@ -19,7 +19,7 @@ constexpr std::size_t kPartOctets = 134;
 
 int CSmsCodec::FrameAlcatelObject(const MessageKind& kind) {
   int reference = ++alcatel_reference;
-  int result = StartSmartMessage(kind, true, true);
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

@@ -10,7 +10,7 @@ constexpr std::size_t kMaxUserData = 140;
 }  // namespace
 
 int CSmsCodec::FrameEmsElements(int reference, const MessageKind& kind) {
-  int result = StartSmartMessage(kind, true, true);
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
   if (piece_count < 1 || piece_count > kMaxParts) return rc::kCannotBuild;
 

@@ -21,7 +21,7 @@ constexpr std::size_t kPartOctets = 128;
 
 int CSmsCodec::FramePortMessage(const MessageKind& kind) {
   int reference = static_cast<int>(++port_message_counter % 255);
-  int result = StartSmartMessage(kind, true, true);
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
   if (user_data.empty()) return rc::kCannotBuild;
 

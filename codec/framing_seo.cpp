@@ -46,7 +46,7 @@ int CSmsCodec::FrameSeoObject(const MessageKind& kind) {
   uint32_t reference = ++seo_reference;
   bool store = mode == MODE_STORE;
   // The SEO header is data, not a user data header; stored chunks need no SMS-SUBMIT header.
-  int result = StartSmartMessage(kind, false, !store);
+  int result = StartSmartMessage(kind, /*with_udh=*/false, /*with_header=*/!store);
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

@@ -172,7 +172,7 @@ class CSmsCodec {
   // The shared start of the smart messages: TP-DCS F5 (8-bit data, class 1), TP-UDHI as asked,
   // the SMS-SUBMIT header when asked (without a status report: StoreParts asks on the last
   // part), the work fields emptied, then the kind's encoder.
-  int StartSmartMessage(const MessageKind& kind, bool with_udh, bool with_header);
+  int StartSmartMessage(const MessageKind& kind, bool with_udh = true, bool with_header = true);
   int FramePortMessage(const MessageKind& kind);    // Nokia: to an application port
   int FrameAlcatelObject(const MessageKind& kind);  // Alcatel: object element in every part
   int FrameSeoObject(const MessageKind& kind);      // Siemens "//SEO"; raw chunks for MODE_STORE
