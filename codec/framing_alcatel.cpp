@@ -2,8 +2,6 @@
 // every part, the object data after it, in concatenated parts when it does not fit one message.
 #include <vector>
 
-#include "codec/kinds.h"
-#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 
@@ -19,22 +17,9 @@ constexpr std::size_t kPartOctets = 134;
 
 }  // namespace
 
-int CSmsCodec::FrameAlcatelObject() {
+int CSmsCodec::FrameAlcatelObject(const MessageKind& kind) {
   int reference = ++alcatel_reference;
-  dcs = kSmartMessageDcs;
-  udhi = 1;
-  int result = BuildHeaderWithoutReport();
-  if (result != rc::kOk) return result;
-  user_data.clear();
-  udh.clear();
-  title.clear();
-
-  if (resolved_kind == logo_kind::kAlcatel)
-    result = EncodeAlcatelLogo();
-  else if (resolved_kind == ringtone_kind::kAlcatel)
-    result = EncodeAlcatelRingtone();
-  else
-    return rc::kCannotBuild;
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

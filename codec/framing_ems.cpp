@@ -2,8 +2,6 @@
 // user data header, and at most a short text after it.
 #include <vector>
 
-#include "codec/kinds.h"
-#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 
@@ -11,22 +9,8 @@ namespace {
 constexpr std::size_t kMaxUserData = 140;
 }  // namespace
 
-int CSmsCodec::FrameEmsElements(int reference) {
-  dcs = kSmartMessageDcs;
-  udhi = 1;
-  int result = BuildHeaderWithoutReport();
-  if (result != rc::kOk) return result;
-  udh.clear();
-  pieces.fill(std::string());
-  piece_texts.fill(std::string());
-  piece_count = 1;
-
-  if (resolved_kind == logo_kind::kEms)
-    result = EncodeEmsPicture();
-  else if (resolved_kind == ringtone_kind::kEms)
-    result = EncodeEmsRingtone();
-  else
-    return rc::kCannotBuild;
+int CSmsCodec::FrameEmsElements(int reference, const MessageKind& kind) {
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
   if (piece_count < 1 || piece_count > kMaxParts) return rc::kCannotBuild;
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "codec/kinds.h"
-#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 
@@ -18,36 +17,16 @@ uint32_t port_message_counter = 0;
 constexpr std::size_t kSingleOctets = 133;
 constexpr std::size_t kPartOctets = 128;
 
-// Destination port of each kind's application in the phone; 0 for a kind it does not carry.
-int PortOfKind(int kind) {
-  switch (kind) {
-    case ringtone_kind::kNokia: return 0x1581;
-    case logo_kind::kNokiaOperator: return 0x1582;
-    case logo_kind::kNokiaCli: return 0x1583;
-    case logo_kind::kNokiaScreenSaver:
-    case logo_kind::kNokiaPicture: return 0x158A;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
-int CSmsCodec::FramePortMessage() {
+int CSmsCodec::FramePortMessage(const MessageKind& kind) {
   int reference = static_cast<int>(++port_message_counter % 255);
-  int port = PortOfKind(resolved_kind);
-  if (port == 0) return rc::kCannotBuild;
-  dcs = kSmartMessageDcs;
-  udhi = 1;
-  int result = BuildHeaderWithoutReport();
-  if (result != rc::kOk) return result;
-
-  user_data.clear();
-  result = resolved_kind == ringtone_kind::kNokia ? EncodeNokiaRingtone() : EncodeNokiaLogo();
+  int result = StartSmartMessage(kind);
   if (result != rc::kOk) return result;
   if (user_data.empty()) return rc::kCannotBuild;
 
   // Source port 0.
-  std::string ports = "0504" + HexWord(port) + "0000";
+  std::string ports = "0504" + HexWord(kind.port) + "0000";
   std::size_t octets = user_data.size() / 2;
   if (octets <= kSingleOctets)
     return StoreParts({HexOctet(static_cast<int>(octets + 7)) + "06" + ports + user_data});

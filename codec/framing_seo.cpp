@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "codec/file_name.h"
-#include "codec/kinds.h"
-#include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 
@@ -44,22 +42,11 @@ std::string CSmsCodec::SeoObjectName(const std::string& file_name, const std::st
   return name + extension;
 }
 
-int CSmsCodec::FrameSeoObject() {
-  if (resolved_kind != logo_kind::kSiemens && resolved_kind != ringtone_kind::kSiemens)
-    return rc::kCannotBuild;
+int CSmsCodec::FrameSeoObject(const MessageKind& kind) {
   uint32_t reference = ++seo_reference;
-  dcs = kSmartMessageDcs;
-  udhi = 0;  // the SEO header is data, not a user data header
   bool store = mode == MODE_STORE;
-  if (!store) {
-    int result = BuildHeaderWithoutReport();
-    if (result != rc::kOk) return result;
-  }
-  user_data.clear();
-  object_name.clear();
-  object_type.clear();
-  int result =
-      resolved_kind == logo_kind::kSiemens ? EncodeSiemensLogo() : EncodeSiemensRingtone();
+  // The SEO header is data, not a user data header; stored chunks need no SMS-SUBMIT header.
+  int result = StartSmartMessage(kind, /*with_udh=*/false, /*with_header=*/!store);
   if (result != rc::kOk) return result;
 
   std::size_t octets = user_data.size() / 2;

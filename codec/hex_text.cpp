@@ -52,24 +52,6 @@ int CSmsCodec::ReadOctet(const std::string& pdu, int position) {
   return high * 16 + low;
 }
 
-int CSmsCodec::ReadDecimal(const std::string& pdu, int position) {
-  std::string pair = HexSpan(pdu, position, 2);
-  std::size_t i = 0;
-  while (i < pair.size() && pair[i] == ' ') ++i;
-  bool negative = i < pair.size() && pair[i] == '-';
-  if (i < pair.size() && (pair[i] == '-' || pair[i] == '+')) ++i;
-  int value = 0;
-  for (; i < pair.size() && pair[i] >= '0' && pair[i] <= '9'; ++i) value = value * 10 + pair[i] - '0';
-  return negative ? -value : value;
-}
-
-std::string CSmsCodec::HexSpan(const std::string& pdu, int position, int count) {
-  if (position < 0 || count <= 0) return {};
-  std::size_t at = static_cast<std::size_t>(position) * 2;
-  if (at >= pdu.size()) return {};
-  return pdu.substr(at, static_cast<std::size_t>(count));
-}
-
 std::string CSmsCodec::SwapSemiOctets(const std::string& text) {
   std::string swapped = text;
   for (std::size_t k = 0; k + 1 < swapped.size(); k += 2) std::swap(swapped[k], swapped[k + 1]);

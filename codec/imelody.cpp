@@ -116,10 +116,10 @@ std::string FormatImelody(const Melody& melody) {
   return text + "\r\nEND:IMELODY\r\n";
 }
 
-int ReadImelody(const std::string& text, const std::string& midi_file) {
+int ImelodyToMidiFile(const std::string& text, const std::string& midi_file) {
   return melody_text::ParseToMidiFile(ParseImelody, text, midi_file);
 }
 
-int WriteImelody(const std::string& midi_file, std::string& text) {
+int MidiFileToImelody(const std::string& midi_file, std::string& text) {
   return melody_text::FormatFromMidiFile(FormatImelody, midi_file, text);
 }

@@ -13,8 +13,8 @@ int ParseImelody(const std::string& text, Melody& melody);
 std::string FormatImelody(const Melody& melody);
 
 // Parses the text and writes it to the MIDI file; the parser's or the writer's result.
-int ReadImelody(const std::string& text, const std::string& midi_file);
+int ImelodyToMidiFile(const std::string& text, const std::string& midi_file);
 
 // Reads the MIDI file and prints it as iMelody into `text` (left alone on failure).
 // rc::kCannotBuild for a file without elements.
-int WriteImelody(const std::string& midi_file, std::string& text);
+int MidiFileToImelody(const std::string& midi_file, std::string& text);

@@ -1,86 +1,72 @@
-// The ringtone and logo dispatchers: a Code to its message kind, and the kind to its builder.
+// The ringtone and logo dispatchers: a Code to its message kind, and the kind to its encoder and
+// framing, all from one table.
 #include "codec/kinds.h"
 
+#include "base/result_codes.h"
 #include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
-#include "base/result_codes.h"
 
 namespace {
 
-// Samsung phones take Nokia's formats and Motorola phones EMS pictures, so their Codes resolve
-// to those kinds.
-int LogoKind(int code) {
-  switch (code) {
-    case logo_kind::kNokiaCli:
-    case logo_kind::kNokiaOperator:
-    case logo_kind::kNokiaScreenSaver:
-    case logo_kind::kNokiaPicture:
-    case logo_kind::kSiemens:
-    case logo_kind::kAlcatel:
-    case logo_kind::kEms:
-      return code;
-    case 1051:
-      return logo_kind::kNokiaPicture;
-    case 1031:
-      return logo_kind::kEms;
-    default:
-      return rc::kCannotBuild;
-  }
-}
+using F = Framing;
+using T = KindTable;
+using C = CSmsCodec;
 
-int RingtoneKind(int code) {
-  switch (code) {
-    case ringtone_kind::kNokia:
-    case ringtone_kind::kSiemens:
-    case ringtone_kind::kAlcatel:
-    case ringtone_kind::kMotorola:
-    case ringtone_kind::kEms:
-      return code;
-    case 2051:
-      return ringtone_kind::kNokia;
-    default:
-      return rc::kCannotBuild;
-  }
-}
+const MessageKind kKinds[] = {
+    {T::kLogo, logo_kind::kNokiaCli, 0, F::kPortMessage, &C::EncodeNokiaLogo, 0x1583},
+    {T::kLogo, logo_kind::kNokiaOperator, 0, F::kPortMessage, &C::EncodeNokiaLogo, 0x1582},
+    {T::kLogo, logo_kind::kNokiaScreenSaver, 0, F::kPortMessage, &C::EncodeNokiaLogo, 0x158A},
+    {T::kLogo, logo_kind::kNokiaPicture, 1051, F::kPortMessage, &C::EncodeNokiaLogo, 0x158A},
+    {T::kLogo, logo_kind::kSiemens, 0, F::kSeoObject, &C::EncodeSiemensLogo, 0},
+    {T::kLogo, logo_kind::kAlcatel, 0, F::kAlcatelObject, &C::EncodeAlcatelLogo, 0},
+    {T::kLogo, logo_kind::kEms, 1031, F::kEmsElements, &C::EncodeEmsPicture, 0},
+    {T::kRingtone, ringtone_kind::kNokia, 2051, F::kPortMessage, &C::EncodeNokiaRingtone, 0x1581},
+    {T::kRingtone, ringtone_kind::kSiemens, 0, F::kSeoObject, &C::EncodeSiemensRingtone, 0},
+    {T::kRingtone, ringtone_kind::kAlcatel, 0, F::kAlcatelObject, &C::EncodeAlcatelRingtone, 0},
+    {T::kRingtone, ringtone_kind::kMotorola, 0, F::kTextMessage, &C::EncodeMotorolaRingtone, 0},
+    {T::kRingtone, ringtone_kind::kEms, 0, F::kEmsElements, &C::EncodeEmsRingtone, 0},
+};
 
 }  // namespace
 
-int CSmsCodec::EncodeLogo() {
-  resolved_kind = LogoKind(code);
-  switch (resolved_kind) {
-    case logo_kind::kNokiaCli:
-    case logo_kind::kNokiaOperator:
-    case logo_kind::kNokiaScreenSaver:
-    case logo_kind::kNokiaPicture:
-      return FramePortMessage();
-    case logo_kind::kSiemens:
-      return FrameSeoObject();
-    case logo_kind::kAlcatel:
-      return FrameAlcatelObject();
-    case logo_kind::kEms:
-      return BuildEmsPdus();
-    default:
-      return rc::kCannotBuild;
+const MessageKind* ResolveCode(KindTable table, int code) {
+  for (const MessageKind& row : kKinds) {
+    if (row.table == table && (row.kind == code || (row.alias != 0 && row.alias == code)))
+      return &row;
   }
+  return nullptr;
+}
+
+const MessageKind* FindKind(int kind) {
+  for (const MessageKind& row : kKinds) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+int CSmsCodec::EncodeLogo() {
+  const MessageKind* kind = ResolveCode(KindTable::kLogo, code);
+  resolved_kind = kind ? kind->kind : rc::kCannotBuild;
+  return kind ? Frame(*kind) : rc::kCannotBuild;
 }
 
 int CSmsCodec::EncodeRingtone() {
-  resolved_kind = RingtoneKind(code);
-  if (resolved_kind == rc::kCannotBuild) return rc::kCannotBuild;
+  const MessageKind* kind = ResolveCode(KindTable::kRingtone, code);
+  resolved_kind = kind ? kind->kind : rc::kCannotBuild;
+  if (!kind) return rc::kCannotBuild;
   // The conversion may turn a Motorola request with an iMelody text into an EMS sound.
   if (ConvertRingtone(ringtone, resolved_kind) != rc::kOk) return rc::kCannotBuild;
-  switch (resolved_kind) {
-    case ringtone_kind::kNokia:
-      return FramePortMessage();
-    case ringtone_kind::kSiemens:
-      return FrameSeoObject();
-    case ringtone_kind::kAlcatel:
-      return FrameAlcatelObject();
-    case ringtone_kind::kMotorola:
-      return FrameMotorolaRingtone();
-    case ringtone_kind::kEms:
-      return BuildEmsPdus();
-    default:
-      return rc::kCannotBuild;
+  kind = FindKind(resolved_kind);
+  return kind ? Frame(*kind) : rc::kCannotBuild;
+}
+
+int CSmsCodec::Frame(const MessageKind& kind) {
+  switch (kind.framing) {
+    case Framing::kPortMessage: return FramePortMessage(kind);
+    case Framing::kSeoObject: return FrameSeoObject(kind);
+    case Framing::kAlcatelObject: return FrameAlcatelObject(kind);
+    case Framing::kEmsElements: return FrameEmsElements(NextEmsReference(), kind);
+    case Framing::kTextMessage: return FrameTextMessage(kind);
   }
+  return rc::kCannotBuild;
 }

@@ -22,17 +22,17 @@ int ConvertRingtone(std::string& ringtone, int& kind, const std::string& midi_fi
     source = ringtone;
   } else if (upper.find("L35&") != std::string::npos) {
     if (kind == kMotorola) return rc::kOk;
-    result = ReadMotorolaMelody(upper, midi_file);
+    result = MotorolaMelodyToMidiFile(upper, midi_file);
   } else if (upper.find("O=", 1) != std::string::npos) {
     if (kind == kNokia) return rc::kOk;
-    result = ReadRtttl(ringtone, midi_file);
+    result = RtttlToMidiFile(ringtone, midi_file);
   } else if (upper.find("BEGIN:IMELODY") != std::string::npos) {
     if (kind == kAlcatel || kind == kEms) return rc::kOk;
     if (kind == kMotorola) {
       kind = kEms;  // Motorola phones take iMelody as an EMS sound
       return rc::kOk;
     }
-    result = ReadImelody(ringtone, midi_file);
+    result = ImelodyToMidiFile(ringtone, midi_file);
   } else {
     return rc::kCannotBuild;
   }
@@ -40,10 +40,10 @@ int ConvertRingtone(std::string& ringtone, int& kind, const std::string& midi_fi
 
   std::string text;
   switch (kind) {
-    case kNokia: result = WriteRtttl(source, text); break;
+    case kNokia: result = MidiFileToRtttl(source, text); break;
     case kSiemens: text = source; break;
-    case kMotorola: result = WriteMotorolaMelody(source, text); break;
-    default: result = WriteImelody(source, text); break;
+    case kMotorola: result = MidiFileToMotorolaMelody(source, text); break;
+    default: result = MidiFileToImelody(source, text); break;
   }
   if (result == rc::kOk) ringtone = text;
   return result;

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/picture_decoder.h"
+
 class MonoBitmap {
  public:
-  // The largest picture we decode. Logos are tiny; this only keeps a hostile header from
-  // making us allocate gigabytes.
-  static constexpr int64_t kMaxPixels = int64_t{1} << 24;
+  // The largest picture we decode, the one the platform's decoders deliver: logos are tiny.
+  static constexpr int64_t kMaxPixels = platform::kMaxPicturePixels;
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -76,10 +76,10 @@ std::string FormatMotorolaMelody(const Melody& melody) {
   return text;
 }
 
-int ReadMotorolaMelody(const std::string& text, const std::string& midi_file) {
+int MotorolaMelodyToMidiFile(const std::string& text, const std::string& midi_file) {
   return melody_text::ParseToMidiFile(ParseMotorolaMelody, text, midi_file);
 }
 
-int WriteMotorolaMelody(const std::string& midi_file, std::string& text) {
+int MidiFileToMotorolaMelody(const std::string& midi_file, std::string& text) {
   return melody_text::FormatFromMidiFile(FormatMotorolaMelody, midi_file, text);
 }

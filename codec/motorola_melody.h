@@ -15,8 +15,8 @@ int ParseMotorolaMelody(const std::string& text, Melody& melody);
 std::string FormatMotorolaMelody(const Melody& melody);
 
 // Parses the text and writes it to the MIDI file; the parser's or the writer's result.
-int ReadMotorolaMelody(const std::string& text, const std::string& midi_file);
+int MotorolaMelodyToMidiFile(const std::string& text, const std::string& midi_file);
 
 // Reads the MIDI file and prints it as Motorola text into `text` (left alone on failure).
 // rc::kCannotBuild for a file without elements.
-int WriteMotorolaMelody(const std::string& midi_file, std::string& text);
+int MidiFileToMotorolaMelody(const std::string& midi_file, std::string& text);

@@ -1,16 +1,15 @@
 #include "codec/picture.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
-#include "codec/picture_readers.h"
 #include "base/result_codes.h"
+#include "codec/picture_readers.h"
+#include "platform/file.h"
 
 namespace {
 
 // Larger than any picture kMaxPixels allows in any of the formats we read.
-constexpr std::streamoff kMaxFileSize = std::streamoff{64} << 20;
+constexpr std::size_t kMaxFileSize = std::size_t{64} << 20;
 
 std::string UpperExtension(const std::string& path) {
   std::size_t dot = path.rfind('.');
@@ -18,16 +17,6 @@ std::string UpperExtension(const std::string& path) {
   std::string extension = path.substr(dot + 1);
   for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return extension;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* data) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileSize) return false;
-  in.seekg(0);
-  data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && static_cast<std::streamoff>(data->size()) == size;
 }
 
 }  // namespace
@@ -41,6 +30,7 @@ int LoadPicture(const std::string& path, MonoBitmap* out) {
   if (extension == "JPG") reader = ReadJpeg;
   if (extension == "PNG") reader = ReadPng;
   std::string data;
-  if (!reader || !ReadWholeFile(path, &data)) return rc::kPictureUnreadable;
+  if (!reader || platform::ReadWholeFile(path, kMaxFileSize, &data) != platform::ReadResult::kOk)
+    return rc::kPictureUnreadable;
   return reader(data, out);
 }

@@ -9,7 +9,7 @@
 // Ours, the same on every platform.
 int ReadBmp(const std::string& file, MonoBitmap* out);
 
-// libpng, libjpeg and giflib natively; the Windows Imaging Component on Windows.
+// Through the platform's picture decoder (platform/picture_decoder.h).
 int ReadPng(const std::string& file, MonoBitmap* out);
 int ReadJpeg(const std::string& file, MonoBitmap* out);
 int ReadGif(const std::string& file, MonoBitmap* out);

@@ -1,5 +1,5 @@
-// Motorola ringtones (kind 2031): the ringtone text itself, checksummed, in one text message.
-#include "codec/melody_convert.h"
+// Motorola ringtones (kind 2031): the ringtone text itself, checksummed, sent as one text
+// message.
 #include "codec/melody_text.h"
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
@@ -29,18 +29,9 @@ int MotorolaRingtoneText(const std::string& ringtone, std::string& text) {
   return rc::kOk;
 }
 
-int CSmsCodec::FrameMotorolaRingtone() {
-  if (resolved_kind != ringtone_kind::kMotorola) return rc::kCannotBuild;
+int CSmsCodec::EncodeMotorolaRingtone() {
   std::string ringtone_text;
   int result = MotorolaRingtoneText(ringtone, ringtone_text);
-  if (result != rc::kOk) return result;
-  text = ringtone_text;
-  result = BuildTextPdus();
-  if (result != rc::kOk) return result;
-  // Independent messages would each carry a piece of the tune and only the last its checksum.
-  if (part_count > 1) {
-    part_count = 0;
-    return rc::kCannotBuild;
-  }
-  return rc::kOk;
+  if (result == rc::kOk) text = ringtone_text;
+  return result;
 }

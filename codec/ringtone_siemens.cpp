@@ -1,9 +1,8 @@
 // Siemens ringtones (kind 2011): the MIDI file itself is the object.
-#include <fstream>
-
+#include "base/result_codes.h"
+#include "codec/input_file.h"
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
-#include "base/result_codes.h"
 
 namespace {
 // More than the longest list of messages carries, even without headers; a larger file is
@@ -13,13 +12,10 @@ constexpr std::size_t kMaxObjectOctets = CSmsCodec::kMaxParts * 140;
 
 int ReadMidiObject(const std::string& file_name, std::string& data) {
   data.clear();
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file) return rc::kPictureUnreadable;  // -47 covers every unreadable input file
-  std::string bytes(kMaxObjectOctets + 1, '\0');
-  file.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) return rc::kPictureUnreadable;
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  if (bytes.empty() || bytes.size() > kMaxObjectOctets) return rc::kCannotBuild;
+  std::string bytes;
+  int result = ReadInputFile(file_name, kMaxObjectOctets, &bytes);
+  if (result != rc::kOk) return result;
+  if (bytes.empty()) return rc::kCannotBuild;
   data = CSmsCodec::EncodeOctets(bytes);
   return rc::kOk;
 }

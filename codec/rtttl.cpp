@@ -120,10 +120,10 @@ std::string FormatRtttl(const Melody& melody) {
   return text;
 }
 
-int ReadRtttl(const std::string& text, const std::string& midi_file) {
+int RtttlToMidiFile(const std::string& text, const std::string& midi_file) {
   return melody_text::ParseToMidiFile(ParseRtttl, text, midi_file);
 }
 
-int WriteRtttl(const std::string& midi_file, std::string& text) {
+int MidiFileToRtttl(const std::string& midi_file, std::string& text) {
   return melody_text::FormatFromMidiFile(FormatRtttl, midi_file, text);
 }

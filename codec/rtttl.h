@@ -33,8 +33,8 @@ int ParseRtttl(const std::string& text, Melody& melody);
 std::string FormatRtttl(const Melody& melody);
 
 // Parses the text and writes it to the MIDI file; the parser's or the writer's result.
-int ReadRtttl(const std::string& text, const std::string& midi_file);
+int RtttlToMidiFile(const std::string& text, const std::string& midi_file);
 
 // Reads the MIDI file and prints it as RTTTL into `text` (left alone on failure).
 // rc::kCannotBuild for a file without elements.
-int WriteRtttl(const std::string& midi_file, std::string& text);
+int MidiFileToRtttl(const std::string& midi_file, std::string& text);

@@ -11,6 +11,7 @@
 #include "codec/mono_bitmap.h"
 #include "codec/received_message.h"
 
+struct MessageKind;
 struct SubmitRequest;
 struct SubmitMessage;
 
@@ -47,8 +48,6 @@ class CSmsCodec {
   static std::string HexLittleEndian(uint32_t value, int octets);
   static std::string SwapSemiOctets(const std::string& text);
   static int ReadOctet(const std::string& pdu, int position);
-  static int ReadDecimal(const std::string& pdu, int position);
-  static std::string HexSpan(const std::string& pdu, int position, int count);
 
   // Telephone numbers as TP-DA/TP-OA address fields.
   struct Address {
@@ -61,21 +60,16 @@ class CSmsCodec {
   // SMS-SUBMIT builders: 1, or a result code (rc::k...) with the PDU list not to be used. The
   // text builders run BuildTextMessage and BuildLongTextMessage (codec/submit_message.h) on the
   // message request, the text read in the encode code page, and take the PDUs into the list.
+  // BuildEmsPdus builds the long text message (Code 2) and refuses any other Code.
   int BuildSubmitHeader();
   int BuildTextPdus();
   int BuildEmsPdus();
 
   // The dispatchers of the ringtone and logo Codes: each resolves the Code to its kind
-  // (resolved_kind) and runs that kind's builder. 1, or the builder's result code; -23 for a
-  // Code of another table.
+  // (resolved_kind) by the table in codec/kinds.h and runs that kind's encoder and framing. 1,
+  // or the encoder's or the framing's result code; -23 for a Code of another table.
   int EncodeRingtone();
   int EncodeLogo();
-
-  // Smart-message framings: each runs the encoder of resolved_kind and wraps what it leaves in
-  // the work fields into SMS-SUBMIT PDUs (TP-DCS F5: 8-bit data, class 1). 1, or a result code.
-  int FramePortMessage();    // Nokia: payload to an application port, concatenated when long
-  int FrameAlcatelObject();  // Alcatel: object element (title, size) in every part
-  int FrameSeoObject();      // Siemens "//SEO" object; raw chunks for MODE_STORE
 
   // Logo encoders: load the picture named by logo_file (1, -47 unreadable, -23 for a picture or
   // operator code the format cannot carry) and leave its data for the kind's framing.
@@ -86,13 +80,11 @@ class CSmsCodec {
 
   // Ringtone encoders: take the form ConvertRingtone left in `ringtone` (1, or a result code)
   // and leave its data for the kind's framing.
-  int EncodeNokiaRingtone();    // 2001: user_data, the ringing tone made from RTTTL
-  int EncodeSiemensRingtone();  // 2011: user_data (the MIDI file), object_name, object_type
-  int EncodeAlcatelRingtone();  // 2021: user_data (the iMelody text), an empty title
-  int EncodeEmsRingtone();      // 2041: pieces, piece_count (the iMelody sound element)
-  // Motorola ringtones (2031) travel as one text message: the checksummed ringtone text, which
-  // the text field keeps.
-  int FrameMotorolaRingtone();
+  int EncodeNokiaRingtone();     // 2001: user_data, the ringing tone made from RTTTL
+  int EncodeSiemensRingtone();   // 2011: user_data (the MIDI file), object_name, object_type
+  int EncodeAlcatelRingtone();   // 2021: user_data (the iMelody text), an empty title
+  int EncodeMotorolaRingtone();  // 2031: text, the checksummed ringtone text
+  int EncodeEmsRingtone();       // 2041: pieces, piece_count (the iMelody sound element)
 
   // Name of a Siemens object made from a file: no directory, its last extension replaced by
   // `extension` (".bmp", ".mid").
@@ -172,5 +164,19 @@ class CSmsCodec {
   // The concatenation element (8-bit reference) of part `sequence` (from 1) of `parts`.
   static std::string Concatenation(int reference, std::size_t parts, std::size_t sequence);
   int BuildLongText(int reference);
-  int FrameEmsElements(int reference);
+  // The reference of the next long text or EMS message.
+  static int NextEmsReference();
+
+  // The framings: each runs the kind's encoder and wraps what it leaves in the work fields into
+  // the PDU list. 1, or a result code.
+  int Frame(const MessageKind& kind);
+  // The shared start of the smart messages: TP-DCS F5 (8-bit data, class 1), TP-UDHI as asked,
+  // the SMS-SUBMIT header when asked (without a status report: StoreParts asks on the last
+  // part), the work fields emptied, then the kind's encoder.
+  int StartSmartMessage(const MessageKind& kind, bool with_udh = true, bool with_header = true);
+  int FramePortMessage(const MessageKind& kind);    // Nokia: to an application port
+  int FrameAlcatelObject(const MessageKind& kind);  // Alcatel: object element in every part
+  int FrameSeoObject(const MessageKind& kind);      // Siemens "//SEO"; raw chunks for MODE_STORE
+  int FrameEmsElements(int reference, const MessageKind& kind);
+  int FrameTextMessage(const MessageKind& kind);    // one text message (Motorola ringtones)
 };

@@ -2,6 +2,7 @@
 // parts into the PDU list.
 #include <algorithm>
 
+#include "codec/kinds.h"
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
 #include "base/result_codes.h"
@@ -64,11 +65,11 @@ int CSmsCodec::BuildSubmitHeader() {
   if (!IsDialable(destination)) return rc::kCannotBuild;
   if (dcs < 0 || dcs > 255) {
     int alphabet = ClassifyText(text);
-    if (alphabet == TEXT_UCS2 || code == 4)  // flash texts travel as UCS2
+    if (alphabet == TEXT_UCS2 || code == text_code::kFlash)  // flash texts travel as UCS2
       dcs = 0x08;
     else
       dcs = alphabet == TEXT_GSM7 ? 0x00 : 0x04;
-    if (code == 3) dcs |= 0x10;  // autoshow: message class 0, shown at once
+    if (code == text_code::kAutoShow) dcs |= 0x10;  // message class 0
   }
   return BuildSubmitHeaderText(destination, need_report != 0, validity, udhi != 0, dcs, header);
 }

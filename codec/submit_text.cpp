@@ -1,5 +1,6 @@
 // Text messages (Codes 1, 3, 4 and 5): independent messages of up to 140 octets each, without a
 // user data header.
+#include "codec/kinds.h"
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
 #include "codec/submit_user_text.h"
@@ -11,14 +12,13 @@ constexpr std::size_t kPartSeptets = 160;
 constexpr std::size_t kPartOctets = 140;
 constexpr std::size_t kPartUnits = 70;
 constexpr int kAutoshow = 3;
-constexpr int kFlashText = 4;
 constexpr char16_t kFlashMark = u'^';
 
 // Motorola ringtone texts ("L35&...") are data and always travel as 8-bit data.
 bool IsRingtoneText(const std::u16string& text) { return text.find(u"L35") != text.npos; }
 
 submit::UserText UserTextFor(const SubmitRequest& request) {
-  if (request.code == kFlashText) {
+  if (request.code == text_code::kFlash) {
     // Flash texts are marked with "^" at both ends, sent as U+0001, always in UCS2.
     submit::UserText user;
     user.alphabet = submit::Alphabet::kUcs2;
@@ -75,7 +75,7 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
 int CSmsCodec::BuildTextPdus() {
   SubmitMessage message;
   const int result = BuildTextMessage(Request(), message);
-  if (result == rc::kOk && code == kFlashText && text.find('^') == std::string::npos)
+  if (result == rc::kOk && code == text_code::kFlash && text.find('^') == std::string::npos)
     text = "^" + text + "^";  // the request shows the text as it was sent
   return Adopt(result, message);
 }

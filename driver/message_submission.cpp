@@ -41,7 +41,8 @@ int BuildText(CMobile& m, const std::string& phone, const std::string& text, int
   Request(m, phone, code, mode);
   m.codec.text = text;
   m.codec.encode_code_page = m.EncodePage;
-  return m.last_error = code == 2 ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
+  return m.last_error =
+             code == text_code::kLongText ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
 }
 
 int BuildRingtone(CMobile& m, const std::string& phone, const std::string& ringtone, int code,

@@ -1,4 +1,5 @@
-// A file opened for one log entry: opened, used and closed again (RAII).
+// Files: one opened for a log entry (opened, used and closed again, RAII), whole files read and
+// written at once, and the folders and paths around them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,17 @@ class File {
   int fd_ = -1;
 #endif
 };
+
+enum class ReadResult { kOk, kUnreadable, kTooLarge };
+
+// Reads the whole file at `path` into `data`, which is emptied first. kUnreadable when it is
+// missing, a folder or fails to read; kTooLarge, with `data` empty, when it holds more than
+// `max_octets` octets (only that much more is ever read).
+ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::string* data);
+
+// Makes `data` the whole content of the file at `path`, creating it or truncating what it held.
+// False when the file cannot be created or written.
+bool WriteWholeFile(const std::string& path, const std::string& data);
 
 // Makes every missing folder of `path`'s parent, open to the current user only. False on
 // failure.

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,6 +52,72 @@ bool File::Truncate(int64_t length) { return ftruncate(fd_, length) == 0; }
 void File::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting whether the last writes reached the file.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::string* data) {
+  data->clear();
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return ReadResult::kUnreadable;
+  // Read to the end rather than trust the size: a file may grow, and a device has none.
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t at = data->size();
+    const std::size_t want = std::min(kChunk, max_octets + 1 - at);
+    data->resize(at + want);
+    const ssize_t got = ::read(file.get(), &(*data)[at], want);
+    if (got < 0 && errno == EINTR) {
+      data->resize(at);
+      continue;
+    }
+    if (got < 0) {
+      data->clear();
+      return ReadResult::kUnreadable;
+    }
+    data->resize(at + static_cast<std::size_t>(got));
+    if (got == 0) return ReadResult::kOk;
+    if (data->size() > max_octets) {
+      data->clear();
+      return ReadResult::kTooLarge;
+    }
+  }
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.get() < 0) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(file.get(), data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return file.Close();
 }
 
 bool MakeParentFolders(const std::string& path) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,67 @@ std::string Environment(const char* name) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file handle closed when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::string* data) {
+  data->clear();
+  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, so it reads as unreadable.
+  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return ReadResult::kUnreadable;
+  // Read to the end rather than trust the size: a file may grow, and a device has none.
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t at = data->size();
+    const std::size_t want = std::min(kChunk, max_octets + 1 - at);
+    data->resize(at + want);
+    DWORD got = 0;
+    if (!ReadFile(file.get(), &(*data)[at], static_cast<DWORD>(want), &got, nullptr)) {
+      data->clear();
+      return ReadResult::kUnreadable;
+    }
+    data->resize(at + got);
+    if (got == 0) return ReadResult::kOk;
+    if (data->size() > max_octets) {
+      data->clear();
+      return ReadResult::kTooLarge;
+    }
+  }
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+  Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    // In pieces a DWORD can count.
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), data.data() + done, piece, &written, nullptr) || written == 0)
+      return false;
+    done += written;
+  }
+  return true;
+}
 
 bool MakeParentFolders(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");

@@ -172,13 +172,6 @@ TEST(HexText, ReadsStayInsideTheText) {
   EXPECT_EQ(CSmsCodec::ReadOctet(pdu, 400), 0);
   EXPECT_EQ(CSmsCodec::ReadOctet(pdu, -1), 0);
   EXPECT_EQ(CSmsCodec::ReadOctet("Z1", 0), 0);
-  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 1, 4), "1B2");
-  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 3, 4), "");
-  EXPECT_EQ(CSmsCodec::HexSpan(pdu, 0, 2), "0A");
-  EXPECT_EQ(CSmsCodec::ReadDecimal("4211", 0), 42);
-  EXPECT_EQ(CSmsCodec::ReadDecimal("4211", 1), 11);
-  EXPECT_EQ(CSmsCodec::ReadDecimal("7A", 0), 7);
-  EXPECT_EQ(CSmsCodec::ReadDecimal("7A", 5), 0);
 }
 
 TEST(HexText, SwapsSemiOctetPairs) {

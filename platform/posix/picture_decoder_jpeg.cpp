@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/picture_readers.h"
-#include "base/result_codes.h"
+#include "platform/posix/picture_decoders.h"
 
+namespace platform {
 namespace {
 
 // Far beyond any real file; a hostile progressive file could otherwise keep us decoding scans.
@@ -53,7 +53,7 @@ class JpegDecoder {
 
   // libjpeg reports errors by longjmp, so these two keep nothing with a destructor in their
   // frames.
-  bool Start(const std::string& data, MonoBitmap* out) {
+  bool Start(const std::string& data, PictureSink& sink) {
     if (setjmp(errors_.jump)) return false;
     jpeg_create_decompress(&cinfo_);
     created_ = true;
@@ -64,11 +64,11 @@ class JpegDecoder {
     jpeg_read_header(&cinfo_, TRUE);
     if (cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK) return false;
     cinfo_.out_color_space = cinfo_.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    if (!out->Reset(cinfo_.image_width, cinfo_.image_height)) return false;
+    if (!sink.Start(cinfo_.image_width, cinfo_.image_height)) return false;
     jpeg_start_decompress(&cinfo_);
     return true;
   }
-  bool ReadRows(std::vector<JSAMPLE>* row, MonoBitmap* out) {
+  bool ReadRows(std::vector<JSAMPLE>* row, PictureSink& sink) {
     row->resize(static_cast<std::size_t>(cinfo_.output_width) * cinfo_.output_components);
     JSAMPROW rows[1] = {row->data()};
     if (setjmp(errors_.jump)) return false;
@@ -79,9 +79,9 @@ class JpegDecoder {
       const JSAMPLE* p = rows[0];
       for (int x = 0; x < static_cast<int>(cinfo_.output_width); ++x, p += step) {
         if (step == 1) {
-          out->SetColour(x, y, p[0], p[0], p[0]);
+          sink.Pixel(x, y, p[0], p[0], p[0]);
         } else {
-          out->SetColour(x, y, p[0], p[1], p[2]);
+          sink.Pixel(x, y, p[0], p[1], p[2]);
         }
       }
     }
@@ -98,13 +98,10 @@ class JpegDecoder {
 
 }  // namespace
 
-int ReadJpeg(const std::string& data, MonoBitmap* out) {
-  out->Clear();
+bool DecodeJpeg(const std::string& data, PictureSink& sink) {
   JpegDecoder decoder;
   std::vector<JSAMPLE> row;
-  if (data.empty() || !decoder.Start(data, out) || !decoder.ReadRows(&row, out)) {
-    out->Clear();
-    return rc::kPictureUnreadable;
-  }
-  return rc::kOk;
+  return !data.empty() && decoder.Start(data, sink) && decoder.ReadRows(&row, sink);
 }
+
+}  // namespace platform

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/picture_readers.h"
-#include "base/result_codes.h"
+#include "platform/posix/picture_decoders.h"
 
+namespace platform {
 namespace {
 
 struct Source {
@@ -59,11 +59,11 @@ bool FindFirstImage(GifFileType* gif) {
   }
 }
 
-bool ReadFirstImage(GifFileType* gif, MonoBitmap* out) {
+bool ReadFirstImage(GifFileType* gif, PictureSink& sink) {
   if (!FindFirstImage(gif)) return false;
   const GifImageDesc& image = gif->Image;
   const ColorMapObject* map = image.ColorMap ? image.ColorMap : gif->SColorMap;
-  if (!map || !out->Reset(image.Width, image.Height)) return false;
+  if (!map || !sink.Start(image.Width, image.Height)) return false;
   const int width = image.Width;
   const int height = image.Height;
   // Interlaced rows arrive in four passes: every 8th from 0, every 8th from 4, every 4th from 2,
@@ -80,7 +80,7 @@ bool ReadFirstImage(GifFileType* gif, MonoBitmap* out) {
       for (int x = 0; x < width; ++x) {
         // An index beyond the colour map reads as black.
         GifColorType c = line[x] < map->ColorCount ? map->Colors[line[x]] : GifColorType{0, 0, 0};
-        out->SetColour(x, y, c.Red, c.Green, c.Blue);
+        sink.Pixel(x, y, c.Red, c.Green, c.Blue);
       }
     }
   }
@@ -89,13 +89,10 @@ bool ReadFirstImage(GifFileType* gif, MonoBitmap* out) {
 
 }  // namespace
 
-int ReadGif(const std::string& data, MonoBitmap* out) {
-  out->Clear();
+bool DecodeGif(const std::string& data, PictureSink& sink) {
   Source source{data};
   GifFile gif(&source);
-  if (!gif.get() || !ReadFirstImage(gif.get(), out)) {
-    out->Clear();
-    return rc::kPictureUnreadable;
-  }
-  return rc::kOk;
+  return gif.get() && ReadFirstImage(gif.get(), sink);
 }
+
+}  // namespace platform

@@ -1,6 +1,6 @@
-// PNG, JPEG and GIF through the Windows Imaging Component, which every Windows has. Each reader
-// asks for its own format's decoder, so a file that is not what its name says fails as it does
-// natively. The first frame is read at its own size, as 8-bit colour with alpha ignored.
+// PNG, JPEG and GIF through the Windows Imaging Component, which every Windows has. Each format
+// asks for its own decoder, so a file that is not what its name says fails as it does natively.
+// The first frame is read at its own size, as 8-bit colour with alpha ignored.
 #include <windows.h>
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "codec/picture_readers.h"
-#include "base/result_codes.h"
+#include "platform/picture_decoder.h"
 
 using Microsoft::WRL::ComPtr;
 
+namespace platform {
 namespace {
 
 // COM for the calling thread for as long as a decode runs. A host that already initialised COM
@@ -31,7 +31,7 @@ class ComScope {
   HRESULT result_;
 };
 
-bool Decode(const std::string& data, const GUID& container, MonoBitmap* out) {
+bool Decode(const std::string& data, const GUID& container, PictureSink& sink) {
   if (data.empty() || data.size() > MAXDWORD) return false;
   ComPtr<IWICImagingFactory> factory;
   ComPtr<IWICStream> stream;
@@ -54,7 +54,7 @@ bool Decode(const std::string& data, const GUID& container, MonoBitmap* out) {
   }
   // libjpeg cannot turn CMYK into RGB natively; refuse it here as well so both builds agree.
   if (format == GUID_WICPixelFormat32bppCMYK || format == GUID_WICPixelFormat64bppCMYK ||
-      !out->Reset(width, height)) {
+      !sink.Start(width, height)) {
     return false;
   }
   // 32bppBGRA is not premultiplied: a transparent pixel keeps its colour.
@@ -70,32 +70,22 @@ bool Decode(const std::string& data, const GUID& container, MonoBitmap* out) {
   for (UINT y = 0; y < height; ++y) {
     const BYTE* p = &pixels[static_cast<std::size_t>(stride) * y];
     for (UINT x = 0; x < width; ++x, p += 4) {
-      out->SetColour(static_cast<int>(x), static_cast<int>(y), p[2], p[1], p[0]);
+      sink.Pixel(static_cast<int>(x), static_cast<int>(y), p[2], p[1], p[0]);
     }
   }
   return true;
 }
 
-int DecodeAs(const std::string& data, const GUID& container, MonoBitmap* out) {
-  out->Clear();
-  ComScope com;
-  if (!Decode(data, container, out)) {
-    out->Clear();
-    return rc::kPictureUnreadable;
-  }
-  return rc::kOk;
-}
-
 }  // namespace
 
-int ReadPng(const std::string& data, MonoBitmap* out) {
-  return DecodeAs(data, GUID_ContainerFormatPng, out);
+bool DecodePicture(PictureFormat format, const std::string& data, PictureSink& sink) {
+  ComScope com;
+  switch (format) {
+    case PictureFormat::kPng: return Decode(data, GUID_ContainerFormatPng, sink);
+    case PictureFormat::kJpeg: return Decode(data, GUID_ContainerFormatJpeg, sink);
+    case PictureFormat::kGif: return Decode(data, GUID_ContainerFormatGif, sink);
+  }
+  return false;
 }
 
-int ReadJpeg(const std::string& data, MonoBitmap* out) {
-  return DecodeAs(data, GUID_ContainerFormatJpeg, out);
-}
-
-int ReadGif(const std::string& data, MonoBitmap* out) {
-  return DecodeAs(data, GUID_ContainerFormatGif, out);
-}
+}  // namespace platform

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/picture_readers.h"
-#include "base/result_codes.h"
+#include "platform/posix/picture_decoders.h"
 
+namespace platform {
 namespace {
 
 struct Source {
@@ -44,7 +44,7 @@ class PngDecoder {
   bool ReadHeader(Source* source, uint32_t* width, uint32_t* height) {
     if (setjmp(png_jmpbuf(png_))) return false;
     png_set_read_fn(png_, source, ReadFromMemory);
-    png_set_user_limits(png_, MonoBitmap::kMaxPixels, MonoBitmap::kMaxPixels);
+    png_set_user_limits(png_, kMaxPicturePixels, kMaxPicturePixels);
     png_read_info(png_, info_);
     png_set_expand(png_);
     png_set_strip_16(png_);
@@ -70,31 +70,29 @@ class PngDecoder {
 
 }  // namespace
 
-int ReadPng(const std::string& data, MonoBitmap* out) {
-  out->Clear();
+bool DecodePng(const std::string& data, PictureSink& sink) {
   if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8)) {
-    return rc::kPictureUnreadable;
+    return false;
   }
   PngDecoder decoder;
   Source source{data};
   uint32_t width = 0, height = 0;
   if (!decoder.ok() || !decoder.ReadHeader(&source, &width, &height) ||
-      !out->Reset(width, height)) {
-    return rc::kPictureUnreadable;
+      !sink.Start(width, height)) {
+    return false;
   }
   std::size_t stride = static_cast<std::size_t>(width) * 3;
   std::vector<png_byte> pixels(stride * height);
   std::vector<png_bytep> rows(height);
   for (uint32_t y = 0; y < height; ++y) rows[y] = &pixels[stride * y];
-  if (!decoder.ReadImage(rows.data())) {
-    out->Clear();
-    return rc::kPictureUnreadable;
-  }
+  if (!decoder.ReadImage(rows.data())) return false;
   for (uint32_t y = 0; y < height; ++y) {
     const png_byte* p = rows[y];
     for (uint32_t x = 0; x < width; ++x, p += 3) {
-      out->SetColour(static_cast<int>(x), static_cast<int>(y), p[0], p[1], p[2]);
+      sink.Pixel(static_cast<int>(x), static_cast<int>(y), p[0], p[1], p[2]);
     }
   }
-  return rc::kOk;
+  return true;
 }
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+// Reading a file the host names as the input of a builder (a MIDI file, a Siemens object).
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Reads the whole file at `path` into `bytes`. rc::kOk; rc::kCannotBuild for a file of more
+// than `max_octets` octets; -47 (rc::kPictureUnreadable, which covers every unreadable input
+// file) when it is missing or cannot be read.
+int ReadInputFile(const std::string& path, std::size_t max_octets, std::string* bytes);
