@@ -1,12 +1,11 @@
 // Sending and storing messages, and their texts without sending: the argument checks, the
 // message request and the builder for each Code. The submission engine sends the result.
-#include <fstream>
-
 #include "codec/kinds.h"
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
 #include "base/result_codes.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ bool IsDestination(const std::string& phone) {
 }
 
 bool TextArguments(const std::string& phone, const std::string& text, int code) {
-  return IsDestination(phone) && !text.empty() && code >= 1 && code <= 5;
+  return IsDestination(phone) && !text.empty() && code >= text_code::kText && code <= text_code::kData;
 }
 
 // The part of the message request every kind shares.
@@ -61,19 +60,22 @@ int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int
   return m.last_error = m.codec.EncodeLogo();
 }
 
+// A ringtone text file is far smaller than this; a larger file is passed on by its name.
+constexpr std::size_t kMaxRingtoneFile = 1 << 20;
+
 // A ringtone argument naming a file of plain text stands for that text. Any other file (a MIDI
 // file, text with control characters such as line breaks) is passed on by its name, and so is
 // an argument that opens as no file.
 std::string RingtoneText(const std::string& ringtone) {
-  std::ifstream file(ringtone, std::ios::binary);
   std::string text;
-  for (char c; file.get(c);) {
+  if (platform::ReadWholeFile(ringtone, kMaxRingtoneFile, &text) != platform::ReadResult::kOk)
+    return ringtone;
+  if (text.empty() || text.compare(0, 4, "MThd") == 0) return ringtone;
+  for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 16 || byte > 128) return ringtone;
-    text += c;
-    if (text == "MThd") return ringtone;
   }
-  return text.empty() ? ringtone : text;
+  return text;
 }
 
 // Every PDU text of the list, each followed by CR LF; with `user_data_only`, only what follows

@@ -36,7 +36,9 @@ TEST(Gsm7, EncodesAndDecodesTextsInEachCodePage) {
     CSmsCodec codec = CodecFor(c.code_page);
     EXPECT_EQ(codec.EncodeGsm7(c.text), c.hex) << c.text;
     // Code 0x10 is the Greek capital delta, which is what it decodes to.
-    if (c.hex != "010808") EXPECT_EQ(codec.DecodeGsm7(c.hex), c.text) << c.hex;
+    if (c.hex != "010808") {
+      EXPECT_EQ(codec.DecodeGsm7(c.hex), c.text) << c.hex;
+    }
   }
 }
 
