@@ -31,6 +31,7 @@ struct CommandChannel::Exchange {
   std::string exit;                // the caller's own exit word
   std::vector<std::string> asked;  // the command names whose result lines are the answer
   bool echo_seen = false;
+  bool late_final_dropped = false;
   bool truncated = false;
   bool bare_cr_cr = false;  // a "\r\r" came (some infrared phones end an answer so)
   std::string answer;       // the information lines so far, each ended by CR LF
@@ -41,6 +42,8 @@ void CommandChannel::Reset() {
   reader_.Clear();
   store_.Clear();
   pdu_follows_ = false;
+  final_owed_ = false;
+  prompted_.clear();
 }
 
 bool CommandChannel::Pull(std::string* bytes) {
@@ -67,7 +70,16 @@ std::string CommandChannel::ReadInput() {
   return bytes;
 }
 
+bool CommandChannel::DropLateFinal(const std::string& line) {
+  if (!final_owed_ || pdu_follows_ || !IsFinalResult(line)) return false;
+  final_owed_ = false;
+  DiagnosticLog().WriteStamped("\r\nLate final result of a timed-out command dropped: " + line +
+                               "\r\n");
+  return true;
+}
+
 void CommandChannel::SetAside(const std::string& line) {
+  if (DropLateFinal(line)) return;
   if (pdu_follows_) {
     pdu_follows_ = false;
     store_.AddPdu(line);
@@ -82,6 +94,11 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
   if (!exchange.echo_seen && Trimmed(line.substr(std::min(line.find_first_not_of(' '),
                                                           line.size()))) == exchange.echo) {
     exchange.echo_seen = true;
+    final_owed_ = false;  // the phone has moved on to this command
+    return false;
+  }
+  if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) {
+    exchange.late_final_dropped = true;
     return false;
   }
   if (!pdu_follows_ &&
@@ -157,5 +174,8 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   if (takes_prompt && StartsWith(exchange.final, ">")) prompted_ = CommandNames(command);
   if (exchange.final.empty() && exchange.bare_cr_cr && transport_->EndsAnswersWithBareCrCr())
     exchange.final = "OK";
+  // After a late result was dropped, a time-out is blamed on this command alone: owing a
+  // result again would let a phone that lost one fail every later command (echo off).
+  final_owed_ = exchange.final.empty() && !exchange.late_final_dropped;
   return exchange.final.empty() ? exchange.answer : exchange.answer + exchange.final + "\r\n";
 }

@@ -116,6 +116,62 @@ TEST(CommandChannel, TheTextAfterAPromptIsAnsweredWithThePromptingCommandsResult
   EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
 }
 
+// A final result that comes after its command timed out never answers the next command; the
+// lines around it that the phone sent unasked are kept.
+TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
+  struct LateCase {
+    const char* name;
+    std::string before_write;  // arrived between the two commands
+    std::string after_write;   // the phone's bytes once the next command is written
+    std::string answer, set_aside;
+  };
+  const std::string kNext = "AT+CMGD=3\r";
+  const std::vector<LateCase> cases = {
+      {"late OK already waiting", "\r\nOK\r\n", kNext + "\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"late OK in front of the echo", "", "\r\nOK\r\n" + kNext + "\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"late ERROR amid unasked lines", "+CMTI: \"SM\",3\r\n",
+       "\r\n+CME ERROR: 100\r\n+CREG: 1\r\n" + kNext + "\r\nOK\r\n", "OK\r\n",
+       "+CMTI: \"SM\",3\r\n+CREG: 1\r\n"},
+      {"echo off, the late result in front", "", "\r\nOK\r\n\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"echo off, the late result lost", "", "\r\n+CMGD: (1,3)\r\nOK\r\n",
+       "+CMGD: (1,3)\r\nOK\r\n", ""},
+  };
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVirtualClock clock;
+    FakeTransport transport;
+    CommandChannel channel;
+    channel.Attach(&transport);
+    // The phone is slow to store the entry: no final result within the time-out.
+    transport.on_write = [&](const std::string& command) { transport.chunks = {command}; };
+    EXPECT_EQ(channel.SendCommand("AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r", "", 500), "");
+    if (!c.before_write.empty()) transport.chunks = {c.before_write};
+    transport.on_write = [&](const std::string&) { transport.chunks = {c.after_write}; };
+    EXPECT_EQ(channel.SendCommand(kNext, "", 2000), c.answer);
+    channel.ReadInput();
+    EXPECT_EQ(channel.UnsolicitedText(), c.set_aside);
+  }
+}
+
+TEST(CommandChannel, APhoneThatLostAFinalResultFailsOneCommandAtMost) {
+  ScopedVirtualClock clock;
+  FakeTransport transport;
+  CommandChannel channel;
+  channel.Attach(&transport);
+  transport.on_write = [&](const std::string&) {};
+  EXPECT_EQ(channel.SendCommand("AT+CSQ\r", "", 500), "");
+  // Echo off: the next command's own OK cannot be told from a late one and is taken as late.
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "");
+  // But no result is owed after that: the third command is answered.
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+  // Nor after a command answered in time.
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+}
+
 class ChannelOverSerial : public ::testing::Test {
  protected:
   ChannelOverSerial() {
