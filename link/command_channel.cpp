@@ -31,7 +31,6 @@ struct CommandChannel::Exchange {
   std::string exit;                // the caller's own exit word
   std::vector<std::string> asked;  // the command names whose result lines are the answer
   bool echo_seen = false;
-  bool late_final_dropped = false;
   bool truncated = false;
   bool bare_cr_cr = false;  // a "\r\r" came (some infrared phones end an answer so)
   std::string answer;       // the information lines so far, each ended by CR LF
@@ -71,7 +70,7 @@ std::string CommandChannel::ReadInput() {
 }
 
 bool CommandChannel::DropLateFinal(const std::string& line) {
-  if (!final_owed_ || pdu_follows_ || !IsFinalResult(line)) return false;
+  if (!final_owed_ || pdu_follows_ || !IsFinalResult(line) || IsCallProgress(line)) return false;
   final_owed_ = false;
   DiagnosticLog().WriteStamped("\r\nLate final result of a timed-out command dropped: " + line +
                                "\r\n");
@@ -97,10 +96,7 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
     final_owed_ = false;  // the phone has moved on to this command
     return false;
   }
-  if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) {
-    exchange.late_final_dropped = true;
-    return false;
-  }
+  if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) return false;
   if (!pdu_follows_ &&
       (IsFinalResult(line) || (!exchange.exit.empty() && StartsWith(line, exchange.exit)))) {
     exchange.final = line;
@@ -174,8 +170,9 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   if (takes_prompt && StartsWith(exchange.final, ">")) prompted_ = CommandNames(command);
   if (exchange.final.empty() && exchange.bare_cr_cr && transport_->EndsAnswersWithBareCrCr())
     exchange.final = "OK";
-  // After a late result was dropped, a time-out is blamed on this command alone: owing a
-  // result again would let a phone that lost one fail every later command (echo off).
-  final_owed_ = exchange.final.empty() && !exchange.late_final_dropped;
+  // A result is owed only when the phone showed it took the command (its echo or answer lines
+  // came): a phone that stayed silent, asleep or at another rate, owes nothing, and a phone
+  // that lost a result costs at most one more command.
+  final_owed_ = exchange.final.empty() && (exchange.echo_seen || !exchange.answer.empty());
   return exchange.final.empty() ? exchange.answer : exchange.answer + exchange.final + "\r\n";
 }

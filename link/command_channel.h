@@ -31,9 +31,10 @@ class CommandChannel {
   // result, a line starting with `exit` (when not empty; ">" also takes the prompt that ends
   // no line), or the time-out. The result is the answer's information lines then its final
   // result, each ended by CR LF; without a final result in time, the lines that came. Empty
-  // when the command could not be written. After a time-out, the first final result that
-  // comes before anything of the next answer (its echo or an information line) is the late
-  // one of the command that timed out, and is dropped with a log line.
+  // when the command could not be written. When the phone took a command (echoed it or
+  // answered lines) but its final result did not come in time, the first OK or error result
+  // that comes before anything of the next answer (its echo or an information line) is that
+  // late one, and is dropped with a log line; a call's progress results are always news.
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
   // Reads what has arrived; its whole lines are set aside as unsolicited. Returns the bytes.
   std::string ReadInput();

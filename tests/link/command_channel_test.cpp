@@ -156,20 +156,37 @@ TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
   }
 }
 
-TEST(CommandChannel, APhoneThatLostAFinalResultFailsOneCommandAtMost) {
+TEST(CommandChannel, OnlyAPhoneThatTookTheCommandOwesAResult) {
   ScopedVirtualClock clock;
   FakeTransport transport;
   CommandChannel channel;
   channel.Attach(&transport);
+  // Silent (asleep, or at another rate): the next answer, echo off, is its own.
   transport.on_write = [&](const std::string&) {};
-  EXPECT_EQ(channel.SendCommand("AT+CSQ\r", "", 500), "");
-  // Echo off: the next command's own OK cannot be told from a late one and is taken as late.
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "");
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+
+  // Lines came, echo off, and then the phone lost the final result: the next bare OK cannot be
+  // told from a late one and is dropped, but nothing is owed after that.
+  transport.on_write = [&](const std::string&) {
+    transport.chunks = {"\r\n+CPBR: 1,\"1\",129,\"A\"\r\n"};
+  };
+  EXPECT_EQ(channel.SendCommand("AT+CPBR=1,9\r", "", 500), "+CPBR: 1,\"1\",129,\"A\"\r\n");
   transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
   EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "");
-  // But no result is owed after that: the third command is answered.
   EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
-  // Nor after a command answered in time.
+
+  // A call's end after a dial that timed out is news, not a late result: it stays for the scan.
+  transport.on_write = [&](const std::string& command) { transport.chunks = {command}; };
+  EXPECT_EQ(channel.SendCommand("ATD+4930123;\r", "NO", 500), "");
+  transport.chunks = {"\r\nNO CARRIER\r\n"};
+  transport.on_write = [&](const std::string& command) {
+    transport.chunks = {command + "\r\nOK\r\n"};
+  };
   EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+  channel.ReadInput();
+  EXPECT_EQ(channel.UnsolicitedText(), "NO CARRIER\r\n");
 }
 
 class ChannelOverSerial : public ::testing::Test {
