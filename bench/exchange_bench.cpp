@@ -3,7 +3,7 @@
 //   - Connect plus the full identity (manufacturer, model, IMEI, revision, signal, battery,
 //     network), with a phone that answers at once and with the phone's own answer delays;
 //   - the CPU a connected, idle driver takes while the host polls it as the control does: when
-//     the link's watch wakes it, and every second as a safety net.
+//     the link's watch wakes it, and every 2 s as a safety net.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -131,7 +131,7 @@ void BM_IdleCpu(benchmark::State& state) {
     while (std::chrono::steady_clock::now() < end) {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        posted.wait_for(lock, std::chrono::seconds(1), [&] { return poll_asked; });
+        posted.wait_for(lock, std::chrono::seconds(2), [&] { return poll_asked; });
         poll_asked = false;
       }
       ++polls;

@@ -18,7 +18,7 @@ class CPagewrenCtrl {
   static constexpr uint32_t kEventTimer = 1;
   static constexpr uint32_t kEventPeriodMs = 200;
   // While arriving bytes wake the poll the timer is only a safety net.
-  static constexpr uint32_t kWokenEventPeriodMs = 1000;
+  static constexpr uint32_t kWokenEventPeriodMs = 2000;
 
   CPagewrenCtrl();
   // Disconnects first.

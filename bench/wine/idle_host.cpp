@@ -1,5 +1,6 @@
 // The CPU a connected, idle control takes in a container under Wine:
 //   pw_idle_host SECONDS [MESSAGES PHONE-CONTROL]
+//   pw_idle_host SECONDS unconnected     (the floor: Wine and the form alone)
 // Places the control on a form (AtlAxWin), connects on COM1 and serves the thread's messages
 // for SECONDS; prints this process's CPU time as a share of one core. With MESSAGES, it then
 // times how long each of that many NewMsg events takes to arrive after the simulated phone is
@@ -97,6 +98,7 @@ bool TellPhone(const char* fifo, const std::string& command) {
 
 int main(int argc, char** argv) {
   const DWORD seconds = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
+  const bool connect = argc < 3 || std::string(argv[2]) != "unconnected";
   const int messages = argc > 3 ? std::atoi(argv[2]) : 0;
   OleInitialize(nullptr);
   HMODULE atl = LoadLibraryW(L"atl.dll");
@@ -117,8 +119,9 @@ int main(int argc, char** argv) {
   PutNumber(control, L"ComBaudrate", 115200);
   VARIANT result;
   VariantInit(&result);
-  Invoke(control, L"Connect", DISPATCH_METHOD, nullptr, &result);
-  if (V_VT(&result) != VT_I4 || V_I4(&result) != 1) return std::puts("Connect failed"), 1;
+  if (connect) Invoke(control, L"Connect", DISPATCH_METHOD, nullptr, &result);
+  if (connect && (V_VT(&result) != VT_I4 || V_I4(&result) != 1))
+    return std::puts("Connect failed"), 1;
   Serve(2000);  // the connection settles
 
   const double cpu = CpuSeconds();

@@ -56,7 +56,9 @@ class Win32SerialDevice : public SerialDevice {
     dcb.ErrorChar = 0;
     dcb.EofChar = 0;
     dcb.EvtChar = 0;
-    COMMTIMEOUTS timeouts{1000, 50, 2000, 50, 2000};
+    // Reads never time out: the channel reads only bytes already queued, and the waking read
+    // (one byte) then stays posted until the phone sends, so an idle link costs nothing.
+    COMMTIMEOUTS timeouts{0, 0, 0, 50, 2000};
     if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &timeouts)) {
       Close();
       return SerialOpen::kSettingsRefused;
