@@ -22,10 +22,9 @@ class CConnection {
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
   // Reads what has arrived and sets its lines aside for the unsolicited scan.
   std::string ReadInput();
-  // Wakes an idle host when the phone sends (see Transport::NotifyReadable).
-  bool NotifyReadable(std::function<void()> notice) {
-    return Selected().NotifyReadable(std::move(notice));
-  }
+  // Wakes an idle host when the phone sends (see Transport::NotifyReadable). An empty notice
+  // stops the watch of either transport, whichever the mode now names.
+  bool NotifyReadable(std::function<void()> notice);
   // The lines the phone sent unasked, oldest first, each ended by CR LF; a +CMT: or +CDS: line
   // is followed by its PDU line. DropUnsolicited removes the whole lines within the first
   // `chars` characters and returns how many characters went.
