@@ -256,7 +256,7 @@ class Win32SerialDevice : public SerialDevice {
 };
 
 // A wait registered with the system's thread pool on the waking read's event: the pool's
-// thread runs the notice when the read completes (a byte came, or the read timed out).
+// thread runs the notice when the read completes (a byte came, or the read was abandoned).
 class Win32ReadWatch : public ReadWatch {
  public:
   Win32ReadWatch(Win32SerialDevice& device, std::function<void()> notice)
