@@ -1,7 +1,8 @@
 // What the control needs from the COM object that hosts it: the window that owns the event
-// timer, the event sinks and the About box.
+// timer and takes requests for a poll, the event sinks and the About box.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CControlSite {
@@ -12,6 +13,10 @@ class CControlSite {
   virtual bool HasWindow() = 0;
   virtual void SetTimer(uint32_t id, uint32_t period_ms) = 0;
   virtual void KillTimer(uint32_t id) = 0;
+  // A function that any thread may call to ask for one poll on the window's thread, bound to
+  // the window that exists now: the control stops using it before that window goes. Empty
+  // when the site cannot be asked so (the timer alone then polls).
+  virtual std::function<void()> PollRequester() { return {}; }
 
   virtual void FireNewMsg(int32_t index, const std::u16string& phone, const std::u16string& text,
                           const std::u16string& time, int32_t code) = 0;

@@ -10,7 +10,7 @@ int32_t CPagewrenCtrl::Connect() {
   DiagnosticLog().Format("Connect=%d\r\n", result);
   if (result == 1) {
     if (HasWindow())
-      site_->SetTimer(kEventTimer, kEventPeriodMs);
+      StartEvents();
     else
       DiagnosticLog().Write("Connect: GetSafeHwnd()==NULL\r\n");  // connected, but no events
   }
@@ -18,11 +18,13 @@ int32_t CPagewrenCtrl::Connect() {
 }
 
 int32_t CPagewrenCtrl::Disconnect() {
-  const int32_t result = mobile_.Disconnect();
+  const int32_t result = mobile_.Disconnect();  // the link's watch stops with it
   if (result == 1) {
-    if (HasWindow())
+    request_poll_ = nullptr;
+    if (HasWindow()) {
       site_->KillTimer(kEventTimer);
-    else
+      event_period_ = 0;
+    } else
       DiagnosticLog().Write("Connect: GetSafeHwnd()==NULL\r\n");
   }
   DiagnosticLog().Format("Disconnect=0%d\r\n", result);

@@ -1,4 +1,4 @@
-// The poll: the driver's unsolicited scan turned into the control's events.
+// The poll: the driver's unsolicited scan turned into the control's events, and what wakes it.
 #include "base/scan_events.h"
 #include "control/host_text.h"
 #include "control/pagewren_ctrl.h"
@@ -7,7 +7,8 @@
 void CPagewrenCtrl::Poll() {
   // The scan has cleared the busy flag when it reports an event, so a handler may call methods;
   // those may overwrite the driver's event fields, hence the copies.
-  switch (mobile_.CheckUnsolicited()) {
+  const int found = mobile_.CheckUnsolicited();
+  switch (found) {
     case scan_event::kNewMessage: {
       const CMobile::NewMessage m = mobile_.new_message;
       if (site_)
@@ -34,4 +35,40 @@ void CPagewrenCtrl::Poll() {
     default:  // 0 not open, -1 busy, 1 nothing new
       break;
   }
+  // A handler may have disconnected or closed the window: then nothing is watched any more.
+  if (!request_poll_) return;
+  if (found == -1) {
+    // An operation runs and reads the link itself: the timer looks again soon after it.
+    SetEventPeriod(kEventPeriodMs);
+  } else if (found != 0 && found != 1) {
+    request_poll_();  // one event a pass: the next pass at once
+  } else if (!WatchLink()) {
+    request_poll_ = nullptr;
+    SetEventPeriod(kEventPeriodMs);
+  }
+}
+
+void CPagewrenCtrl::StartEvents() {
+  request_poll_ = site_->PollRequester();
+  if (request_poll_ && WatchLink()) return;
+  request_poll_ = nullptr;
+  SetEventPeriod(kEventPeriodMs);
+}
+
+bool CPagewrenCtrl::WatchLink() {
+  if (!mobile_.connection.NotifyReadable(request_poll_)) return false;
+  SetEventPeriod(kWokenEventPeriodMs);
+  return true;
+}
+
+void CPagewrenCtrl::SetEventPeriod(uint32_t ms) {
+  if (ms == event_period_ || !HasWindow()) return;
+  site_->SetTimer(kEventTimer, ms);
+  event_period_ = ms;
+}
+
+void CPagewrenCtrl::OnWindowDestroyed() {
+  mobile_.connection.NotifyReadable(nullptr);  // the requests were bound to this window
+  request_poll_ = nullptr;
+  event_period_ = 0;  // the timer goes with the window
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "control/control_site.h"
@@ -16,6 +17,8 @@ class CPagewrenCtrl {
  public:
   static constexpr uint32_t kEventTimer = 1;
   static constexpr uint32_t kEventPeriodMs = 200;
+  // While arriving bytes wake the poll the timer is only a safety net.
+  static constexpr uint32_t kWokenEventPeriodMs = 2000;
 
   CPagewrenCtrl();
   // Disconnects first.
@@ -43,15 +46,19 @@ class CPagewrenCtrl {
 
   // The control's window now exists: the connection settings reach the driver once more.
   void OnWindowCreated();
+  // The window is going: nothing may ask it for a poll any more.
+  void OnWindowDestroyed();
   // One look at what the phone sent unasked (every timer tick, and message 9000); fires at most
-  // one event.
+  // one event. When it fired one it asks for the next pass at once; when it found nothing it
+  // watches the link again.
   void Poll();
 
   // ---- Methods with bookkeeping of their own (the rest forward from the method table) ----
 
-  // Starts the event timer when connected.
+  // Starts the events when connected: the link wakes the poll when the phone sends, and the
+  // timer polls as well (every 200 ms when the link cannot be watched).
   int32_t Connect();
-  // Stops the event timer.
+  // Stops the events.
   int32_t Disconnect();
   // Fills MobileMCC and MobileMNC from a five-digit operator code while both are 0.
   std::u16string GetNetInfo();
@@ -76,6 +83,11 @@ class CPagewrenCtrl {
   void RunChangeHandler(int32_t dispid);
   void CopyToDriver(int32_t dispid);
   bool HasWindow() const { return site_ && site_->HasWindow(); }
+  // Watches the link for arriving bytes when the site can be asked for a poll; sets the timer.
+  void StartEvents();
+  // Watches the link again after a pass that found nothing; false when it cannot.
+  bool WatchLink();
+  void SetEventPeriod(uint32_t ms);
   // Message texts and phone-book names cross in the EncodePage and DecodePage code pages (the
   // ANSI one when 0), so that a host can send and read text its ANSI code page cannot hold.
   // False, with the driver's last error -11, when the code page is unknown.
@@ -84,6 +96,8 @@ class CPagewrenCtrl {
 
   CMobile mobile_;
   CControlSite* site_ = nullptr;
+  std::function<void()> request_poll_;  // set while the link wakes the poll
+  uint32_t event_period_ = 0;           // the timer's, 0 when it is off
   std::array<int32_t, kLastPropertyId + 1> numbers_{};
   std::array<std::u16string, kLastPropertyId + 1> texts_;
   bool modified_ = false;

@@ -28,6 +28,13 @@ bool IsFinalResult(const std::string& line) {
   return false;
 }
 
+bool IsCallProgress(const std::string& line) {
+  const std::string text = WithoutTrailingBlanks(line);
+  for (const char* whole : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"})
+    if (text == whole) return true;
+  return StartsWith(text, "CONNECT ");
+}
+
 std::string ResultName(const std::string& line) {
   if (line.size() < 3 || (line[0] != '+' && line[0] != '^' && line[0] != '*') ||
       !IsAlpha(line[1]))

@@ -7,6 +7,9 @@
 // A final result: OK, ERROR, +CME ERROR: <n or text>, +CMS ERROR: <n>, +CEER ERROR: <n>,
 // NO CARRIER, BUSY, NO ANSWER, NO DIALTONE, CONNECT [...]. Trailing blanks are ignored.
 bool IsFinalResult(const std::string& line);
+// The final results that tell how a call went (NO CARRIER, BUSY, NO ANSWER, NO DIALTONE,
+// CONNECT [...]): they may come long after the dial, and are news whenever they come.
+bool IsCallProgress(const std::string& line);
 
 // The name of a result line shaped "+XXX:", "^XXX:" or "*XXX:" ("+CSQ" for "+CSQ: 17,99");
 // empty for any other line.

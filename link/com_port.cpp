@@ -38,6 +38,7 @@ int CComPort::Open() {
 
 int CComPort::Close() {
   status = rc::kOk;
+  watch_.reset();
   if (!device_->IsOpen()) return 1;
   if (!device_->Close()) {
     status = rc::kCloseFailed;
@@ -113,6 +114,15 @@ void CComPort::WaitReadable(uint32_t ms) {
     device_->WaitReadable(ms);
   else
     platform::Sleep(ms);
+}
+
+bool CComPort::NotifyReadable(std::function<void()> notice) {
+  if (!notice || !device_->IsOpen()) {
+    watch_.reset();
+    return false;
+  }
+  if (!watch_) watch_ = device_->WatchReadable(std::move(notice));
+  return watch_ && watch_->Arm();
 }
 
 int CComPort::SetDtrRts(int flags) {

@@ -23,6 +23,8 @@ class CComPort : public Transport {
   // The count written; 0 on failure.
   int Write(const std::string& text) override;
   void WaitReadable(uint32_t ms) override;
+  // The notice of the first call after Open stays until the watch stops.
+  bool NotifyReadable(std::function<void()> notice) override;
   int Status() const override { return status; }
   int SetDtrRts(int flags);
   int GetDsrCts();
@@ -32,8 +34,8 @@ class CComPort : public Transport {
   int baud_rate = 9600;
   int status = 1;
 
-  // The fixed time-outs (ms): read interval, read multiplier, read constant, write multiplier,
-  // write constant.
+  // How long a read of queued bytes or a write may stay pending (ms): the multiplier for each
+  // byte plus the constant, at most 1 s for a read and 2 s for a write; then it is abandoned.
   static constexpr int kReadTotalMultiplier = 50;
   static constexpr int kReadTotalConstant = 2000;
   static constexpr int kWriteTotalMultiplier = 50;
@@ -44,4 +46,5 @@ class CComPort : public Transport {
 
  private:
   std::unique_ptr<platform::SerialDevice> device_;
+  std::unique_ptr<platform::ReadWatch> watch_;  // goes before the device closes
 };

@@ -41,6 +41,8 @@ void CommandChannel::Reset() {
   reader_.Clear();
   store_.Clear();
   pdu_follows_ = false;
+  final_owed_ = false;
+  prompted_.clear();
 }
 
 bool CommandChannel::Pull(std::string* bytes) {
@@ -67,7 +69,16 @@ std::string CommandChannel::ReadInput() {
   return bytes;
 }
 
+bool CommandChannel::DropLateFinal(const std::string& line) {
+  if (!final_owed_ || pdu_follows_ || !IsFinalResult(line) || IsCallProgress(line)) return false;
+  final_owed_ = false;
+  DiagnosticLog().WriteStamped("\r\nLate final result of a timed-out command dropped: " + line +
+                               "\r\n");
+  return true;
+}
+
 void CommandChannel::SetAside(const std::string& line) {
+  if (DropLateFinal(line)) return;
   if (pdu_follows_) {
     pdu_follows_ = false;
     store_.AddPdu(line);
@@ -82,8 +93,10 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
   if (!exchange.echo_seen && Trimmed(line.substr(std::min(line.find_first_not_of(' '),
                                                           line.size()))) == exchange.echo) {
     exchange.echo_seen = true;
+    final_owed_ = false;  // the phone has moved on to this command
     return false;
   }
+  if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) return false;
   if (!pdu_follows_ &&
       (IsFinalResult(line) || (!exchange.exit.empty() && StartsWith(line, exchange.exit)))) {
     exchange.final = line;
@@ -157,5 +170,9 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   if (takes_prompt && StartsWith(exchange.final, ">")) prompted_ = CommandNames(command);
   if (exchange.final.empty() && exchange.bare_cr_cr && transport_->EndsAnswersWithBareCrCr())
     exchange.final = "OK";
+  // A result is owed only when the phone showed it took the command (its echo or answer lines
+  // came): a phone that stayed silent, asleep or at another rate, owes nothing, and a phone
+  // that lost a result costs at most one more command.
+  final_owed_ = exchange.final.empty() && (exchange.echo_seen || !exchange.answer.empty());
   return exchange.final.empty() ? exchange.answer : exchange.answer + exchange.final + "\r\n";
 }

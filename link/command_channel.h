@@ -31,7 +31,10 @@ class CommandChannel {
   // result, a line starting with `exit` (when not empty; ">" also takes the prompt that ends
   // no line), or the time-out. The result is the answer's information lines then its final
   // result, each ended by CR LF; without a final result in time, the lines that came. Empty
-  // when the command could not be written.
+  // when the command could not be written. When the phone took a command (echoed it or
+  // answered lines) but its final result did not come in time, the first OK or error result
+  // that comes before anything of the next answer (its echo or an information line) is that
+  // late one, and is dropped with a log line; a call's progress results are always news.
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
   // Reads what has arrived; its whole lines are set aside as unsolicited. Returns the bytes.
   std::string ReadInput();
@@ -51,6 +54,8 @@ class CommandChannel {
   bool Pull(std::string* bytes);
   // Sorts one line arriving outside an exchange.
   void SetAside(const std::string& line);
+  // True when `line` is the final result an earlier exchange still owed; logs and forgets it.
+  bool DropLateFinal(const std::string& line);
   // Sorts one line of an exchange; true when it ends the exchange.
   bool Take(Exchange& exchange, const std::string& line);
 
@@ -58,6 +63,9 @@ class CommandChannel {
   LineReader reader_;
   UnsolicitedStore store_;
   bool pdu_follows_ = false;  // the next line is the PDU of a +CMT:/+CDS: set aside
+  // An exchange ended without its final result: when that comes late, it must not answer the
+  // next command.
+  bool final_owed_ = false;
   // The names of the command that got the prompt: the text sent after it is answered so.
   std::vector<std::string> prompted_;
   int status_ = 1;

@@ -35,6 +35,13 @@ int CConnection::Disconnect() {
   return result;
 }
 
+bool CConnection::NotifyReadable(std::function<void()> notice) {
+  if (notice) return Selected().NotifyReadable(std::move(notice));
+  serial.NotifyReadable(nullptr);
+  infrared.NotifyReadable(nullptr);
+  return false;
+}
+
 int CConnection::IsOpen() { return Selected().Ready() ? 1 : 0; }
 
 std::string CConnection::SendCommand(const std::string& command, const std::string& exit,

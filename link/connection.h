@@ -2,6 +2,7 @@
 // mode (0 infrared, anything else serial) when the link is opened.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "link/com_port.h"
@@ -21,6 +22,9 @@ class CConnection {
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
   // Reads what has arrived and sets its lines aside for the unsolicited scan.
   std::string ReadInput();
+  // Wakes an idle host when the phone sends (see Transport::NotifyReadable). An empty notice
+  // stops the watch of either transport, whichever the mode now names.
+  bool NotifyReadable(std::function<void()> notice);
   // The lines the phone sent unasked, oldest first, each ended by CR LF; a +CMT: or +CDS: line
   // is followed by its PDU line. DropUnsolicited removes the whole lines within the first
   // `chars` characters and returns how many characters went.

@@ -2,6 +2,7 @@
 // and the tests' in-process double all offer it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class Transport {
@@ -22,6 +23,15 @@ class Transport {
   virtual void WaitReadable(uint32_t ms) = 0;
   // 1 after success, else the result code of the last failure.
   virtual int Status() const = 0;
+  // Runs `notice` once, from another thread, when bytes can be read (at once when some
+  // already wait); call again after each notice to watch on. The notice may only signal: it
+  // must not touch the link. An empty notice stops the watch (once this returns, no notice
+  // runs any more); Close stops it too. False when the link cannot be watched: the caller then
+  // looks from time to time.
+  virtual bool NotifyReadable(std::function<void()> notice) {
+    (void)notice;
+    return false;
+  }
   // Some infrared phones end an answer with a bare "\r\r" instead of a result line.
   virtual bool EndsAnswersWithBareCrCr() const { return false; }
 };

@@ -15,6 +15,19 @@ enum class SerialOpen { kOk, kCannotOpen, kSettingsRefused };
 // Result of starting or polling a read or write.
 enum class IoState { kDone, kPending, kFailed };
 
+// A watch for arriving bytes kept by a thread of its own, so that an idle host is woken by the
+// phone instead of looking from time to time. The notice runs on that thread and may only
+// signal (post a message, set an event): it never reads or touches the device.
+class ReadWatch {
+ public:
+  // Stops the watch: once it returns, the notice runs no more.
+  virtual ~ReadWatch() = default;
+  // Runs the notice once when bytes can be read (at once, possibly on the calling thread, when
+  // some already wait); called again after each notice to watch on. False when the watch
+  // cannot go on (the caller then looks from time to time).
+  virtual bool Arm() = 0;
+};
+
 class SerialDevice {
  public:
   virtual ~SerialDevice() = default;
@@ -50,6 +63,13 @@ class SerialDevice {
   virtual void SetRts(bool on) = 0;
   // False when the modem status cannot be read.
   virtual bool GetModemStatus(bool* dsr, bool* cts) = 0;
+
+  // A watch on the open device, or nullptr when it cannot be watched. It must go before the
+  // device closes.
+  virtual std::unique_ptr<ReadWatch> WatchReadable(std::function<void()> notice) {
+    (void)notice;
+    return nullptr;
+  }
 };
 
 // A new device of the system's kind, or of the kind a test installed.

@@ -35,6 +35,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
         EndPaint(hwnd, &paint);
         return 0;
       }
+      case WM_DESTROY:
+        if (handler) handler->OnWindowDestroyed();
+        break;
       case WM_NCDESTROY:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;

@@ -1,5 +1,6 @@
 // The control's child window while it is in-place active. It owns the event timer, takes the
-// private message that asks for a poll at once, and paints the control.
+// private message that asks for a poll at once (posted also from other threads when the phone
+// sends), and paints the control.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +11,8 @@ class CControlWindow {
   class Handler {
    public:
     virtual void OnWindowCreated() = 0;
+    // The window is being destroyed and still exists.
+    virtual void OnWindowDestroyed() = 0;
     virtual void OnPoll() = 0;
     virtual void OnPaint(HDC dc, const RECT& bounds, const RECT& invalid) = 0;
 

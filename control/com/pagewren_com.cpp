@@ -70,6 +70,12 @@ void CPagewrenCom::SetTimer(uint32_t id, uint32_t period_ms) {
 
 void CPagewrenCom::KillTimer(uint32_t id) { ::KillTimer(window_.hwnd(), id); }
 
+std::function<void()> CPagewrenCom::PollRequester() {
+  const HWND hwnd = window_.hwnd();
+  if (!hwnd) return {};
+  return [hwnd] { PostMessageW(hwnd, kPollMessage, 0, 0); };
+}
+
 void CPagewrenCom::OnPoll() {
   // An event handler may release the control: keep it alive until the poll is over.
   ComPtr<IDispatch> self = ComPtr<IDispatch>::Share(this);

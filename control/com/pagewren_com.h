@@ -125,6 +125,7 @@ class CPagewrenCom : public IDispatch,
   bool HasWindow() override { return window_.hwnd() != nullptr; }
   void SetTimer(uint32_t id, uint32_t period_ms) override;
   void KillTimer(uint32_t id) override;
+  std::function<void()> PollRequester() override;
   void FireNewMsg(int32_t index, const std::u16string& phone, const std::u16string& text,
                   const std::u16string& time, int32_t code) override;
   void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
@@ -134,6 +135,7 @@ class CPagewrenCom : public IDispatch,
 
   // CControlWindow::Handler
   void OnWindowCreated() override { ctrl_.OnWindowCreated(); }
+  void OnWindowDestroyed() override { ctrl_.OnWindowDestroyed(); }
   void OnPoll() override;
   void OnPaint(HDC dc, const RECT& bounds, const RECT& invalid) override;
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/fd_read_watch.h"
 #include "platform/serial_device.h"
 #include "platform/serial_port_path.h"
 
@@ -148,6 +149,11 @@ class PosixSerialDevice : public SerialDevice {
     *dsr = (bits & TIOCM_DSR) != 0;
     *cts = (bits & TIOCM_CTS) != 0;
     return true;
+  }
+
+  std::unique_ptr<ReadWatch> WatchReadable(std::function<void()> notice) override {
+    if (fd_ < 0) return nullptr;
+    return CreateFdReadWatch(fd_, std::move(notice));
   }
 
  private:

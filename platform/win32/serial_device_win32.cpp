@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/serial_device.h"
@@ -54,7 +56,9 @@ class Win32SerialDevice : public SerialDevice {
     dcb.ErrorChar = 0;
     dcb.EofChar = 0;
     dcb.EvtChar = 0;
-    COMMTIMEOUTS timeouts{1000, 50, 2000, 50, 2000};
+    // Reads never time out: the channel reads only bytes already queued, and the waking read
+    // (one byte) then stays posted until the phone sends, so an idle link costs nothing.
+    COMMTIMEOUTS timeouts{0, 0, 0, 50, 2000};
     if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &timeouts)) {
       Close();
       return SerialOpen::kSettingsRefused;
@@ -141,31 +145,24 @@ class Win32SerialDevice : public SerialDevice {
   // moment a byte arrives, and window messages wake it too, so nothing sleeps a fixed time.
   void WaitReadable(uint32_t ms) override {
     if (handle_ == INVALID_HANDLE_VALUE) return;
-    CollectWake();
-    if (!early_.empty()) return;
-    if (!waking_) {
-      COMSTAT stat{};
-      DWORD errors = 0;
-      if (ClearCommError(handle_, &errors, &stat) && stat.cbInQue > 0) return;
-      ResetEvent(wake_.hEvent);
-      DWORD got = 0;
-      if (ReadFile(handle_, &wake_byte_, 1, &got, &wake_)) {
-        if (got == 1) early_ += wake_byte_;
+    switch (PostWake()) {
+      case Wake::kBytesWaiting:
         return;
-      }
-      if (GetLastError() != ERROR_IO_PENDING) {
-        // No read could be posted (Wine gives a time-out at once on some lines): wait as
-        // before, in a short slice that still wakes for messages.
+      case Wake::kCannot:
+        // No read could be posted (Wine gives a time-out at once on some lines): wait in a
+        // short slice that still wakes for messages.
         MsgWaitForMultipleObjectsEx(0, nullptr, std::min<DWORD>(ms, 5), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         return;
-      }
-      waking_ = true;
+      case Wake::kPosted:
+        break;
     }
     if (MsgWaitForMultipleObjectsEx(1, &wake_.hEvent, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
         WAIT_OBJECT_0)
       CollectWake();
   }
+
+  std::unique_ptr<ReadWatch> WatchReadable(std::function<void()> notice) override;
 
   IoState StartWrite(const std::string& data, std::size_t* written) override {
     out_ = data;
@@ -210,6 +207,29 @@ class Win32SerialDevice : public SerialDevice {
   }
 
  private:
+  friend class Win32ReadWatch;
+  enum class Wake { kBytesWaiting, kPosted, kCannot };
+
+  // Keeps the waking read posted unless bytes already wait.
+  Wake PostWake() {
+    CollectWake();
+    if (!early_.empty()) return Wake::kBytesWaiting;
+    if (waking_) return Wake::kPosted;
+    COMSTAT stat{};
+    DWORD errors = 0;
+    if (ClearCommError(handle_, &errors, &stat) && stat.cbInQue > 0) return Wake::kBytesWaiting;
+    ResetEvent(wake_.hEvent);
+    DWORD got = 0;
+    if (ReadFile(handle_, &wake_byte_, 1, &got, &wake_)) {
+      if (got != 1) return Wake::kCannot;
+      early_ += wake_byte_;
+      return Wake::kBytesWaiting;
+    }
+    if (GetLastError() != ERROR_IO_PENDING) return Wake::kCannot;
+    waking_ = true;
+    return Wake::kPosted;
+  }
+
   // Takes the byte of a waking read that has completed; a read that timed out with nothing is
   // simply over.
   void CollectWake() {
@@ -234,6 +254,54 @@ class Win32SerialDevice : public SerialDevice {
   std::string buffer_;
   std::string out_;
 };
+
+// A wait registered with the system's thread pool on the waking read's event: the pool's
+// thread runs the notice when the read completes (a byte came, or the read was abandoned).
+class Win32ReadWatch : public ReadWatch {
+ public:
+  Win32ReadWatch(Win32SerialDevice& device, std::function<void()> notice)
+      : device_(device), notice_(std::move(notice)) {}
+  ~Win32ReadWatch() override { Unregister(); }
+
+  bool Arm() override {
+    Unregister();
+    if (device_.handle_ == INVALID_HANDLE_VALUE) return false;
+    switch (device_.PostWake()) {
+      case Win32SerialDevice::Wake::kBytesWaiting:
+        notice_();
+        return true;
+      case Win32SerialDevice::Wake::kCannot:
+        return false;
+      case Win32SerialDevice::Wake::kPosted:
+        break;
+    }
+    if (!RegisterWaitForSingleObject(&wait_, device_.wake_.hEvent, &Fired, this, INFINITE,
+                                     WT_EXECUTEONLYONCE)) {
+      wait_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static VOID CALLBACK Fired(PVOID self, BOOLEAN) {
+    static_cast<Win32ReadWatch*>(self)->notice_();
+  }
+  // Waits for a notice that is running to end.
+  void Unregister() {
+    if (wait_) UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);
+    wait_ = nullptr;
+  }
+
+  Win32SerialDevice& device_;
+  const std::function<void()> notice_;
+  HANDLE wait_ = nullptr;
+};
+
+std::unique_ptr<ReadWatch> Win32SerialDevice::WatchReadable(std::function<void()> notice) {
+  if (handle_ == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32ReadWatch>(*this, std::move(notice));
+}
 
 }  // namespace
 

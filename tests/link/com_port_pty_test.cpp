@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -68,6 +72,90 @@ TEST(ComPortPty, ExchangesAtOverARealTerminal) {
   EXPECT_EQ(channel.SendCommand("ATX9\r", "", 2000), "ERROR\r\n");
   EXPECT_EQ(port.Close(), 1);
   unsetenv("PAGEWREN_COM7");
+}
+
+// Counts the watch's notices, which come from its own thread.
+struct Notices {
+  std::mutex mutex;
+  std::condition_variable came;
+  int count = 0;
+
+  std::function<void()> Notice() {
+    return [this] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++count;
+      came.notify_all();
+    };
+  }
+  // Waits (at most a generous while, for a loaded machine) until `n` notices came.
+  bool WaitFor(int n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return came.wait_for(lock, std::chrono::seconds(10), [&] { return count >= n; });
+  }
+  int Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+  }
+};
+
+TEST(ComPortPty, ArrivingBytesWakeTheWatchOncePerArming) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  setenv("PAGEWREN_COM9", ptsname(master), 1);
+  CComPort port;
+  port.port_number = 9;
+  ASSERT_EQ(port.Open(), 1);
+  CommandChannel channel;
+  channel.Attach(&port);
+  Notices notices;
+  ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
+  EXPECT_EQ(notices.Count(), 0) << "nothing has arrived";
+
+  const std::string ring = "\r\nRING\r\n";
+  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  ASSERT_TRUE(notices.WaitFor(1));
+  // Not armed again: more bytes, left unread for a while, bring no second notice.
+  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notices.Count(), 1);
+  // Armed while bytes wait: a notice at once. The notice never read them: the channel does.
+  ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
+  ASSERT_TRUE(notices.WaitFor(2));
+  channel.ReadInput();
+  EXPECT_EQ(channel.UnsolicitedText(), "RING\r\nRING\r\n");
+
+  // Armed with nothing waiting, then closed: the watch stops, and no notice comes after.
+  ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
+  EXPECT_EQ(port.Close(), 1);
+  const int after_close = notices.Count();
+  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(notices.Count(), after_close);
+  EXPECT_FALSE(port.NotifyReadable(notices.Notice())) << "a closed port cannot be watched";
+  close(master);
+  unsetenv("PAGEWREN_COM9");
+}
+
+TEST(ComPortPty, AHungUpLineIsToldOnceAndThenNotWatched) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  setenv("PAGEWREN_COM10", ptsname(master), 1);
+  CComPort port;
+  port.port_number = 10;
+  ASSERT_EQ(port.Open(), 1);
+  Notices notices;
+  ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
+  close(master);
+  ASSERT_TRUE(notices.WaitFor(1));
+  // The host falls back to its timer rather than being woken without end.
+  EXPECT_FALSE(port.NotifyReadable(notices.Notice()));
+  EXPECT_EQ(notices.Count(), 1);
+  EXPECT_EQ(port.Close(), 1);
+  unsetenv("PAGEWREN_COM10");
 }
 
 TEST(ComPortPty, AMissingDeviceCannotBeOpened) {

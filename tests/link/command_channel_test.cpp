@@ -116,6 +116,79 @@ TEST(CommandChannel, TheTextAfterAPromptIsAnsweredWithThePromptingCommandsResult
   EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
 }
 
+// A final result that comes after its command timed out never answers the next command; the
+// lines around it that the phone sent unasked are kept.
+TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
+  struct LateCase {
+    const char* name;
+    std::string before_write;  // arrived between the two commands
+    std::string after_write;   // the phone's bytes once the next command is written
+    std::string answer, set_aside;
+  };
+  const std::string kNext = "AT+CMGD=3\r";
+  const std::vector<LateCase> cases = {
+      {"late OK already waiting", "\r\nOK\r\n", kNext + "\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"late OK in front of the echo", "", "\r\nOK\r\n" + kNext + "\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"late ERROR amid unasked lines", "+CMTI: \"SM\",3\r\n",
+       "\r\n+CME ERROR: 100\r\n+CREG: 1\r\n" + kNext + "\r\nOK\r\n", "OK\r\n",
+       "+CMTI: \"SM\",3\r\n+CREG: 1\r\n"},
+      {"echo off, the late result in front", "", "\r\nOK\r\n\r\n+CMS ERROR: 321\r\n",
+       "+CMS ERROR: 321\r\n", ""},
+      {"echo off, the late result lost", "", "\r\n+CMGD: (1,3)\r\nOK\r\n",
+       "+CMGD: (1,3)\r\nOK\r\n", ""},
+  };
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVirtualClock clock;
+    FakeTransport transport;
+    CommandChannel channel;
+    channel.Attach(&transport);
+    // The phone is slow to store the entry: no final result within the time-out.
+    transport.on_write = [&](const std::string& command) { transport.chunks = {command}; };
+    EXPECT_EQ(channel.SendCommand("AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r", "", 500), "");
+    if (!c.before_write.empty()) transport.chunks = {c.before_write};
+    transport.on_write = [&](const std::string&) { transport.chunks = {c.after_write}; };
+    EXPECT_EQ(channel.SendCommand(kNext, "", 2000), c.answer);
+    channel.ReadInput();
+    EXPECT_EQ(channel.UnsolicitedText(), c.set_aside);
+  }
+}
+
+TEST(CommandChannel, OnlyAPhoneThatTookTheCommandOwesAResult) {
+  ScopedVirtualClock clock;
+  FakeTransport transport;
+  CommandChannel channel;
+  channel.Attach(&transport);
+  // Silent (asleep, or at another rate): the next answer, echo off, is its own.
+  transport.on_write = [&](const std::string&) {};
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "");
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+
+  // Lines came, echo off, and then the phone lost the final result: the next bare OK cannot be
+  // told from a late one and is dropped, but nothing is owed after that.
+  transport.on_write = [&](const std::string&) {
+    transport.chunks = {"\r\n+CPBR: 1,\"1\",129,\"A\"\r\n"};
+  };
+  EXPECT_EQ(channel.SendCommand("AT+CPBR=1,9\r", "", 500), "+CPBR: 1,\"1\",129,\"A\"\r\n");
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "");
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+
+  // A call's end after a dial that timed out is news, not a late result: it stays for the scan.
+  transport.on_write = [&](const std::string& command) { transport.chunks = {command}; };
+  EXPECT_EQ(channel.SendCommand("ATD+4930123;\r", "NO", 500), "");
+  transport.chunks = {"\r\nNO CARRIER\r\n"};
+  transport.on_write = [&](const std::string& command) {
+    transport.chunks = {command + "\r\nOK\r\n"};
+  };
+  EXPECT_EQ(channel.SendCommand("AT\r", "", 500), "OK\r\n");
+  channel.ReadInput();
+  EXPECT_EQ(channel.UnsolicitedText(), "NO CARRIER\r\n");
+}
+
 class ChannelOverSerial : public ::testing::Test {
  protected:
   ChannelOverSerial() {

@@ -208,18 +208,16 @@ void CheckEvents(const std::string& phone_control) {
         sink.events.size() == 1 && sink.events[0] == "NewIncommingCall +4917044444",
         Joined(sink.events));
 
-  // Without the timer only message 9000 makes the control poll.
+  // Without the timer the phone's bytes wake the poll (the control posts itself message 9000).
   HWND window = ControlWindow(control.get());
   KillTimer(window, 1);
   sink.events.clear();
+  const DWORD sent = GetTickCount();
   TellPhone(phone_control, "sms-direct +4917055555 by request");
-  PumpFor(1000);
-  const bool quiet_without_timer = sink.events.empty();
-  PostMessageW(window, 9000, 0, 0);
   WaitForEvents(sink, 1, 1000);
-  Check("message 9000 polls at once", quiet_without_timer && sink.events.size() == 1 &&
-                                          sink.events[0].find(",by request,") != std::string::npos,
-        Joined(sink.events));
+  Check("arriving bytes wake the poll without the timer",
+        sink.events.size() == 1 && sink.events[0].find(",by request,") != std::string::npos,
+        Joined(sink.events) + " after " + std::to_string(GetTickCount() - sent) + " ms");
 
   CheckJoinedMessage(control.get(), window, sink, phone_control);
 
