@@ -103,7 +103,11 @@ void BM_ConnectAndIdentity(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ConnectAndIdentity)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_ConnectAndIdentity)
+    ->Arg(0)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(5);
 
 void BM_IdleCpu(benchmark::State& state) {

@@ -11,7 +11,11 @@
 
 namespace {
 
-const std::string kHead = "07919471101032F4" "04" "0C91947110325476" "00";
+const std::string kHead =
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00";
 const std::string kStamp = "42112131000040";
 
 std::string Seven(std::size_t count) {
@@ -32,7 +36,14 @@ std::string ConcatenatedPart() {
   // The header (six octets) and a fill bit, then 153 septets: 160 septets in all.
   std::string codes(7, '\0');
   for (std::size_t k = 0; k < 153; ++k) codes.push_back(static_cast<char>('a' + k % 26));
-  return "07919471101032F4" "44" "0C91947110325476" "00" "00" + kStamp + "A0" "0500032A0201" +
+  return "07919471101032F4"
+         "44"
+         "0C91947110325476"
+         "00"
+         "00" +
+         kStamp +
+         "A0"
+         "0500032A0201" +
          gsm7::Pack(codes).substr(12);
 }
 

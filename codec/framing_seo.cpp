@@ -69,9 +69,9 @@ int CSmsCodec::FrameSeoObject(const MessageKind& kind) {
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = data.substr(2 * per_part * i, 2 * per_part);
-    bodies.push_back(HexOctet(static_cast<int>(header_octets + per_part)) +
-                     SeoHeader(per_part, reference, i + 1, parts, octets, object_type, object_name) +
-                     chunk);
+    bodies.push_back(
+        HexOctet(static_cast<int>(header_octets + per_part)) +
+        SeoHeader(per_part, reference, i + 1, parts, octets, object_type, object_name) + chunk);
   }
   return StoreParts(bodies);
 }

@@ -18,8 +18,8 @@ std::size_t CommandLength(const std::string& melody, std::size_t at) {
   return 0;
 }
 
-const char* const kNoteNames[12] = {"c", "#c", "d", "#d", "e", "f",
-                                    "#f", "g", "#g", "a", "#a", "b"};
+const char* const kNoteNames[12] = {"c",  "#c", "d",  "#d", "e",  "f",
+                                    "#f", "g",  "#g", "a",  "#a", "b"};
 
 }  // namespace
 
@@ -100,8 +100,9 @@ int ParseImelody(const std::string& text, Melody& melody) {
 }
 
 std::string FormatImelody(const Melody& melody) {
-  std::string text = "BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:" +
-                     std::to_string(melody.tempo) + "\r\nMELODY:";
+  std::string text =
+      "BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:" + std::to_string(melody.tempo) +
+      "\r\nMELODY:";
   int octave = 4;
   for (const MelodyElement& e : melody.elements) {
     if (e.pitch != 0 && e.pitch / 12 != octave) {

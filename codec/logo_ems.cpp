@@ -21,7 +21,8 @@ std::vector<EmsPiece> EmsPicture(const MonoBitmap& picture) {
   // Elements carry their pictures line by line from the top left, at position 0: before the
   // part's text.
   if (width == 16 && height == 16) return {{"112100" + PackRows(picture, 0, 0, 2, 16), ""}};
-  if (width == kTile && height == kTile) return {{"108100" + PackRows(picture, 0, 0, 4, kTile), ""}};
+  if (width == kTile && height == kTile)
+    return {{"108100" + PackRows(picture, 0, 0, 4, kTile), ""}};
   int row_octets = (width + 7) / 8;
   if (row_octets * height <= kMaxVariableOctets) {
     // The width goes in units of eight pixels, the height in pixels.

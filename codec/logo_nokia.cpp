@@ -33,9 +33,7 @@ int CSmsCodec::EncodeNokiaLogo() {
   std::string bitmap = logo::OtaBitmap(picture);
   if (bitmap.empty()) return rc::kCannotBuild;
   switch (resolved_kind) {
-    case logo_kind::kNokiaCli:
-      user_data = bitmap;
-      return rc::kOk;
+    case logo_kind::kNokiaCli: user_data = bitmap; return rc::kOk;
     case logo_kind::kNokiaOperator: {
       std::string operator_code = logo::OperatorCode(mcc, mnc);
       if (operator_code.empty()) return rc::kCannotBuild;
@@ -49,7 +47,6 @@ int CSmsCodec::EncodeNokiaLogo() {
       user_data = "30" + item_type + HexWord(static_cast<int>(bitmap.size() / 2)) + bitmap;
       return rc::kOk;
     }
-    default:
-      return rc::kCannotBuild;
+    default: return rc::kCannotBuild;
   }
 }

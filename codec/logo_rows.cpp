@@ -7,7 +7,8 @@ namespace logo {
 std::string PackRow(const MonoBitmap& picture, int x0, int y, int octets) {
   std::string bytes(static_cast<std::size_t>(octets), '\0');
   for (int i = 0; i < 8 * octets; ++i) {
-    if (picture.IsBlack(x0 + i, y)) bytes[i / 8] = static_cast<char>(bytes[i / 8] | (0x80 >> (i % 8)));
+    if (picture.IsBlack(x0 + i, y))
+      bytes[i / 8] = static_cast<char>(bytes[i / 8] | (0x80 >> (i % 8)));
   }
   return CSmsCodec::EncodeOctets(bytes);
 }

@@ -20,12 +20,14 @@ std::string BmpFileImage(const MonoBitmap& picture) {
   uint32_t height = static_cast<uint32_t>(picture.Height());
   uint32_t row_octets = (width + 31) / 32 * 4;  // rows end on a 32-bit boundary
   uint32_t pixel_octets = row_octets * height;
-  std::string image = "424D" + le(pixel_octets + kPixelOffset, 4) + le(0, 2) + le(0, 2) +
-                      le(kPixelOffset, 4);
+  std::string image =
+      "424D" + le(pixel_octets + kPixelOffset, 4) + le(0, 2) + le(0, 2) + le(kPixelOffset, 4);
   image += le(kInfoHeaderOctets, 4) + le(width, 4) + le(height, 4) + le(1, 2) /* planes */ +
            le(1, 2) /* bits per pixel */ + le(0, 4) /* uncompressed */ + le(pixel_octets, 4) +
            le(0, 4) + le(0, 4) /* resolution */ + le(0, 4) + le(0, 4) /* all colours used */;
-  image += "FFFFFF00" "00000000";  // index 0 white, 1 black
+  image +=
+      "FFFFFF00"
+      "00000000";  // index 0 white, 1 black
   for (int y = picture.Height() - 1; y >= 0; --y)
     image += PackRow(picture, 0, y, static_cast<int>(row_octets));
   return image;

@@ -38,14 +38,22 @@ std::string RemoveChars(const std::string& text, const std::string& chars) {
 
 int NoteLetterValue(char letter) {
   switch (letter) {
-    case 'C': case 'c': return 1;
-    case 'D': case 'd': return 3;
-    case 'E': case 'e': return 5;
-    case 'F': case 'f': return 6;
-    case 'G': case 'g': return 8;
-    case 'A': case 'a': return 10;
-    case 'B': case 'b':
-    case 'H': case 'h': return 12;
+    case 'C':
+    case 'c': return 1;
+    case 'D':
+    case 'd': return 3;
+    case 'E':
+    case 'e': return 5;
+    case 'F':
+    case 'f': return 6;
+    case 'G':
+    case 'g': return 8;
+    case 'A':
+    case 'a': return 10;
+    case 'B':
+    case 'b':
+    case 'H':
+    case 'h': return 12;
     default: return -1;
   }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 namespace message_defaults {
-constexpr int kNeedReport = 1;         // ask for a status report
+constexpr int kNeedReport = 1;           // ask for a status report
 constexpr int kValidityMinutes = 10080;  // seven days
 constexpr int kMobileMcc = 460;
 constexpr int kMobileMnc = 0;

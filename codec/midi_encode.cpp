@@ -34,8 +34,8 @@ int MidiTicks(int division, int duration, int dot) {
 }
 
 int EncodeMidi(const Melody& melody, std::string& bytes) {
-  if (melody.count() < 1 || melody.division < 1 || melody.division > 10239 ||
-      melody.tempo < 25 || melody.tempo > 900)
+  if (melody.count() < 1 || melody.division < 1 || melody.division > 10239 || melody.tempo < 25 ||
+      melody.tempo > 900)
     return rc::kCannotBuild;
   for (const MelodyElement& e : melody.elements) {
     if (e.pitch > 127) return rc::kCannotBuild;  // would read as a status byte
@@ -51,7 +51,11 @@ int EncodeMidi(const Melody& melody, std::string& bytes) {
   // Program 11 (music box), full volume, some reverb and chorus, centred; then note-on status
   // once, which every element after it reuses as running status.
   static const char kSetup[] =
-      "\x00\xC0\x0B" "\x00\xB0\x07\x7F" "\x00\xB0\x5B\x40" "\x00\xB0\x5D\x40" "\x00\xB0\x0A\x40"
+      "\x00\xC0\x0B"
+      "\x00\xB0\x07\x7F"
+      "\x00\xB0\x5B\x40"
+      "\x00\xB0\x5D\x40"
+      "\x00\xB0\x0A\x40"
       "\x00\x90";
   track.append(kSetup, sizeof kSetup - 1);
   for (const MelodyElement& e : melody.elements) {

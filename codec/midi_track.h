@@ -19,9 +19,9 @@ struct MidiTrack {
   static constexpr uint8_t kPercussionChannel = 9;  // General MIDI drums (channel 10)
 
   std::vector<MidiNoteEvent> notes;
-  uint64_t end_time = 0;     // time of the end-of-track event, or of the last event read
-  std::string name;          // first non-empty track name
-  uint32_t tempo_us = 0;     // first non-zero tempo, microseconds per quarter note; 0 when none
+  uint64_t end_time = 0;  // time of the end-of-track event, or of the last event read
+  std::string name;       // first non-empty track name
+  uint32_t tempo_us = 0;  // first non-zero tempo, microseconds per quarter note; 0 when none
   // Any note event counts, silent ones too: a melody of rests is written as notes at velocity 0.
   bool has_tuned_notes = false;       // outside the drum channel
   bool has_percussion_notes = false;  // on the drum channel

@@ -5,8 +5,8 @@
 
 namespace {
 
-const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F",
-                                    "F#", "G", "G#", "A", "A#", "B"};
+const char* const kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                    "F#", "G",  "G#", "A",  "A#", "B"};
 
 }  // namespace
 

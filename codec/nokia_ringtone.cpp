@@ -44,8 +44,7 @@ class BitWriter {
 };
 
 bool IsRtttlDuration(int number) {
-  return number == 1 || number == 2 || number == 4 || number == 8 || number == 16 ||
-         number == 32;
+  return number == 1 || number == 2 || number == 4 || number == 8 || number == 16 || number == 32;
 }
 
 int TempoIndex(int bpm) {
@@ -114,22 +113,22 @@ int EncodeNokiaRingingTone(const std::string& rtttl, std::string& octets) {
   }
 
   BitWriter message;
-  message.Append(0x02, 8);          // two command parts follow
-  message.Append(0x25 << 1, 8);     // ringing tone programming, one filler bit
-  message.Append(0x1D, 7);          // sound
-  message.Append(0b001, 3);         // basic song
+  message.Append(0x02, 8);       // two command parts follow
+  message.Append(0x25 << 1, 8);  // ringing tone programming, one filler bit
+  message.Append(0x1D, 7);       // sound
+  message.Append(0b001, 3);      // basic song
   message.Append(static_cast<uint32_t>(name.size()), 4);
   for (unsigned char c : name) message.Append(c, 8);
-  message.Append(1, 8);             // one pattern
-  message.Append(0b000, 3);         // pattern header
-  message.Append(0b00, 2);          // pattern A
-  message.Append(0, 4);             // no loop
+  message.Append(1, 8);                                 // one pattern
+  message.Append(0b000, 3);                             // pattern header
+  message.Append(0b00, 2);                              // pattern A
+  message.Append(0, 4);                                 // no loop
   message.Append(static_cast<uint32_t>(count + 1), 8);  // the tempo instruction counts too
   message.Append(0b100, 3);
   message.Append(static_cast<uint32_t>(tempo_index), 5);
   message.Append(instructions);
   std::vector<unsigned char> bytes = message.Octets();
-  bytes.push_back(0);               // command end, after the filler bits
+  bytes.push_back(0);  // command end, after the filler bits
   octets = CSmsCodec::HexOfBytes(bytes.data(), bytes.size());
   return rc::kOk;
 }

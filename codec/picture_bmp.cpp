@@ -133,8 +133,7 @@ bool ReadHeader(const Bytes& file, Header* h) {
     case kAlphaBitFields:
       if (h->bits != 16 && h->bits != 32) return false;
       break;
-    default:
-      return false;  // embedded JPEG or PNG, or unknown
+    default: return false;  // embedded JPEG or PNG, or unknown
   }
   // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8, the top bits unused.
   if (h->compression == kRgb && h->bits == 16) {

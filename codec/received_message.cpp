@@ -102,8 +102,9 @@ void ReadReport(const HexOctets& o, std::size_t p, ReceivedMessage* m) {
   // A report cut off before its TP-ST tells nothing, so it does not count as delivered.
   const int st = m->report_status;
   m->delivered = st >= 0 && st < 0x20 ? 1 : 0;
-  const char* outcome = m->delivered ? " Delivered " : st >= 0x20 && st < 0x40 ? " Pending "
-                                                                               : " Rejected ";
+  const char* outcome = m->delivered              ? " Delivered "
+                        : st >= 0x20 && st < 0x40 ? " Pending "
+                                                  : " Rejected ";
   const std::string discharge = TimeDigits(o, p + 7);
   m->text.assign(discharge.begin(), discharge.end());
   for (const char* c = outcome; *c; ++c) m->text.push_back(static_cast<char16_t>(*c));

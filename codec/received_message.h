@@ -16,20 +16,20 @@ constexpr int kStatusReport = 6;
 }  // namespace received_kind
 
 struct ReceivedMessage {
-  int result = 1;             // 1, or rc::kBadPdu for a PDU text under 4 characters
-  int kind = 0;               // received_kind; 0 while nothing was found
-  std::u16string phone;       // sender, recipient of a report, or destination of a stored SUBMIT
-  std::string time;           // YYMMDDhhmmss of the centre's time stamp ("000101000000": SUBMIT)
-  int zone = 0;               // that time stamp's zone, in quarter hours east of UTC
-  std::u16string text;        // text kinds; for a report its discharge time and outcome
-  bool octets = false;        // 8-bit or compressed user data, which `data` holds
-  std::string data;           // those octets, after the user data header
-  int message_class = -1;     // 0 to 3 when TP-DCS gives one
-  int dcs = 0;                // TP-DCS
-  std::string user_data;      // TP-UD as hex text, header included
-  int reference = -1;         // TP-MR of a report or a stored SUBMIT
-  int report_status = -1;     // TP-ST of a report; -1 when it was cut off
-  int delivered = 0;          // a report of a completed transaction (TP-ST 00 to 1F)
+  int result = 1;          // 1, or rc::kBadPdu for a PDU text under 4 characters
+  int kind = 0;            // received_kind; 0 while nothing was found
+  std::u16string phone;    // sender, recipient of a report, or destination of a stored SUBMIT
+  std::string time;        // YYMMDDhhmmss of the centre's time stamp ("000101000000": SUBMIT)
+  int zone = 0;            // that time stamp's zone, in quarter hours east of UTC
+  std::u16string text;     // text kinds; for a report its discharge time and outcome
+  bool octets = false;     // 8-bit or compressed user data, which `data` holds
+  std::string data;        // those octets, after the user data header
+  int message_class = -1;  // 0 to 3 when TP-DCS gives one
+  int dcs = 0;             // TP-DCS
+  std::string user_data;   // TP-UD as hex text, header included
+  int reference = -1;      // TP-MR of a report or a stored SUBMIT
+  int report_status = -1;  // TP-ST of a report; -1 when it was cut off
+  int delivered = 0;       // a report of a completed transaction (TP-ST 00 to 1F)
   // Concatenation (8-bit or 16-bit reference): part `part` (from 1) of `parts`; parts 0 when
   // the message stands alone.
   int concat_reference = -1;

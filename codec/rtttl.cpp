@@ -28,8 +28,8 @@ int DurationCode(int number) {
   }
 }
 
-const char* const kNoteNames[12] = {"c", "c#", "d", "d#", "e", "f",
-                                    "f#", "g", "g#", "a", "a#", "b"};
+const char* const kNoteNames[12] = {"c",  "c#", "d",  "d#", "e",  "f",
+                                    "f#", "g",  "g#", "a",  "a#", "b"};
 
 }  // namespace
 
@@ -67,8 +67,7 @@ std::vector<std::string> SplitRtttlElements(const std::string& text, std::size_t
 int ParseRtttl(const std::string& text, Melody& melody) {
   melody = Melody();
   RtttlHeader header;
-  if (!ParseRtttlHeader(text, header) || header.notes == std::string::npos)
-    return rc::kCannotBuild;
+  if (!ParseRtttlHeader(text, header) || header.notes == std::string::npos) return rc::kCannotBuild;
   int default_duration = DurationCode(header.duration);
   if (default_duration < 0 || header.octave < 3 || header.octave > 9 || header.tempo < 25 ||
       header.tempo > 900)
@@ -102,8 +101,9 @@ int ParseRtttl(const std::string& text, Melody& melody) {
 std::string FormatRtttl(const Melody& melody) {
   int octave = MiddleOctave(melody);
   // A ':' in a name taken from a MIDI file would end the name early and shift the settings.
-  std::string text = melody_text::RemoveChars(melody.name, ":") + ":d=4,o=" +
-                     std::to_string(octave) + ",b=" + std::to_string(melody.tempo) + ":";
+  std::string text = melody_text::RemoveChars(melody.name, ":") +
+                     ":d=4,o=" + std::to_string(octave) + ",b=" + std::to_string(melody.tempo) +
+                     ":";
   for (std::size_t i = 0; i < melody.elements.size(); ++i) {
     const MelodyElement& e = melody.elements[i];
     int number = 1 << e.duration;

@@ -102,7 +102,7 @@ class CSmsCodec {
   std::string logo_file;  // picture file name
   int code = 0;           // message kind (the Code argument)
   int mode = MODE_SEND;
-  int need_report = message_defaults::kNeedReport;  // ask for a status report (last part only)
+  int need_report = message_defaults::kNeedReport;    // ask for a status report (last part only)
   int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   // Windows code page numbers; 0 or below is the system's ANSI code page.
   int encode_code_page = 0;
@@ -178,5 +178,5 @@ class CSmsCodec {
   int FrameAlcatelObject(const MessageKind& kind);  // Alcatel: object element in every part
   int FrameSeoObject(const MessageKind& kind);      // Siemens "//SEO"; raw chunks for MODE_STORE
   int FrameEmsElements(int reference, const MessageKind& kind);
-  int FrameTextMessage(const MessageKind& kind);    // one text message (Motorola ringtones)
+  int FrameTextMessage(const MessageKind& kind);  // one text message (Motorola ringtones)
 };

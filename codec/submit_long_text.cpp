@@ -25,8 +25,8 @@ int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   const bool ucs2 = user.alphabet == submit::Alphabet::kUcs2;
   message.dcs = ucs2 ? 0x08 : 0x00;  // a long text never carries a message class
   message.udhi = user.size() > (ucs2 ? kSingleUnits : kSingleSeptets);
-  int result = BuildSubmitHeaderText(request.destination, false, request.validity,
-                                     message.udhi, message.dcs, message.header);
+  int result = BuildSubmitHeaderText(request.destination, false, request.validity, message.udhi,
+                                     message.dcs, message.header);
   if (result != rc::kOk) return result;
 
   std::vector<std::size_t> lengths;

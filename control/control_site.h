@@ -20,8 +20,8 @@ class CControlSite {
 
   virtual void FireNewMsg(int32_t index, const std::u16string& phone, const std::u16string& text,
                           const std::u16string& time, int32_t code) = 0;
-  virtual void FireNewReport(int32_t index, const std::u16string& phone,
-                             const std::u16string& time, int32_t delivery) = 0;
+  virtual void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
+                             int32_t delivery) = 0;
   virtual void FireNewIncommingCall(const std::u16string& phone) = 0;
 
   // Modal until the user closes it.

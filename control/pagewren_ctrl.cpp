@@ -9,15 +9,15 @@ namespace {
 // The order in which construction hands the defaults to the driver. NeedLog is not among them:
 // another control in the process may have switched the shared log on.
 constexpr int32_t kConstructionOrder[] = {
-    kConnectionMode,   kComNumber,     kComBaudrate,     kSMSSendNeedReport, kSMSSendTimeout,
-    kSMSSendDelayTime, kSMSSendTryTimes, kSMSSendValidity, kMobileMCC,        kMobileMNC,
-    kAutoDeleteMsg,    kAutoDeleteReport, kAutoHangup,   kEncodePage,        kDecodePage};
+    kConnectionMode,   kComNumber,        kComBaudrate,     kSMSSendNeedReport, kSMSSendTimeout,
+    kSMSSendDelayTime, kSMSSendTryTimes,  kSMSSendValidity, kMobileMCC,         kMobileMNC,
+    kAutoDeleteMsg,    kAutoDeleteReport, kAutoHangup,      kEncodePage,        kDecodePage};
 
 // What window creation copies into the driver once more.
 constexpr int32_t kWindowCreationCopies[] = {
-    kConnectionMode,    kComNumber,      kComBaudrate,      kAutoDeleteMsg,  kAutoDeleteReport,
-    kAutoHangup,        kMobileMCC,      kMobileMNC,        kSMSSendNeedReport, kSMSSendTimeout,
-    kSMSSendDelayTime,  kSMSSendTryTimes, kSMSSendValidity};
+    kConnectionMode,   kComNumber,       kComBaudrate,    kAutoDeleteMsg,     kAutoDeleteReport,
+    kAutoHangup,       kMobileMCC,       kMobileMNC,      kSMSSendNeedReport, kSMSSendTimeout,
+    kSMSSendDelayTime, kSMSSendTryTimes, kSMSSendValidity};
 
 }  // namespace
 

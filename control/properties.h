@@ -47,8 +47,8 @@ struct CPropertyInfo {
   int32_t dispid;
   const char* name;
   CHostValue::Type type;
-  int32_t default_number;                  // texts start empty
-  int CMobile::*number_setting;            // the driver setting a write is copied to, if any
+  int32_t default_number;        // texts start empty
+  int CMobile::*number_setting;  // the driver setting a write is copied to, if any
   std::string CMobile::*text_setting;
 };
 

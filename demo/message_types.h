@@ -7,7 +7,7 @@ enum class CMessageFamily { kText, kRingtone, kLogo };
 struct CMessageType {
   const wchar_t* entry;  // empty for the separators between the families
   CMessageFamily family;
-  long code;             // 0 for the separators: the control refuses it
+  long code;  // 0 for the separators: the control refuses it
 };
 
 constexpr int kMessageTypeCount = 20;

@@ -22,7 +22,7 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
   }
   self = reinterpret_cast<CModalDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (!self) return FALSE;  // messages before WM_INITDIALOG
-  INT_PTR result = TRUE;  // "handled", unless the handler gives a value of its own
+  INT_PTR result = TRUE;    // "handled", unless the handler gives a value of its own
   switch (msg) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
@@ -33,9 +33,7 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
       }
       return FALSE;
     }
-    case WM_DESTROY:
-      self->OnDestroy();
-      return FALSE;
+    case WM_DESTROY: self->OnDestroy(); return FALSE;
     case WM_NCDESTROY:
       self->hwnd_ = nullptr;
       SetWindowLongPtrW(hwnd, DWLP_USER, 0);

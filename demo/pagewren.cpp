@@ -10,18 +10,57 @@ namespace {
 
 // The DISPIDs of _DPagewren that the demo calls.
 enum : DISPID {
-  kSMSLastReadPhone = 1, kSMSLastReadText = 2, kSMSLastReadTime = 3,
-  kPBLastReadPhone = 6, kPBLastReadName = 7,
-  kConnectionMode = 8, kComNumber = 9, kComBaudrate = 10, kSMSSendNeedReport = 11,
-  kSMSSendValidity = 14, kMobileMCC = 15, kMobileMNC = 16, kNeedLog = 20, kInitPIN = 23,
-  kConnect = 28, kDisconnect = 29, kGetManufacturer = 31, kGetModel = 32, kGetNetInfo = 33,
-  kGetIMEI = 34, kGetVersion = 35, kGetBatteryLevel = 36, kGetSignalLevel = 37, kGetTime = 38,
-  kSetTime = 39, kGetSMSCNumber = 40, kSetSMSCNumber = 41, kCallDial = 42, kCallAnswer = 43,
-  kCallHangup = 44, kCallSendDTMF = 45, kPBSetStorage = 50, kPBGetCapacity = 51,
-  kPBGetCount = 52, kPBRead = 53, kPBSave = 54, kPBDelete = 55, kSMSGetCapacity = 56,
-  kSMSGetCount = 57, kSMSRead = 58, kSMSSend = 59, kSMSSave = 60, kLogoSend = 61,
-  kLogoSave = 62, kLogoReset = 63, kRingtoneSend = 64, kRingtoneSave = 65, kSMSDelete = 68,
-  kSetComDTRRTS = 69, kSMSSetStorage = 76, kJoinParts = 77,
+  kSMSLastReadPhone = 1,
+  kSMSLastReadText = 2,
+  kSMSLastReadTime = 3,
+  kPBLastReadPhone = 6,
+  kPBLastReadName = 7,
+  kConnectionMode = 8,
+  kComNumber = 9,
+  kComBaudrate = 10,
+  kSMSSendNeedReport = 11,
+  kSMSSendValidity = 14,
+  kMobileMCC = 15,
+  kMobileMNC = 16,
+  kNeedLog = 20,
+  kInitPIN = 23,
+  kConnect = 28,
+  kDisconnect = 29,
+  kGetManufacturer = 31,
+  kGetModel = 32,
+  kGetNetInfo = 33,
+  kGetIMEI = 34,
+  kGetVersion = 35,
+  kGetBatteryLevel = 36,
+  kGetSignalLevel = 37,
+  kGetTime = 38,
+  kSetTime = 39,
+  kGetSMSCNumber = 40,
+  kSetSMSCNumber = 41,
+  kCallDial = 42,
+  kCallAnswer = 43,
+  kCallHangup = 44,
+  kCallSendDTMF = 45,
+  kPBSetStorage = 50,
+  kPBGetCapacity = 51,
+  kPBGetCount = 52,
+  kPBRead = 53,
+  kPBSave = 54,
+  kPBDelete = 55,
+  kSMSGetCapacity = 56,
+  kSMSGetCount = 57,
+  kSMSRead = 58,
+  kSMSSend = 59,
+  kSMSSave = 60,
+  kLogoSend = 61,
+  kLogoSave = 62,
+  kLogoReset = 63,
+  kRingtoneSend = 64,
+  kRingtoneSave = 65,
+  kSMSDelete = 68,
+  kSetComDTRRTS = 69,
+  kSMSSetStorage = 76,
+  kJoinParts = 77,
 };
 
 // The arguments of one call, which own their texts.
@@ -39,9 +78,7 @@ class CDispArgs {
   CDispArgs& operator=(const CDispArgs&) = delete;
 
   // Invoke takes the arguments last one first.
-  DISPPARAMS Params() {
-    return {args_.data(), nullptr, static_cast<UINT>(args_.size()), 0};
-  }
+  DISPPARAMS Params() { return {args_.data(), nullptr, static_cast<UINT>(args_.size()), 0}; }
 
  private:
   void Add(long n) {

@@ -61,8 +61,9 @@ void CPagewrenDemoDlg::OnInitDialog() {
   if (pagewren_.Create(hwnd(), place, IDC_PAGEWREN))
     events_.Connect(pagewren_.dispatch(), this);
   else
-    ShowMessage(L"The Pagewren control could not be created: register Pagewren.ocx with "
-                L"regsvr32. Every call to it fails until then.");
+    ShowMessage(
+        L"The Pagewren control could not be created: register Pagewren.ocx with "
+        L"regsvr32. Every call to it fails until then.");
   call_dlg_.SetPagewren(&pagewren_);
 }
 
@@ -86,11 +87,11 @@ void CPagewrenDemoDlg::SetUpSystemMenu() {
     AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text.c_str());
   }
   // Shared icons: the system frees them.
-  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0,
-                                        0, LR_DEFAULTSIZE | LR_SHARED));
-  HICON small_icon = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 0, 0,
+                                        LR_DEFAULTSIZE | LR_SHARED));
+  HICON small_icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
 }
@@ -105,19 +106,31 @@ bool CPagewrenDemoDlg::OnCommand(int id, int code) {
   switch (id) {
     case IDC_CONNECT: OnConnect(); return true;
     case IDC_DISCONNECT: OnDisconnect(); return true;
-    case IDC_REFRESH_INFO: ReadFields(); RefreshInformation(); return true;
-    case IDC_GET_SMSC: ReadFields(); GetSmscNumber(); return true;
+    case IDC_REFRESH_INFO:
+      ReadFields();
+      RefreshInformation();
+      return true;
+    case IDC_GET_SMSC:
+      ReadFields();
+      GetSmscNumber();
+      return true;
     case IDC_SET_SMSC: OnSetSmsc(); return true;
     case IDC_SET_TIME: OnSetTime(); return true;
     case IDC_CALL: OnCall(); return true;
     case IDC_SEND: OnSendOrSave(true); return true;
     case IDC_SAVE: OnSendOrSave(false); return true;
     case IDC_RESET: OnReset(); return true;
-    case IDC_SMS_REFRESH: ReadFields(); RefreshSmsList(); return true;
+    case IDC_SMS_REFRESH:
+      ReadFields();
+      RefreshSmsList();
+      return true;
     case IDC_SMS_DELETE: OnSmsDelete(); return true;
     case IDC_BROWSE_RINGTONE: OnBrowse(IDC_RINGTONE, &f_.ringtone); return true;
     case IDC_BROWSE_LOGO: OnBrowse(IDC_LOGO, &f_.logo); return true;
-    case IDC_PB_REFRESH: ReadFields(); RefreshPhoneBook(); return true;
+    case IDC_PB_REFRESH:
+      ReadFields();
+      RefreshPhoneBook();
+      return true;
     case IDC_PB_SAVE: OnPhoneBookSave(); return true;
     case IDC_PB_DELETE: OnPhoneBookDelete(); return true;
     default: return false;  // Enter and Escape close the dialog
@@ -126,15 +139,10 @@ bool CPagewrenDemoDlg::OnCommand(int id, int code) {
 
 bool CPagewrenDemoDlg::OnMessage(UINT msg, WPARAM wp, LPARAM, INT_PTR* result) {
   switch (msg) {
-    case WM_SYSCOMMAND:
-      return OnSysCommand(wp);
-    case WM_PAINT:
-      return OnPaintMinimised();
-    case WM_QUERYDRAGICON:
-      *result = reinterpret_cast<INT_PTR>(icon_);
-      return true;
-    default:
-      return false;
+    case WM_SYSCOMMAND: return OnSysCommand(wp);
+    case WM_PAINT: return OnPaintMinimised();
+    case WM_QUERYDRAGICON: *result = reinterpret_cast<INT_PTR>(icon_); return true;
+    default: return false;
   }
 }
 
@@ -197,9 +205,9 @@ void CPagewrenDemoDlg::RefreshInformation() {
   f_.time = pagewren_.GetTime();
   f_.mcc = pagewren_.GetMobileMCC();
   f_.mnc = pagewren_.GetMobileMNC();
-  DoDataExchange(CDataExchange::Write({IDC_MANUFACTURER, IDC_MODEL, IDC_IMEI, IDC_NETINFO,
-                                       IDC_BATTERY, IDC_SIGNAL, IDC_VERSION, IDC_TIME, IDC_MCC,
-                                       IDC_MNC}));
+  DoDataExchange(
+      CDataExchange::Write({IDC_MANUFACTURER, IDC_MODEL, IDC_IMEI, IDC_NETINFO, IDC_BATTERY,
+                            IDC_SIGNAL, IDC_VERSION, IDC_TIME, IDC_MCC, IDC_MNC}));
   GetSmscNumber();
 }
 

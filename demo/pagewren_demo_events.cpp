@@ -6,8 +6,7 @@
 
 void CPagewrenDemoDlg::OnNewMsg(long index, const std::wstring& phone, const std::wstring& text,
                                 const std::wstring& time, long) {
-  ShowMessage(L"New message: " + std::to_wstring(index) + L"," + time + L"," + phone + L"," +
-              text);
+  ShowMessage(L"New message: " + std::to_wstring(index) + L"," + time + L"," + phone + L"," + text);
   RefreshSmsList();
   // The message as it arrived, a long one joined from its parts, above the slots.
   f_.sms_list = L"New" + std::wstring(kListGap) + time + kListGap + phone + kListGap + text +
@@ -15,8 +14,8 @@ void CPagewrenDemoDlg::OnNewMsg(long index, const std::wstring& phone, const std
   DoDataExchange(CDataExchange::Write({IDC_SMS_LIST}));
 }
 
-void CPagewrenDemoDlg::OnNewReport(long index, const std::wstring& phone,
-                                   const std::wstring& time, long delivery) {
+void CPagewrenDemoDlg::OnNewReport(long index, const std::wstring& phone, const std::wstring& time,
+                                   long delivery) {
   ShowMessage(L"New report: " + std::to_wstring(index) + L"," + time + L"," + phone + L"," +
               std::to_wstring(delivery));
 }

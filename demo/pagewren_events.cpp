@@ -63,9 +63,7 @@ class CPagewrenEventConnection::CSink : public IDispatch {
     if (info) *info = nullptr;
     return E_NOTIMPL;
   }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
 
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
@@ -74,20 +72,18 @@ class CPagewrenEventConnection::CSink : public IDispatch {
     ComPtr<CSink> keep = ComPtr<CSink>::Share(this);
     switch (id) {
       case kNewMsg: {
-        CEventArg index(*params, 0, VT_I4), phone(*params, 1, VT_BSTR),
-            text(*params, 2, VT_BSTR), time(*params, 3, VT_BSTR), code(*params, 4, VT_I4);
+        CEventArg index(*params, 0, VT_I4), phone(*params, 1, VT_BSTR), text(*params, 2, VT_BSTR),
+            time(*params, 3, VT_BSTR), code(*params, 4, VT_I4);
         if (!(index.ok() && phone.ok() && text.ok() && time.ok() && code.ok()))
           return DISP_E_BADPARAMCOUNT;
         if (handler_)
-          handler_->OnNewMsg(index.Number(), phone.Text(), text.Text(), time.Text(),
-                             code.Number());
+          handler_->OnNewMsg(index.Number(), phone.Text(), text.Text(), time.Text(), code.Number());
         return S_OK;
       }
       case kNewReport: {
         CEventArg index(*params, 0, VT_I4), phone(*params, 1, VT_BSTR), time(*params, 2, VT_BSTR),
             delivery(*params, 3, VT_I4);
-        if (!(index.ok() && phone.ok() && time.ok() && delivery.ok()))
-          return DISP_E_BADPARAMCOUNT;
+        if (!(index.ok() && phone.ok() && time.ok() && delivery.ok())) return DISP_E_BADPARAMCOUNT;
         if (handler_)
           handler_->OnNewReport(index.Number(), phone.Text(), time.Text(), delivery.Number());
         return S_OK;
@@ -98,8 +94,7 @@ class CPagewrenEventConnection::CSink : public IDispatch {
         if (handler_) handler_->OnNewIncommingCall(phone.Text());
         return S_OK;
       }
-      default:
-        return DISP_E_MEMBERNOTFOUND;
+      default: return DISP_E_MEMBERNOTFOUND;
     }
   }
 

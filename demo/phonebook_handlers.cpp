@@ -14,10 +14,8 @@ struct CPhoneBook {
   const wchar_t* heading;
 };
 const CPhoneBook kPhoneBooks[] = {
-    {L"MC", L"<<<<<<<<<<<Missed Call>>>>>>>>\r\n"},
-    {L"LD", L"<<<<<<<<<<<Dialled Call>>>>>>>\r\n"},
-    {L"RC", L"<<<<<<<<<Received Call>>>>>>>>\r\n"},
-    {L"SM", L"<<<<<<<<<<<<<<SIM>>>>>>>>>>>>>\r\n"},
+    {L"MC", L"<<<<<<<<<<<Missed Call>>>>>>>>\r\n"}, {L"LD", L"<<<<<<<<<<<Dialled Call>>>>>>>\r\n"},
+    {L"RC", L"<<<<<<<<<Received Call>>>>>>>>\r\n"}, {L"SM", L"<<<<<<<<<<<<<<SIM>>>>>>>>>>>>>\r\n"},
     {L"ME", L"<<<<<<<<<<<<<Phone>>>>>>>>>>>>\r\n"},
 };
 

@@ -11,11 +11,23 @@ namespace {
 
 int CmeCode(int n) {
   switch (n) {
-    case 3: case 4: return rc::kNotAllowed;
-    case 5: case 6: case 11: case 42: case 44: case 46: return rc::kPinRequired;
-    case 7: case 12: case 43: case 45: case 47: return rc::kPukRequired;
+    case 3:
+    case 4: return rc::kNotAllowed;
+    case 5:
+    case 6:
+    case 11:
+    case 42:
+    case 44:
+    case 46: return rc::kPinRequired;
+    case 7:
+    case 12:
+    case 43:
+    case 45:
+    case 47: return rc::kPukRequired;
     case 10: return rc::kNoSim;
-    case 13: case 14: case 15: return rc::kSimFailure;
+    case 13:
+    case 14:
+    case 15: return rc::kSimFailure;
     case 16: return rc::kWrongPassword;
     case 17: return rc::kPin2Required;
     case 18: return rc::kPuk2Required;
@@ -24,9 +36,11 @@ int CmeCode(int n) {
     case 22: return rc::kNotFound;
     case 23: return rc::kMemoryFailure;
     case 24: return rc::kTextTooLong;
-    case 25: case 27: return rc::kInvalidCharacters;
+    case 25:
+    case 27: return rc::kInvalidCharacters;
     case 26: return rc::kDialStringTooLong;
-    case 30: case 32: return rc::kNoNetwork;
+    case 30:
+    case 32: return rc::kNoNetwork;
     case 31: return rc::kNetworkTimeout;
     default: return rc::kOtherCme;
   }

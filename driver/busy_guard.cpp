@@ -8,7 +8,6 @@ namespace {
 bool g_waiting = false;
 }  // namespace
 
-
 int CMobile::WaitIdle() {
   if (g_waiting) return 1;
   g_waiting = true;

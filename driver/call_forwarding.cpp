@@ -67,7 +67,6 @@ int CMobile::CallFErasure(int reason, int call_class) {
   }
   OperationFrame frame(*this);
   if (!frame) return -1;
-  return RunCommand("AT+CCFC=" + std::to_string(reason) + ",0,,," + std::to_string(call_class) +
-                        "\r",
-                    20000);
+  return RunCommand(
+      "AT+CCFC=" + std::to_string(reason) + ",0,,," + std::to_string(call_class) + "\r", 20000);
 }

@@ -70,12 +70,9 @@ int CMobile::GetBatteryLevel() {
       const int charge = AnswerInt(fields[1]);
       return charge == 0 ? 102 : charge;
     }
-    case 1:
-      return 101;
-    case 2:
-      return 102;
-    default:
-      return -1;
+    case 1: return 101;
+    case 2: return 102;
+    default: return -1;
   }
 }
 
@@ -146,8 +143,7 @@ int CMobile::SetSMSCNumber(const std::string& number) {
   return -1;
 }
 
-std::string CMobile::Command(const std::string& command, const std::string& exit,
-                             int timeout_ms) {
+std::string CMobile::Command(const std::string& command, const std::string& exit, int timeout_ms) {
   OperationFrame frame(*this);
   if (!frame) return {};
   return connection.SendCommand(command + "\r", exit, timeout_ms);

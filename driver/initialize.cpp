@@ -111,9 +111,7 @@ int CMobile::Initialize() {
   return 1;
 }
 
-void CMobile::SendPin() {
-  connection.SendCommand(QuotedCommand("AT+CPIN=", InitPIN), "OK", 15000);
-}
+void CMobile::SendPin() { connection.SendCommand(QuotedCommand("AT+CPIN=", InitPIN), "OK", 15000); }
 
 void CMobile::SetNewMessageReporting() {
   std::string command;

@@ -46,9 +46,8 @@ void MessageJoiner::Add(const ReceivedPart& part, uint32_t now) {
 }
 
 bool MessageJoiner::Take(uint32_t now, uint32_t timeout_ms, JoinedMessage* message) {
-  auto due = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
-    return g.Whole() || now - g.since > timeout_ms;
-  });
+  auto due = std::find_if(groups_.begin(), groups_.end(),
+                          [&](const Group& g) { return g.Whole() || now - g.since > timeout_ms; });
   if (due == groups_.end() && groups_.size() > kMostHeld) due = groups_.begin();
   if (due == groups_.end()) return false;
   message->parts = std::move(due->parts);

@@ -63,7 +63,7 @@ int CMobile::ReadMessage(int index) {
       lines.fields.size() < 2 || !AnswerOk(answer)) {
     CheckAnswer(answer);
     slot_missing = last_error == rc::kInvalidIndex || last_error == rc::kNotFound ||
-                   Contains(answer, "+CMS ERROR: 321");  // invalid memory index
+                   Contains(answer, "+CMS ERROR: 321");   // invalid memory index
     if (last_error == rc::kOk) last_error = rc::kBadPdu;  // a message line missing
     return -1;
   }
@@ -73,8 +73,7 @@ int CMobile::ReadMessage(int index) {
   received.index = index;
   received.status = AnswerInt(lines.fields[0]);
   codec.decode_code_page = DecodePage;
-  last_error =
-      HoldsTpdu(received.pdu, lines.tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
+  last_error = HoldsTpdu(received.pdu, lines.tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
   slot_missing = lines.tpdu_length == 0;  // an empty slot
   if (last_error == rc::kOk || slot_missing) return 1;
   CheckAnswer(answer);
@@ -87,7 +86,7 @@ int CMobile::SMSRead(int index) {
   sms_last_read = LastReadMessage();
   if (ReadMessage(index) != 1 || codec.received.phone.empty()) return -1;
   const CSmsCodec::ReceivedSms& received = codec.received;
-  sms_last_read = {received.index, received.phone, received.text,
+  sms_last_read = {received.index, received.phone,  received.text,
                    received.time,  received.status, received.code};
   return 1;
 }
@@ -123,8 +122,9 @@ void CMobile::PickUpHeldParts() {
   using Key = std::tuple<std::u16string, int, int>;
   std::map<Key, std::pair<int, bool>> seen;  // parts found, all of them read
   for (const ReceivedPart& p : parts) {
-    auto& entry = seen.try_emplace(Key(p.message.phone, p.message.concat_reference,
-                                       p.message.parts), 0, true).first->second;
+    auto& entry =
+        seen.try_emplace(Key(p.message.phone, p.message.concat_reference, p.message.parts), 0, true)
+            .first->second;
     ++entry.first;
     entry.second = entry.second && p.status == 1;
   }

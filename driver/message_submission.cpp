@@ -22,7 +22,8 @@ bool IsDestination(const std::string& phone) {
 }
 
 bool TextArguments(const std::string& phone, const std::string& text, int code) {
-  return IsDestination(phone) && !text.empty() && code >= text_code::kText && code <= text_code::kData;
+  return IsDestination(phone) && !text.empty() && code >= text_code::kText &&
+         code <= text_code::kData;
 }
 
 // The part of the message request every kind shares.
@@ -51,8 +52,7 @@ int BuildRingtone(CMobile& m, const std::string& phone, const std::string& ringt
   return m.last_error = m.codec.EncodeRingtone();
 }
 
-int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code,
-              int mode) {
+int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code, int mode) {
   Request(m, phone, code, mode);
   m.codec.logo_file = file;
   m.codec.mcc = m.MobileMCC;
@@ -92,8 +92,7 @@ std::string PduLines(const CSmsCodec& codec, bool user_data_only) {
   return lines;
 }
 
-int SubmitText(CMobile& m, const std::string& phone, const std::string& text, int code,
-               int mode) {
+int SubmitText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
   if (!TextArguments(phone, text, code)) {
     m.last_error = rc::kBadArgument;
     return -1;
@@ -184,8 +183,7 @@ int CMobile::LogoSave(const std::string& file, int code) {
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame ||
-      BuildLogo(*this, codec.destination, file, code, CSmsCodec::MODE_STORE) != rc::kOk)
+  if (!frame || BuildLogo(*this, codec.destination, file, code, CSmsCodec::MODE_STORE) != rc::kOk)
     return -1;
   if (code != logo_kind::kSiemens) {
     last_error = rc::kNotAllowed;

@@ -204,9 +204,9 @@ class CMobile {
 
   // Where the unsolicited scan goes on in this driver's receive buffer.
   struct UnsolicitedScan {
-    int message = 0;  // "+CMTI:" and "+CMT:" are searched from here
-    int report = 0;   // "+CDSI:" and "+CDS:"
-    int call = 0;     // "RING", "+CLCC:" and "+CLIP:"
+    int message = 0;              // "+CMTI:" and "+CMT:" are searched from here
+    int report = 0;               // "+CDSI:" and "+CDS:"
+    int call = 0;                 // "RING", "+CLCC:" and "+CLIP:"
     uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
   };
   UnsolicitedScan scan;
@@ -233,17 +233,17 @@ class CMobile {
   int AutoDeleteReport = 1;
   std::string InitPIN;
   std::string InitCNMI;
-  int SMSSendTimeout = 20;     // seconds
-  int SMSSendDelayTime = 3;    // seconds
+  int SMSSendTimeout = 20;   // seconds
+  int SMSSendDelayTime = 3;  // seconds
   int SMSSendTryTimes = 3;
   int SMSSendValidity = message_defaults::kValidityMinutes;
   int SMSSendNeedReport = message_defaults::kNeedReport;
-  int ConnectionMode = 0;      // 0 infrared, 1 serial
+  int ConnectionMode = 0;  // 0 infrared, 1 serial
   int ComBaudrate = 9600;
   int ComNumber = 1;
   int MobileMCC = message_defaults::kMobileMcc;
   int MobileMNC = message_defaults::kMobileMnc;
-  int JoinParts = 0;     // 1: the parts of a long message make one NewMsg
+  int JoinParts = 0;       // 1: the parts of a long message make one NewMsg
   int JoinTimeout = 3600;  // seconds a part waits for the rest
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
   int control_lines = 3;

@@ -107,8 +107,8 @@ std::string FormatTime(int64_t ms) {
   while (days >= month_days[month]) days -= month_days[month++];
   const int64_t seconds = in_day / 1000;
   const auto two = [](int64_t v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
-  return two(year % 100) + "/" + two(month + 1) + "/" + two(days + 1) + "," +
-         two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+  return two(year % 100) + "/" + two(month + 1) + "/" + two(days + 1) + "," + two(seconds / 3600) +
+         ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
 bool WaitForReply(platform::UdpSocket& socket) {

@@ -19,9 +19,7 @@ const std::string kCtrlZ(1, '\x1A');
 constexpr int kResultWaitMs = 60000;
 
 // A transport status that says the PDU never reached the phone.
-bool PduNotWritten(int status) {
-  return status == rc::kWriteFailed || status == rc::kNotConnected;
-}
+bool PduNotWritten(int status) { return status == rc::kWriteFailed || status == rc::kNotConnected; }
 
 // When the last submission ended, for every driver in the process: SMSSendDelayTime spaces
 // submissions to the network, whichever phone they go through.

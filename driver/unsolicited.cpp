@@ -44,8 +44,7 @@ const Announcement kReports{"+CDSI:", "+CDS:", true, &CMobile::AutoDeleteReport,
 const std::initializer_list<const char*> kCallWords = {"RING", "+CLCC:", "+CLIP:"};
 
 // Where the first of `words` occurs in `text` at or after `from`; npos when none does.
-std::size_t FindFirst(const std::string& text, int from,
-                      std::initializer_list<const char*> words) {
+std::size_t FindFirst(const std::string& text, int from, std::initializer_list<const char*> words) {
   std::size_t first = std::string::npos;
   for (const char* word : words)
     first = std::min(first, text.find(word, static_cast<std::size_t>(std::max(from, 0))));
@@ -73,8 +72,7 @@ const Announcement& KindOf(const CMobile::PendingRead& pending) {
 int AnnouncedIndex(const std::string& field) {
   const std::size_t first = field.find_first_not_of(' ');
   const std::size_t last = field.find_last_not_of(' ');
-  if (first == std::string::npos || field.find_first_not_of("0123456789", first) <= last)
-    return -1;
+  if (first == std::string::npos || field.find_first_not_of("0123456789", first) <= last) return -1;
   return AnswerInt(field);
 }
 
@@ -117,8 +115,8 @@ enum class Outcome { kRead, kGone, kLater };
 Outcome ReadSlot(CMobile& m, const Announcement& kind, int index) {
   const int read = m.ReadMessage(index);
   // Read and decoded: the message, or something else that will not become it.
-  if (read == 1 && m.last_error == rc::kOk) return Decoded(m, kind) ? Outcome::kRead
-                                                                    : Outcome::kGone;
+  if (read == 1 && m.last_error == rc::kOk)
+    return Decoded(m, kind) ? Outcome::kRead : Outcome::kGone;
   // An empty slot or no such index, or a busy SIM, no answer, a garbled line.
   return m.slot_missing ? Outcome::kGone : Outcome::kLater;
 }
@@ -259,8 +257,8 @@ bool ListedCaller(CMobile& m, const std::string& text, std::size_t* from) {
   if (call.empty()) return false;
   *from = listed + 6;
   // Field 2 is the direction: the list also shows the calls this phone makes (0).
-  return m.ParseAnswer(call, "+CLCC:") == 1 && m.field_count >= 7 &&
-         AnswerInt(m.fields[1]) == 1 && NewCaller(m, m.fields[5]);
+  return m.ParseAnswer(call, "+CLCC:") == 1 && m.field_count >= 7 && AnswerInt(m.fields[1]) == 1 &&
+         NewCaller(m, m.fields[5]);
 }
 
 bool IncomingCall(CMobile& m, const std::string& input) {

@@ -13,8 +13,8 @@
 namespace {
 
 // _DPagewrenEvents, from the type library.
-const IID DIID_DPagewrenEvents = {0x4e9e2e17, 0xd33f, 0x4275,
-                                  {0xad, 0xae, 0x31, 0xb8, 0xfd, 0xf5, 0x3f, 0xc4}};
+const IID DIID_DPagewrenEvents = {
+    0x4e9e2e17, 0xd33f, 0x4275, {0xad, 0xae, 0x31, 0xb8, 0xfd, 0xf5, 0x3f, 0xc4}};
 
 std::string Utf8(const VARIANT& v) {
   if (V_VT(&v) != VT_BSTR || !V_BSTR(&v)) return "";
@@ -39,7 +39,10 @@ class EventSink : public IDispatch {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }  // lives as long as main
   STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override { *n = 0; return S_OK; }
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*,
@@ -100,8 +103,8 @@ int main(int argc, char** argv) {
     std::printf("atl.dll is missing\n");
     return 1;
   }
-  HWND form = CreateWindowExW(0, L"STATIC", L"Pagewren events", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                              100, nullptr, nullptr, nullptr, nullptr);
+  HWND form = CreateWindowExW(0, L"STATIC", L"Pagewren events", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
   HWND host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 0, 0, 32, 32,
                               form, nullptr, GetModuleHandleW(nullptr), nullptr);
   IUnknown* unknown = nullptr;
@@ -109,8 +112,10 @@ int main(int argc, char** argv) {
   if (host) get_control(host, &unknown);
   if (unknown) unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&control));
   if (!control) {
-    std::printf("Pagewren could not be placed in a window (error %lu): is Pagewren.ocx "
-                "registered?\n", GetLastError());
+    std::printf(
+        "Pagewren could not be placed in a window (error %lu): is Pagewren.ocx "
+        "registered?\n",
+        GetLastError());
     return 1;
   }
 

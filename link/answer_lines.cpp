@@ -20,8 +20,8 @@ bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; 
 
 bool IsFinalResult(const std::string& line) {
   const std::string text = WithoutTrailingBlanks(line);
-  for (const char* whole : {"OK", "ERROR", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE",
-                            "CONNECT"})
+  for (const char* whole :
+       {"OK", "ERROR", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"})
     if (text == whole) return true;
   for (const char* start : {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:", "CONNECT "})
     if (StartsWith(text, start)) return true;
@@ -36,8 +36,7 @@ bool IsCallProgress(const std::string& line) {
 }
 
 std::string ResultName(const std::string& line) {
-  if (line.size() < 3 || (line[0] != '+' && line[0] != '^' && line[0] != '*') ||
-      !IsAlpha(line[1]))
+  if (line.size() < 3 || (line[0] != '+' && line[0] != '^' && line[0] != '*') || !IsAlpha(line[1]))
     return {};
   // Names are short; a long run without a colon is text, not a result line.
   for (std::size_t i = 2; i < line.size() && i < 32; ++i) {

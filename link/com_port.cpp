@@ -23,11 +23,8 @@ int CComPort::Open() {
     return -1;
   }
   switch (device_->Open(port_number, baud_rate)) {
-    case platform::SerialOpen::kOk:
-      return 1;
-    case platform::SerialOpen::kCannotOpen:
-      status = rc::kOpenFailed;
-      return -1;
+    case platform::SerialOpen::kOk: return 1;
+    case platform::SerialOpen::kCannotOpen: status = rc::kOpenFailed; return -1;
     case platform::SerialOpen::kSettingsRefused:
       Close();
       status = rc::kBadPortOrDevice;
@@ -60,9 +57,8 @@ std::string CComPort::Read() {
   }
   if (queued == 0) return {};
   const std::size_t n = std::min(queued, kChunk);
-  const uint32_t limit =
-      std::min<uint32_t>(kReadTotalMultiplier * static_cast<uint32_t>(n) + kReadTotalConstant,
-                         1000);
+  const uint32_t limit = std::min<uint32_t>(
+      kReadTotalMultiplier * static_cast<uint32_t>(n) + kReadTotalConstant, 1000);
   const uint32_t start = platform::TickCount();
   std::string data;
   platform::IoState state = device_->StartRead(n, &data);

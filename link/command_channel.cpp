@@ -90,8 +90,8 @@ void CommandChannel::SetAside(const std::string& line) {
 
 bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
   // A blank may stand before the echo: the rest of a prompt taken before it arrived.
-  if (!exchange.echo_seen && Trimmed(line.substr(std::min(line.find_first_not_of(' '),
-                                                          line.size()))) == exchange.echo) {
+  if (!exchange.echo_seen &&
+      Trimmed(line.substr(std::min(line.find_first_not_of(' '), line.size()))) == exchange.echo) {
     exchange.echo_seen = true;
     final_owed_ = false;  // the phone has moved on to this command
     return false;
@@ -162,8 +162,7 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
     std::string bytes;
     if (Pull(&bytes)) {
-      exchange.bare_cr_cr =
-          exchange.bare_cr_cr || (last + bytes).find("\r\r") != std::string::npos;
+      exchange.bare_cr_cr = exchange.bare_cr_cr || (last + bytes).find("\r\r") != std::string::npos;
       last = bytes.back();
     }
   }

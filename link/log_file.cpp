@@ -80,8 +80,8 @@ int CLogFile::Store(std::string text) {
 std::string LogStamp() {
   platform::LocalTime t = platform::LocalNow();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "[%02d-%02d %02d:%02d:%02d.%03u] ", t.month % 100,
-                t.day % 100, t.hour % 100, t.minute % 100, t.second % 100,
+  std::snprintf(stamp, sizeof stamp, "[%02d-%02d %02d:%02d:%02d.%03u] ", t.month % 100, t.day % 100,
+                t.hour % 100, t.minute % 100, t.second % 100,
                 static_cast<unsigned>(t.millisecond % 1000));
   return stamp;
 }

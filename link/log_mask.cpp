@@ -9,8 +9,8 @@ constexpr std::size_t kTailRoom = 6;
 
 bool CLogMask::IsSecret() const {
   switch (command_) {
-    case Command::kCpin: return true;                            // PIN; PUK and new PIN
-    case Command::kClck: return argument_ == 2;                  // facility, mode, password
+    case Command::kCpin: return true;                              // PIN; PUK and new PIN
+    case Command::kClck: return argument_ == 2;                    // facility, mode, password
     case Command::kCpwd: return argument_ == 1 || argument_ == 2;  // facility, old, new
     case Command::kNone: break;
   }

@@ -11,8 +11,10 @@ std::map<int, std::string>& Names() {
 }  // namespace
 
 void NameSerialPort(int port, const std::string& path) {
-  if (path.empty()) Names().erase(port);
-  else Names()[port] = path;
+  if (path.empty())
+    Names().erase(port);
+  else
+    Names()[port] = path;
 }
 
 std::string NamedSerialPort(int port) {

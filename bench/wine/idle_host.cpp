@@ -39,15 +39,14 @@ void Serve(DWORD ms) {
   }
 }
 
-HRESULT Invoke(IDispatch* control, const wchar_t* name, WORD flags, VARIANT* arg,
-               VARIANT* result) {
+HRESULT Invoke(IDispatch* control, const wchar_t* name, WORD flags, VARIANT* arg, VARIANT* result) {
   DISPID id;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   HRESULT hr = control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
   if (FAILED(hr)) return hr;
   DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS params = {arg, arg && flags == DISPATCH_PROPERTYPUT ? &put : nullptr,
-                       arg ? 1u : 0u, arg && flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+  DISPPARAMS params = {arg, arg && flags == DISPATCH_PROPERTYPUT ? &put : nullptr, arg ? 1u : 0u,
+                       arg && flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
   return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr,
                          nullptr);
 }
@@ -74,9 +73,7 @@ class CountingSink : public IDispatch {
     return S_OK;
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                       UINT*) override {
     ++events;
@@ -105,10 +102,10 @@ int main(int argc, char** argv) {
   auto init = reinterpret_cast<AtlAxWinInitFn>(GetProcAddress(atl, "AtlAxWinInit"));
   auto get_control = reinterpret_cast<AtlAxGetControlFn>(GetProcAddress(atl, "AtlAxGetControl"));
   if (!init || !get_control || !init()) return std::puts("no AtlAxWin"), 1;
-  HWND form = CreateWindowExW(0, L"STATIC", L"form", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                              nullptr, nullptr, nullptr, nullptr);
-  HWND host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 10, 10, 100,
-                              80, form, nullptr, nullptr, nullptr);
+  HWND form = CreateWindowExW(0, L"STATIC", L"form", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  HWND host = CreateWindowExW(0, L"AtlAxWin", L"Pagewren", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80,
+                              form, nullptr, nullptr, nullptr);
   IUnknown* unknown = nullptr;
   IDispatch* control = nullptr;
   if (host) get_control(host, &unknown);
@@ -155,8 +152,7 @@ int main(int argc, char** argv) {
       Serve(300);
     }
     std::printf("event_ms mean %.1f worst %lu (%d messages)\n",
-                static_cast<double>(total) / messages, static_cast<unsigned long>(worst),
-                messages);
+                static_cast<double>(total) / messages, static_cast<unsigned long>(worst), messages);
     point->Unadvise(cookie);
     point->Release();
     container->Release();

@@ -38,9 +38,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       case WM_DESTROY:
         if (handler) handler->OnWindowDestroyed();
         break;
-      case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
+      case WM_NCDESTROY: SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); break;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
   });
@@ -61,10 +59,10 @@ bool RegisterControlWindowClass() {
 bool CControlWindow::Create(HWND parent, const RECT& position, Handler* handler) {
   if (hwnd_) return true;
   if (!RegisterControlWindowClass()) return false;
-  hwnd_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                          position.left, position.top, position.right - position.left,
-                          position.bottom - position.top, parent, nullptr, ModuleInstance(),
-                          handler);
+  hwnd_ =
+      CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, position.left,
+                      position.top, position.right - position.left, position.bottom - position.top,
+                      parent, nullptr, ModuleInstance(), handler);
   return hwnd_ != nullptr;
 }
 

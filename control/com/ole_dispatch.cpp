@@ -115,8 +115,8 @@ STDMETHODIMP CPagewrenCom::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, D
     CMethodInfo::Args args(types.size());
     for (UINT i = 0; i < types.size(); ++i) {
       UINT position = params->cArgs - 1 - i;  // DISPPARAMS holds the arguments last to first
-      HRESULT hr = ToHostValue(params->rgvarg[position], static_cast<CHostValue::Type>(types[i]),
-                               &args[i]);
+      HRESULT hr =
+          ToHostValue(params->rgvarg[position], static_cast<CHostValue::Type>(types[i]), &args[i]);
       if (FAILED(hr)) {
         if (arg_error) *arg_error = position;
         return hr;
@@ -130,9 +130,8 @@ STDMETHODIMP CPagewrenCom::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, D
 }
 
 STDMETHODIMP CPagewrenCom::GetClassInfo(ITypeInfo** out) {
-  return ComBoundary([&]() -> HRESULT {
-    return LoadPagewrenTypeInfo(CLSID_Pagewren, LOCALE_NEUTRAL, out);
-  });
+  return ComBoundary(
+      [&]() -> HRESULT { return LoadPagewrenTypeInfo(CLSID_Pagewren, LOCALE_NEUTRAL, out); });
 }
 
 STDMETHODIMP CPagewrenCom::GetGUID(DWORD kind, GUID* guid) {
@@ -148,9 +147,7 @@ STDMETHODIMP CPagewrenCom::GetGUID(DWORD kind, GUID* guid) {
 }
 
 STDMETHODIMP CPagewrenCom::EnumConnectionPoints(IEnumConnectionPoints** out) {
-  return ComBoundary([&]() -> HRESULT {
-    return CreateConnectionPointEnumerator(&events_, out);
-  });
+  return ComBoundary([&]() -> HRESULT { return CreateConnectionPointEnumerator(&events_, out); });
 }
 
 STDMETHODIMP CPagewrenCom::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {

@@ -61,15 +61,12 @@ STDMETHODIMP CPagewrenCom::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, 
       case OLEIVERB_PRIMARY:
       case OLEIVERB_SHOW:
       case OLEIVERB_INPLACEACTIVATE:
-      case OLEIVERB_UIACTIVATE:
-        return InPlaceActivate();
+      case OLEIVERB_UIACTIVATE: return InPlaceActivate();
       case OLEIVERB_HIDE:
         if (window_.hwnd()) ShowWindow(window_.hwnd(), SW_HIDE);
         return S_OK;
-      case OLEIVERB_PROPERTIES:
-        return ShowPropertyPages(parent);
-      default:
-        return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
+      case OLEIVERB_PROPERTIES: return ShowPropertyPages(parent);
+      default: return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
     }
   });
 }

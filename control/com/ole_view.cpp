@@ -79,7 +79,5 @@ STDMETHODIMP CPagewrenCom::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink**
 }
 
 STDMETHODIMP CPagewrenCom::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
-  return ComBoundary([&]() -> HRESULT {
-    return GetExtent(aspect, size);
-  });
+  return ComBoundary([&]() -> HRESULT { return GetExtent(aspect, size); });
 }

@@ -16,9 +16,7 @@ namespace {
 constexpr int kPageWidthDlu = 250;
 constexpr int kPageHeightDlu = 62;
 
-INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM, LPARAM) {
-  return message == WM_INITDIALOG;
-}
+INT_PTR CALLBACK PageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 LPOLESTR CoTaskString(const std::wstring& text) {
   auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));

@@ -42,7 +42,7 @@ bool SetKey(const std::wstring& path, const wchar_t* name, const std::wstring& v
 
 // The class key, its in-process server with apartment threading, and the ProgID both ways.
 bool RegisterServerClass(REFCLSID clsid, const wchar_t* prog_id, const std::wstring& type_name,
-                   const std::wstring& server) {
+                         const std::wstring& server) {
   const std::wstring key = L"CLSID\\" + GuidText(clsid);
   return SetKey(key, nullptr, type_name) && SetKey(key + L"\\ProgID", nullptr, prog_id) &&
          SetKey(key + L"\\InprocServer32", nullptr, server) &&
@@ -57,8 +57,7 @@ bool RegisterControl(const std::wstring& server) {
       std::to_wstring(kTypeLibMajor) + L"." + std::to_wstring(kTypeLibMinor);
   return RegisterServerClass(CLSID_Pagewren, kControlProgId, LoadModuleString(IDS_PAGEWREN),
                              server) &&
-         SetKey(key + L"\\Control", nullptr, L"") &&
-         SetKey(key + L"\\MiscStatus", nullptr, L"0") &&
+         SetKey(key + L"\\Control", nullptr, L"") && SetKey(key + L"\\MiscStatus", nullptr, L"0") &&
          SetKey(key + L"\\MiscStatus\\1", nullptr, std::to_wstring(kControlMiscStatus)) &&
          SetKey(key + L"\\ToolboxBitmap32", nullptr,
                 server + L", " + std::to_wstring(IDB_PAGEWREN)) &&

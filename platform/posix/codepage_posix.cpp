@@ -65,8 +65,8 @@ std::string Utf8OfUtf16(const std::u16string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xE000) {
-      const bool paired = c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] < 0xE000;
+      const bool paired =
+          c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
       if (!paired) {
         out.push_back('?');
         continue;
@@ -126,11 +126,11 @@ std::u16string ToUtf16(const std::string& text, int codepage, bool* ok) {
     return {};
   }
   std::string bytes;
-  bool done = Convert(cd, text.data(), text.size(), &bytes,
-                      [](const char*, std::size_t, std::string* out) {
-                        out->append("\xFD\xFF", 2);  // U+FFFD, little-endian
-                        return std::size_t{1};
-                      });
+  bool done =
+      Convert(cd, text.data(), text.size(), &bytes, [](const char*, std::size_t, std::string* out) {
+        out->append("\xFD\xFF", 2);  // U+FFFD, little-endian
+        return std::size_t{1};
+      });
   if (!done && ok) *ok = false;
   std::u16string result(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < result.size(); ++i)

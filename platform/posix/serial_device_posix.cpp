@@ -21,9 +21,8 @@ speed_t SpeedFor(int baud) {
   static const struct {
     int rate;
     speed_t speed;
-  } kRates[] = {{115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200},
-                {9600, B9600},     {4800, B4800},   {2400, B2400},   {1800, B1800},
-                {1200, B1200}};
+  } kRates[] = {{115200, B115200}, {57600, B57600}, {38400, B38400}, {19200, B19200}, {9600, B9600},
+                {4800, B4800},     {2400, B2400},   {1800, B1800},   {1200, B1200}};
   // The nearest standard rate not above the one asked for.
   for (const auto& r : kRates)
     if (baud >= r.rate) return r.speed;

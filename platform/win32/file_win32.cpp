@@ -77,8 +77,7 @@ std::string UserOnlyDescriptor() {
   std::string buffer(size, '\0');
   if (!GetTokenInformation(token, TokenUser, &buffer[0], size, &size)) return {};
   char* sid = nullptr;
-  if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(&buffer[0])->User.Sid, &sid))
-    return {};
+  if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(&buffer[0])->User.Sid, &sid)) return {};
   std::string sddl = std::string("D:P(A;OICI;FA;;;") + sid + ")";
   LocalFree(sid);
   return sddl;
@@ -128,8 +127,8 @@ class Handle {
 ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::string* data) {
   data->clear();
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, so it reads as unreadable.
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return ReadResult::kUnreadable;
   // Read to the end rather than trust the size: a file may grow, and a device has none.
   constexpr std::size_t kChunk = 64 * 1024;

@@ -42,8 +42,7 @@ class WinsockIrdaSocket : public IrdaSocket {
   bool Held() const override { return socket_ != INVALID_SOCKET; }
 
   bool LinkLost() const override {
-    return socket_ == INVALID_SOCKET || last_error_ == WSAECONNRESET ||
-           last_error_ == WSAENOTSOCK;
+    return socket_ == INVALID_SOCKET || last_error_ == WSAECONNRESET || last_error_ == WSAENOTSOCK;
   }
 
   bool EnumerateDevices(std::size_t room, std::vector<uint32_t>* devices) override {
@@ -74,15 +73,15 @@ class WinsockIrdaSocket : public IrdaSocket {
     std::memcpy(query.irdaClassName, class_name.data(), class_name.size());
     std::memcpy(query.irdaAttribName, attribute.data(), attribute.size());
     int size = sizeof query;
-    if (getsockopt(socket_, SOL_IRLMP, IRLMP_IAS_QUERY, reinterpret_cast<char*>(&query),
-                   &size) == SOCKET_ERROR)
+    if (getsockopt(socket_, SOL_IRLMP, IRLMP_IAS_QUERY, reinterpret_cast<char*>(&query), &size) ==
+        SOCKET_ERROR)
       return Failed();
     value->type = static_cast<int>(query.irdaAttribType);
     value->octets.clear();
     if (query.irdaAttribType == IAS_ATTRIB_OCTETSEQ) {
       // The length comes from the device; never trust it past the buffer.
-      const std::size_t n = std::min<std::size_t>(query.irdaAttribute.irdaAttribOctetSeq.Len,
-                                                   IAS_MAX_OCTET_STRING);
+      const std::size_t n =
+          std::min<std::size_t>(query.irdaAttribute.irdaAttribOctetSeq.Len, IAS_MAX_OCTET_STRING);
       value->octets.assign(
           reinterpret_cast<const char*>(query.irdaAttribute.irdaAttribOctetSeq.OctetSeq), n);
     }

@@ -7,7 +7,7 @@ namespace platform {
 LocalTime LocalNow() {
   SYSTEMTIME st;
   GetLocalTime(&st);
-  return LocalTime{st.wYear, st.wMonth,  st.wDay,         st.wHour,
+  return LocalTime{st.wYear,   st.wMonth,  st.wDay,         st.wHour,
                    st.wMinute, st.wSecond, st.wMilliseconds};
 }
 

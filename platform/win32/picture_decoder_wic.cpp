@@ -63,8 +63,8 @@ bool Decode(const std::string& data, const GUID& container, PictureSink& sink) {
   }
   const UINT stride = width * 4;
   std::vector<BYTE> pixels(static_cast<std::size_t>(stride) * height);
-  if (FAILED(colours->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()),
-                                 pixels.data()))) {
+  if (FAILED(
+          colours->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.size()), pixels.data()))) {
     return false;
   }
   for (UINT y = 0; y < height; ++y) {

@@ -146,16 +146,14 @@ class Win32SerialDevice : public SerialDevice {
   void WaitReadable(uint32_t ms) override {
     if (handle_ == INVALID_HANDLE_VALUE) return;
     switch (PostWake()) {
-      case Wake::kBytesWaiting:
-        return;
+      case Wake::kBytesWaiting: return;
       case Wake::kCannot:
         // No read could be posted (Wine gives a time-out at once on some lines): wait in a
         // short slice that still wakes for messages.
         MsgWaitForMultipleObjectsEx(0, nullptr, std::min<DWORD>(ms, 5), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         return;
-      case Wake::kPosted:
-        break;
+      case Wake::kPosted: break;
     }
     if (MsgWaitForMultipleObjectsEx(1, &wake_.hEvent, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
         WAIT_OBJECT_0)
@@ -247,9 +245,9 @@ class Win32SerialDevice : public SerialDevice {
   OVERLAPPED read_{};
   OVERLAPPED write_{};
   OVERLAPPED wake_{};
-  bool waking_ = false;   // the waking read is posted
+  bool waking_ = false;  // the waking read is posted
   char wake_byte_ = 0;
-  std::string early_;     // bytes the waking read took, not yet handed out
+  std::string early_;        // bytes the waking read took, not yet handed out
   std::string early_taken_;  // the part of them the read in progress hands out first
   std::string buffer_;
   std::string out_;
@@ -267,13 +265,9 @@ class Win32ReadWatch : public ReadWatch {
     Unregister();
     if (device_.handle_ == INVALID_HANDLE_VALUE) return false;
     switch (device_.PostWake()) {
-      case Win32SerialDevice::Wake::kBytesWaiting:
-        notice_();
-        return true;
-      case Win32SerialDevice::Wake::kCannot:
-        return false;
-      case Win32SerialDevice::Wake::kPosted:
-        break;
+      case Win32SerialDevice::Wake::kBytesWaiting: notice_(); return true;
+      case Win32SerialDevice::Wake::kCannot: return false;
+      case Win32SerialDevice::Wake::kPosted: break;
     }
     if (!RegisterWaitForSingleObject(&wait_, device_.wake_.hEvent, &Fired, this, INFINITE,
                                      WT_EXECUTEONLYONCE)) {
@@ -284,9 +278,7 @@ class Win32ReadWatch : public ReadWatch {
   }
 
  private:
-  static VOID CALLBACK Fired(PVOID self, BOOLEAN) {
-    static_cast<Win32ReadWatch*>(self)->notice_();
-  }
+  static VOID CALLBACK Fired(PVOID self, BOOLEAN) { static_cast<Win32ReadWatch*>(self)->notice_(); }
   // Waits for a notice that is running to end.
   void Unregister() {
     if (wait_) UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);

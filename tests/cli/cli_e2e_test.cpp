@@ -68,8 +68,7 @@ TEST(Pagewren, SendsReadsAndDeletesAMessage) {
   const Outcome sent = RunPagewren(With(phone, {"send", "--report", kOwnNumber, "Hello there"}));
   ASSERT_EQ(sent.status, 0) << sent.err;
   ASSERT_EQ(Count(sent.out, "reference "), 2) << sent.out;  // the sending, then the report
-  const std::string reference =
-      sent.out.substr(10, sent.out.find('\n') - 10);  // "reference N"
+  const std::string reference = sent.out.substr(10, sent.out.find('\n') - 10);  // "reference N"
   EXPECT_NE(sent.out.find("report  reference " + reference + "  " + kOwnNumber + "  delivered"),
             std::string::npos)
       << sent.out;
@@ -187,8 +186,7 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   EXPECT_NE(outcome.out.find("{\"event\":\"message\",\"index\":1,\"phone\":\"+4930111222\""),
             std::string::npos)
       << outcome.out;
-  EXPECT_NE(outcome.out.find("\"text\":\"" + long_text + "\"}"), std::string::npos)
-      << outcome.out;
+  EXPECT_NE(outcome.out.find("\"text\":\"" + long_text + "\"}"), std::string::npos) << outcome.out;
   EXPECT_EQ(Count(outcome.out, "+4930333444"), 1);  // one line for the three parts
   // What came of the message cut short is shown when the watch ends.
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930999000\""), std::string::npos) << outcome.out;
@@ -197,7 +195,7 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   EXPECT_NE(outcome.out.find("\"reference\":77,\"phone\":\"+4930555666\""), std::string::npos);
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930777888\""), std::string::npos);
   EXPECT_NE(outcome.err.find("AT+CNMI"), std::string::npos);  // -v: the log, readable
-  EXPECT_TRUE(temporary.Entries().empty());  // the log's file is gone
+  EXPECT_TRUE(temporary.Entries().empty());                   // the log's file is gone
   // The port is free again.
   EXPECT_EQ(RunPagewren(With(phone, {"identify"})).status, 0);
 }
@@ -265,8 +263,7 @@ TEST(Pagewren, TellsTheNetworkTime) {
   {
     char* argv[] = {const_cast<char*>(TIME_RESPONDER_PROGRAM), const_cast<char*>("time"),
                     const_cast<char*>(port_file.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&responder, TIME_RESPONDER_PROGRAM, nullptr, nullptr, argv, environ),
-              0);
+    ASSERT_EQ(posix_spawn(&responder, TIME_RESPONDER_PROGRAM, nullptr, nullptr, argv, environ), 0);
   }
   std::string port;
   for (int i = 0; i < 500 && port.empty(); ++i) {
@@ -314,9 +311,15 @@ TEST(Pagewren, ReportsFailuresByClass) {
     const char* message;
   };
   const Case cases[] = {
-      {"wrong PIN", {"--pin", "1234"}, {"PAGEWREN_PIN=4321"}, 4,
+      {"wrong PIN",
+       {"--pin", "1234"},
+       {"PAGEWREN_PIN=4321"},
+       4,
        "pagewren: the phone refused the PIN (-27)\n"},
-      {"no PIN", {"--pin", "1234"}, {}, 4,
+      {"no PIN",
+       {"--pin", "1234"},
+       {},
+       4,
        "pagewren: the SIM needs its PIN (set PAGEWREN_PIN) (-30)\n"},
       {"silent phone", {"--profile", "silent"}, {}, 6, "pagewren: the phone did not answer"},
   };

@@ -77,8 +77,8 @@ Phone::Phone(const std::vector<std::string>& options)
     : link_(folder_.path() + "/phone"),
       control_(folder_.path() + "/control"),
       transcript_(folder_.path() + "/transcript") {
-  std::vector<std::string> arguments = {"--link", link_, "--control", control_,
-                                        "--transcript", transcript_};
+  std::vector<std::string> arguments = {"--link", link_,          "--control",
+                                        control_, "--transcript", transcript_};
   arguments.insert(arguments.end(), options.begin(), options.end());
   pid_ = Spawn(PHONESIM_PROGRAM, arguments, {}, "/dev/null", "/dev/null", "/dev/null");
 }
@@ -120,8 +120,8 @@ Pagewren::Pagewren(const std::vector<std::string>& arguments, const std::string&
   env.insert(env.end(), environment.begin(), environment.end());
   const std::string in = folder_.path() + "/in";
   std::ofstream(in, std::ios::binary) << input;
-  pid_ = Spawn(PAGEWREN_PROGRAM, arguments, env, in, folder_.path() + "/out",
-               folder_.path() + "/err");
+  pid_ =
+      Spawn(PAGEWREN_PROGRAM, arguments, env, in, folder_.path() + "/out", folder_.path() + "/err");
 }
 
 Pagewren::~Pagewren() {

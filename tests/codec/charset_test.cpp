@@ -25,11 +25,11 @@ TEST(Gsm7, EncodesAndDecodesTextsInEachCodePage) {
       {kWindows1252, "Hello", "C8329BFD06"},
       {kWindows1252, "hellohello", "E8329BFD4697D9EC37"},
       {kWindows1252, "ABCDEFGH", "41E19058341E91"},  // eight characters in seven octets
-      {kWindows1252, "caf\xE9", "E3B0B900"},          // é is code 0x05
-      {kWindows1252, "\xA3\xA4 ", "010808"},          // £ is 0x01, ¤ is 0x10 (lowest positions)
-      {kUtf8, "caf\xC3\xA9", "E3B0B900"},             // UTF-8 text: characters, not bytes
+      {kWindows1252, "caf\xE9", "E3B0B900"},         // é is code 0x05
+      {kWindows1252, "\xA3\xA4 ", "010808"},         // £ is 0x01, ¤ is 0x10 (lowest positions)
+      {kUtf8, "caf\xC3\xA9", "E3B0B900"},            // UTF-8 text: characters, not bytes
       {kUtf8, "\xC2\xA3\xC2\xA4 ", "010808"},
-      {0, "caf\xC3\xA9", "E3B0B900"},                 // natively the ANSI code page is UTF-8
+      {0, "caf\xC3\xA9", "E3B0B900"},  // natively the ANSI code page is UTF-8
       {kWindows1252, "", ""},
   };
   for (const Case& c : cases) {
@@ -47,11 +47,11 @@ TEST(Gsm7, CharactersTheAlphabetLacksBecomeOneSpaceEach) {
     int code_page;
     std::string text;
   } cases[] = {
-      {kWindows1252, "\xE1"},          // á
-      {kWindows1252, "\x80"},          // € in Windows-1252
-      {kUtf8, "\xC3\xA1"},             // á as two UTF-8 bytes: one character
-      {kUtf8, "\xE2\x82\xAC"},         // €
-      {kUtf8, "\xF0\x9F\x98\x80"},     // a character outside the basic plane
+      {kWindows1252, "\xE1"},       // á
+      {kWindows1252, "\x80"},       // € in Windows-1252
+      {kUtf8, "\xC3\xA1"},          // á as two UTF-8 bytes: one character
+      {kUtf8, "\xE2\x82\xAC"},      // €
+      {kUtf8, "\xF0\x9F\x98\x80"},  // a character outside the basic plane
   };
   CSmsCodec space = CodecFor(kWindows1252);
   for (const Case& c : cases) {
@@ -71,8 +71,10 @@ TEST(Gsm7, DecodesEveryCodeThroughTheAlphabetTable) {
       "@\xC2\xA3$\xC2\xA5\xC3\xA8\xC3\xA9\xC3\xB9\xC3\xAC\xC3\xB2\xC3\x87\x0A\xC3\x98"
       "\xC3\xB8\x0D\xC3\x85\xC3\xA5\xCE\x94_\xCE\xA6\xCE\x93\xCE\x9B\xCE\xA9\xCE\xA0"
       "\xCE\xA8\xCE\xA3\xCE\x98\xCE\x9E\xC3\x86\xC3\xA6\xC3\x9F\xC3\x89 !\x22#\xC2\xA4%"
-      "&'()*+,-./0123456789:;<=>?\xC2\xA1" "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC3\x84\xC3\x96"
-      "\xC3\x91\xC3\x9C\xC2\xA7\xC2\xBF" "abcdefghijklmnopqrstuvwxyz\xC3\xA4\xC3\xB6"
+      "&'()*+,-./0123456789:;<=>?\xC2\xA1"
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC3\x84\xC3\x96"
+      "\xC3\x91\xC3\x9C\xC2\xA7\xC2\xBF"
+      "abcdefghijklmnopqrstuvwxyz\xC3\xA4\xC3\xB6"
       "\xC3\xB1\xC3\xBC\xC3\xA0";
   EXPECT_EQ(CodecFor(kUtf8).DecodeGsm7(all_codes), table);
   // Greek capitals that Windows-1252 lacks show as its default character.
@@ -137,9 +139,9 @@ TEST(Ucs2, EncodesUtf16UnitsHighByteFirst) {
 TEST(Ucs2, DecodingEndsAtUnitZeroAndKeepsToWholeUnits) {
   CSmsCodec codec = CodecFor(kWindows1252);
   EXPECT_EQ(codec.DecodeUcs2("004100000042"), "A");
-  EXPECT_EQ(codec.DecodeUcs2("0041004"), "A");    // a broken last unit is left out
-  EXPECT_EQ(codec.DecodeUcs2("0041XY42"), "AB");  // an octet that is not hex reads as 0
-  EXPECT_EQ(codec.DecodeUcs2("0416"), "?");       // Ж: Windows-1252 lacks it
+  EXPECT_EQ(codec.DecodeUcs2("0041004"), "A");              // a broken last unit is left out
+  EXPECT_EQ(codec.DecodeUcs2("0041XY42"), "AB");            // an octet that is not hex reads as 0
+  EXPECT_EQ(codec.DecodeUcs2("0416"), "?");                 // Ж: Windows-1252 lacks it
   EXPECT_EQ(CodecFor(kUtf8).DecodeUcs2("D83D0041"), "?A");  // an unpaired surrogate
 }
 

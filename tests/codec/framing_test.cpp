@@ -45,8 +45,11 @@ TEST_F(Framing, CliLogo72x14GoesInOnePartWithThePortHeader) {
   CSmsCodec codec = Build(1001, Picture(72, 14));
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 1);
-  EXPECT_EQ(codec.pdus[0],
-            SmartHeader("71") + "89" "06050415830000" "00480E01" + Repeat("00", 126));
+  EXPECT_EQ(codec.pdus[0], SmartHeader("71") +
+                               "89"
+                               "06050415830000"
+                               "00480E01" +
+                               Repeat("00", 126));
 }
 
 TEST_F(Framing, PortPayloadOf134OctetsGoesInTwoParts) {
@@ -55,10 +58,16 @@ TEST_F(Framing, PortPayloadOf134OctetsGoesInTwoParts) {
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 2);
   std::string reference = Octet(codec.pdus[0], 24);
-  EXPECT_EQ(codec.pdus[0], SmartHeader("51") + "8C" "0B05041583000000" "03" + reference + "0201" +
-                               "00500D01" + Repeat("FF", 124));
-  EXPECT_EQ(codec.pdus[1], SmartHeader("71") + "12" "0B05041583000000" "03" + reference + "0202" +
-                               Repeat("FF", 6));
+  EXPECT_EQ(codec.pdus[0], SmartHeader("51") +
+                               "8C"
+                               "0B05041583000000"
+                               "03" +
+                               reference + "0201" + "00500D01" + Repeat("FF", 124));
+  EXPECT_EQ(codec.pdus[1], SmartHeader("71") +
+                               "12"
+                               "0B05041583000000"
+                               "03" +
+                               reference + "0202" + Repeat("FF", 6));
 }
 
 TEST_F(Framing, WithoutAReportNoPartAsksForOne) {
@@ -73,8 +82,12 @@ TEST_F(Framing, OperatorLogoFillsOneMessage) {
   CSmsCodec codec = Build(1002, Picture(72, 14));
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 1);
-  EXPECT_EQ(codec.pdus[0],
-            SmartHeader("71") + "8C" "06050415820000" "64F000" "00480E01" + Repeat("00", 126));
+  EXPECT_EQ(codec.pdus[0], SmartHeader("71") +
+                               "8C"
+                               "06050415820000"
+                               "64F000"
+                               "00480E01" +
+                               Repeat("00", 126));
 }
 
 TEST_F(Framing, PictureAndScreenSaverAreMultipartItems) {
@@ -84,15 +97,29 @@ TEST_F(Framing, PictureAndScreenSaverAreMultipartItems) {
   ASSERT_EQ(picture.part_count, 3);
   std::string reference = Octet(picture.pdus[0], 24);
   EXPECT_EQ(UserData(picture.pdus[0]).substr(0, 40),
-            "0B0504158A000000" "03" + reference + "0301" "30020100" "00481C01");
+            "0B0504158A000000"
+            "03" +
+                reference +
+                "0301"
+                "30020100"
+                "00481C01");
   EXPECT_EQ(Octet(picture.pdus[1], 14), "8C");
   EXPECT_EQ(Octet(picture.pdus[2], 14), "10");
-  EXPECT_EQ(UserData(picture.pdus[2]), "0B0504158A000000" "03" + reference + "0303" "00000000");
+  EXPECT_EQ(UserData(picture.pdus[2]),
+            "0B0504158A000000"
+            "03" +
+                reference +
+                "0303"
+                "00000000");
 
   CSmsCodec saver = Build(1003, Picture(16, 16));
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(saver.part_count, 1);
-  EXPECT_EQ(saver.pdus[0], SmartHeader("71") + "2F" "060504158A0000" "30060024" "00101001" +
+  EXPECT_EQ(saver.pdus[0], SmartHeader("71") +
+                               "2F"
+                               "060504158A0000"
+                               "30060024"
+                               "00101001" +
                                Repeat("00", 32));
 }
 
@@ -183,7 +210,11 @@ TEST_F(Framing, EmsSmallPictureIsTheWholeUserDataHeader) {
   CSmsCodec codec = Build(1041, Picture(16, 16));
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 1);
-  EXPECT_EQ(codec.pdus[0], SmartHeader("71") + "24" "23" "112100" + Repeat("00", 32));
+  EXPECT_EQ(codec.pdus[0], SmartHeader("71") +
+                               "24"
+                               "23"
+                               "112100" +
+                               Repeat("00", 32));
 }
 
 TEST_F(Framing, EmsTilesInConcatenatedPartsWithTheRowBreakAsText) {
@@ -199,7 +230,9 @@ TEST_F(Framing, EmsTilesInConcatenatedPartsWithTheRowBreakAsText) {
     EXPECT_EQ(Octet(codec.pdus[i], 1), parts[i].first_octet) << i;
     EXPECT_EQ(Octet(codec.pdus[i], 14), parts[i].udl) << i;
     EXPECT_EQ(UserData(codec.pdus[i]),
-              "88" "0003" + reference + "04" + CSmsCodec::HexOctet(i + 1) + tile + parts[i].text)
+              "88"
+              "0003" +
+                  reference + "04" + CSmsCodec::HexOctet(i + 1) + tile + parts[i].text)
         << i;
   }
 }
@@ -216,8 +249,9 @@ TEST_F(Framing, EmsPicturesAndLongTextsShareTheirReference) {
 
 TEST_F(Framing, TheFirstEmsPictureOfTheProcessUsesReference18) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(CSmsCodec::ReadOctet(FirstPduOfProcess(1041, Picture(64, 64), "tiles.bmp"), 18)),
-              ::testing::ExitedWithCode(0x12), "");
+  EXPECT_EXIT(
+      std::exit(CSmsCodec::ReadOctet(FirstPduOfProcess(1041, Picture(64, 64), "tiles.bmp"), 18)),
+      ::testing::ExitedWithCode(0x12), "");
 }
 
 TEST_F(Framing, EmsPicturesOfMoreThan64TilesAreRefused) {
@@ -232,7 +266,12 @@ TEST_F(Framing, Alcatel32x32LogoHasAnEmptyTitleAndFitsOneMessage) {
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 1);
   EXPECT_EQ(codec.title, "0004");
-  EXPECT_EQ(codec.pdus[0], SmartHeader("71") + "89" "06" "80040004" "0082" "2020" +
+  EXPECT_EQ(codec.pdus[0], SmartHeader("71") +
+                               "89"
+                               "06"
+                               "80040004"
+                               "0082"
+                               "2020" +
                                Repeat("00000000", 32));
 }
 
@@ -243,14 +282,24 @@ TEST_F(Framing, AlcatelObjectElementRepeatsInEveryPart) {
   CSmsCodec codec = Build(1021, AllBlack(72, 14), "my.logo.bmp");
   ASSERT_EQ(result_, rc::kOk);
   ASSERT_EQ(codec.part_count, 2);
-  EXPECT_EQ(codec.title, "06" "ED3CFB7D7E03" "04");
-  std::string element = "800A" "06ED3CFB7D7E0304" "0092";
+  EXPECT_EQ(codec.title,
+            "06"
+            "ED3CFB7D7E03"
+            "04");
+  std::string element =
+      "800A"
+      "06ED3CFB7D7E0304"
+      "0092";
   std::string reference = Octet(codec.pdus[0], 30);
   std::string bitmap = "480E" + Repeat("FFFC", 72);
-  EXPECT_EQ(codec.pdus[0], SmartHeader("51") + "8C" "11" + element + "0003" + reference + "0201" +
-                               bitmap.substr(0, 2 * 122));
-  EXPECT_EQ(codec.pdus[1], SmartHeader("71") + "2A" "11" + element + "0003" + reference + "0202" +
-                               bitmap.substr(2 * 122));
+  EXPECT_EQ(codec.pdus[0], SmartHeader("51") +
+                               "8C"
+                               "11" +
+                               element + "0003" + reference + "0201" + bitmap.substr(0, 2 * 122));
+  EXPECT_EQ(codec.pdus[1], SmartHeader("71") +
+                               "2A"
+                               "11" +
+                               element + "0003" + reference + "0202" + bitmap.substr(2 * 122));
 }
 
 TEST_F(Framing, AlcatelReferencesFollowEachOther) {
@@ -270,7 +319,9 @@ TEST_F(Framing, TheFirstAlcatelObjectOfTheProcessUsesReference18) {
 // ---- Siemens objects
 
 // 32 x 50: a bitmap file of 62 + 4 x 50 = 262 octets.
-MonoBitmap SiemensLogo() { return Picture(32, 50, [](int x, int y) { return x == y % 32; }); }
+MonoBitmap SiemensLogo() {
+  return Picture(32, 50, [](int x, int y) { return x == y % 32; });
+}
 
 TEST_F(Framing, SiemensObjectStoredInRawChunksOf100Octets) {
   CSmsCodec codec = LogoRequest(1011, folder_.Write("logo.bmp", SiemensLogo()));
@@ -294,9 +345,19 @@ TEST_F(Framing, SiemensObjectSentInPaddedPartsWithTheSeoHeader) {
   // Each part: 107 octets of data, the name logo.bmp of 8, the header of 25: 140 in all.
   for (int i = 0; i < 3; ++i) {
     std::string data = (image + Repeat("00", 59)).substr(2 * 107 * i, 2 * 107);
-    EXPECT_EQ(codec.pdus[i], SmartHeader(i < 2 ? "11" : "31") + "8C" "2F2F53454F01" "6B00" +
-                                 reference + "0" + std::to_string(i + 1) + "00" "0300" "06010000"
-                                 "03" "626D70" "08" "6C6F676F2E626D70" + data)
+    EXPECT_EQ(codec.pdus[i], SmartHeader(i < 2 ? "11" : "31") +
+                                 "8C"
+                                 "2F2F53454F01"
+                                 "6B00" +
+                                 reference + "0" + std::to_string(i + 1) +
+                                 "00"
+                                 "0300"
+                                 "06010000"
+                                 "03"
+                                 "626D70"
+                                 "08"
+                                 "6C6F676F2E626D70" +
+                                 data)
         << i;
   }
 }
@@ -314,11 +375,12 @@ TEST_F(Framing, SeoReferencesFollowEachOther) {
 
 TEST_F(Framing, TheFirstSeoObjectOfTheProcessUsesReference12289) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(UserData(FirstPduOfProcess(1011, SiemensLogo(), "logo.bmp")).substr(16, 8) ==
-                                "01300000"  // 12289, least significant octet first
-                            ? 0
-                            : 1),
-              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      std::exit(UserData(FirstPduOfProcess(1011, SiemensLogo(), "logo.bmp")).substr(16, 8) ==
+                        "01300000"  // 12289, least significant octet first
+                    ? 0
+                    : 1),
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Framing, SiemensObjectsRefuseWhatTheirPartsCannotHold) {
@@ -350,7 +412,8 @@ TEST(SeoObjectName, FileNameWithoutFolderAndLastExtension) {
       {".hidden", ".bmp", ".hidden.bmp"},  // a leading dot is no extension
       {"C:\\Tunes\\song.mid", ".mid", "song.mid"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CSmsCodec::SeoObjectName(c.file, c.extension), c.name) << c.file;
+  for (const Case& c : cases)
+    EXPECT_EQ(CSmsCodec::SeoObjectName(c.file, c.extension), c.name) << c.file;
 }
 
 }  // namespace

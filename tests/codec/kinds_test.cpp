@@ -67,8 +67,11 @@ TEST(EncodeRingtone, ResolvesEachCodeToItsKind) {
     std::string ringtone;
     int kind;
   } cases[] = {
-      {2001, rtttl, 2001},        {2051, rtttl, 2001},    {2011, "tune.mid", 2011},
-      {2021, imelody, 2021},      {2031, "L35&3 C4", 2031},
+      {2001, rtttl, 2001},
+      {2051, rtttl, 2001},
+      {2011, "tune.mid", 2011},
+      {2021, imelody, 2021},
+      {2031, "L35&3 C4", 2031},
       {2031, imelody, 2041},  // Motorola phones play iMelody as an EMS sound
       {2041, imelody, 2041},
   };

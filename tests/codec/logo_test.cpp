@@ -20,8 +20,13 @@ TEST(OtaBitmap, RowsFromTheTopLeftmostPixelInBit7) {
   } cases[] = {
       {"72 x 14 white", Picture(72, 14), "00480E01" + Repeat("00", 126)},
       {"72 x 14 black", AllBlack(72, 14), "00480E01" + Repeat("FF", 126)},
-      {"9 x 1, leftmost black", Art({"#........"}), "00090101" "8000"},
-      {"top left and bottom right", Art({"#..", "..#"}), "00030201" "80" "20"},
+      {"9 x 1, leftmost black", Art({"#........"}),
+       "00090101"
+       "8000"},
+      {"top left and bottom right", Art({"#..", "..#"}),
+       "00030201"
+       "80"
+       "20"},
   };
   for (const Case& c : cases) EXPECT_EQ(logo::OtaBitmap(c.picture), c.bitmap) << c.name;
 }
@@ -37,27 +42,47 @@ TEST(OperatorCode, MccAndMncAsSemiOctets) {
     int mcc, mnc;
     std::string code;
   } cases[] = {
-      {460, 0, "64F000"},   {262, 1, "62F210"},  {0, 0, "00F000"},  {999, 99, "99F999"},
-      {1000, 0, ""},        {-1, 0, ""},         {460, 100, ""},    {460, -1, ""},
+      {460, 0, "64F000"}, {262, 1, "62F210"}, {0, 0, "00F000"}, {999, 99, "99F999"},
+      {1000, 0, ""},      {-1, 0, ""},        {460, 100, ""},   {460, -1, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(logo::OperatorCode(c.mcc, c.mnc), c.code) << c.mcc << " " << c.mnc;
+  for (const Case& c : cases)
+    EXPECT_EQ(logo::OperatorCode(c.mcc, c.mnc), c.code) << c.mcc << " " << c.mnc;
 }
 
 TEST(BmpFileImage, OneBitBitmapWithRowsFromTheBottom) {
   // Top left and bottom right black; rows of 4 octets, S = 12.
-  MonoBitmap picture = Picture(10, 3, [](int x, int y) { return (x == 0 && y == 0) || (x == 9 && y == 2); });
+  MonoBitmap picture =
+      Picture(10, 3, [](int x, int y) { return (x == 0 && y == 0) || (x == 9 && y == 2); });
   EXPECT_EQ(logo::BmpFileImage(picture),
-            "424D" "4A000000" "0000" "0000" "3E000000"                    // file header, 74 octets
-            "28000000" "0A000000" "03000000" "0100" "0100" "00000000"     // 10 x 3, 1 bit
-            "0C000000" "00000000" "00000000" "00000000" "00000000"        // S = 12
-            "FFFFFF00" "00000000"                                         // white, black
-            "00400000" "00000000" "80000000");                            // bottom row first
+            "424D"
+            "4A000000"
+            "0000"
+            "0000"
+            "3E000000"  // file header, 74 octets
+            "28000000"
+            "0A000000"
+            "03000000"
+            "0100"
+            "0100"
+            "00000000"  // 10 x 3, 1 bit
+            "0C000000"
+            "00000000"
+            "00000000"
+            "00000000"
+            "00000000"  // S = 12
+            "FFFFFF00"
+            "00000000"  // white, black
+            "00400000"
+            "00000000"
+            "80000000");  // bottom row first
 }
 
 TEST(BmpFileImage, RowsEndOnA32BitBoundary) {
   std::string image = logo::BmpFileImage(AllBlack(33, 2));
   EXPECT_EQ(image.substr(68, 8), "10000000");  // biSizeImage: 2 rows of 8 octets
-  EXPECT_EQ(image.substr(124), Repeat("FFFFFFFF" "80000000", 2));
+  EXPECT_EQ(image.substr(124), Repeat("FFFFFFFF"
+                                      "80000000",
+                                      2));
 }
 
 TEST(AlcatelBitmap, ColumnsFromTheLeftEachFromTheBottomRow) {
@@ -67,9 +92,16 @@ TEST(AlcatelBitmap, ColumnsFromTheLeftEachFromTheBottomRow) {
     std::string bitmap;
   } cases[] = {
       // Bottom left is the first bit of column 0, top right the third of column 1.
-      {"2 x 3", Art({".#", "..", "#."}), "0203" "8000" "2000" + Repeat("0000", 6)},
+      {"2 x 3", Art({".#", "..", "#."}),
+       "0203"
+       "8000"
+       "2000" +
+           Repeat("0000", 6)},
       // 17 rows take two 16-bit words a column; columns up to a multiple of 8.
-      {"1 x 17 black", AllBlack(1, 17), "0111" "FFFF8000" + Repeat("00000000", 7)},
+      {"1 x 17 black", AllBlack(1, 17),
+       "0111"
+       "FFFF8000" +
+           Repeat("00000000", 7)},
   };
   for (const Case& c : cases) EXPECT_EQ(logo::AlcatelBitmap(c.picture), c.bitmap) << c.name;
   EXPECT_EQ(logo::AlcatelBitmap(Picture(256, 1)), "");
@@ -99,14 +131,37 @@ TEST(EmsPicture, OneElementForSmallLargeAndVariablePictures) {
       {"16 x 16 white", Picture(16, 16), "112100" + Repeat("00", 32)},
       {"16 x 16 black", AllBlack(16, 16), "112100" + Repeat("FF", 32)},
       {"16 x 16 top left", Picture(16, 16, [](int x, int y) { return x == 0 && y == 0; }),
-       "112100" "80" + Repeat("00", 31)},
+       "112100"
+       "80" +
+           Repeat("00", 31)},
       {"32 x 32 white", Picture(32, 32), "108100" + Repeat("00", 128)},
       {"32 x 32 black", AllBlack(32, 32), "108100" + Repeat("FF", 128)},
       // Variable pictures give their width in octets of eight pixels.
-      {"72 x 14", Picture(72, 14), "1281" "00" "09" "0E" + Repeat("00", 126)},
-      {"8 x 2, top row black", Art({"########", "........"}), "1205" "00" "01" "02" "FF" "00"},
-      {"9 x 1, rightmost black", Art({"........#"}), "1205" "00" "02" "01" "0080"},
-      {"128 octets", AllBlack(64, 16), "1283" "00" "08" "10" + Repeat("FF", 128)},
+      {"72 x 14", Picture(72, 14),
+       "1281"
+       "00"
+       "09"
+       "0E" +
+           Repeat("00", 126)},
+      {"8 x 2, top row black", Art({"########", "........"}),
+       "1205"
+       "00"
+       "01"
+       "02"
+       "FF"
+       "00"},
+      {"9 x 1, rightmost black", Art({"........#"}),
+       "1205"
+       "00"
+       "02"
+       "01"
+       "0080"},
+      {"128 octets", AllBlack(64, 16),
+       "1283"
+       "00"
+       "08"
+       "10" +
+           Repeat("FF", 128)},
   };
   for (const Case& c : cases) {
     std::vector<logo::EmsPiece> pieces = logo::EmsPicture(c.picture);
@@ -124,7 +179,10 @@ TEST(EmsPicture, LargerPicturesInTilesByRowsFromTheTop) {
   std::vector<logo::EmsPiece> pieces = logo::EmsPicture(picture);
   ASSERT_EQ(pieces.size(), 4u);
   const std::string blank = "108100" + Repeat("00", 128);
-  const std::string top_left_dot = "108100" "80" + Repeat("00", 127);
+  const std::string top_left_dot =
+      "108100"
+      "80" +
+      Repeat("00", 127);
   EXPECT_EQ(pieces[0].elements, blank);
   EXPECT_EQ(pieces[1].elements, top_left_dot);
   EXPECT_EQ(pieces[2].elements, top_left_dot);
@@ -139,8 +197,14 @@ TEST(EmsPicture, TilesBeyondThePictureAreWhite) {
   ASSERT_EQ(pieces.size(), 6u);
   EXPECT_EQ(pieces[0].elements, "108100" + Repeat("FF", 128));
   EXPECT_EQ(pieces[2].elements, "108100" + Repeat("80000000", 32));
-  EXPECT_EQ(pieces[3].elements, "108100" "FFFFFFFF" + Repeat("00", 124));
-  EXPECT_EQ(pieces[5].elements, "108100" "80000000" + Repeat("00", 124));
+  EXPECT_EQ(pieces[3].elements,
+            "108100"
+            "FFFFFFFF" +
+                Repeat("00", 124));
+  EXPECT_EQ(pieces[5].elements,
+            "108100"
+            "80000000" +
+                Repeat("00", 124));
   const char* texts[] = {"", "", "0D", "", "", ""};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pieces[i].text, texts[i]) << i;
 }

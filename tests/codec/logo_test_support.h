@@ -63,8 +63,7 @@ class PictureFolder {
   // its full name.
   std::string Write(const std::string& name, const MonoBitmap& picture) const {
     std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary)
-        << CSmsCodec::DecodeOctets(logo::BmpFileImage(picture));
+    std::ofstream(file, std::ios::binary) << CSmsCodec::DecodeOctets(logo::BmpFileImage(picture));
     return file;
   }
   std::string Path(const std::string& name) const { return (path_ / name).string(); }
@@ -91,7 +90,11 @@ inline std::string Octet(const std::string& pdu, int n) { return pdu.substr(2 * 
 inline std::string UserData(const std::string& pdu) { return pdu.substr(30); }
 // The header of every smart message to that number, up to TP-VP, with its first octet.
 inline std::string SmartHeader(const std::string& first_octet) {
-  return "00" + first_octet + "000C91947110325476" "00" "F5" "AD";
+  return "00" + first_octet +
+         "000C91947110325476"
+         "00"
+         "F5"
+         "AD";
 }
 
 }  // namespace logo_test

@@ -77,8 +77,7 @@ TEST_F(ConvertRingtoneTest, ConvertsBetweenTheTexts) {
       {"L35&3 C4E4G4 d=4,o=5,b=63:", kNokia, "Ringtone:d=4,o=5,b=120:4c,4e,4g"},
       {kRtttl, kMotorola, "L35&1 C4E4R3G+3R4"},
       // Rests only: no average pitch, so the default octave is RTTTL's 5.
-      {"BEGIN:IMELODY\r\nMELODY:r2r3\r\nEND:IMELODY\r\n", kNokia,
-       "ringtone:d=4,o=5,b=96:4p0,8p0"},
+      {"BEGIN:IMELODY\r\nMELODY:r2r3\r\nEND:IMELODY\r\n", kNokia, "ringtone:d=4,o=5,b=96:4p0,8p0"},
   };
   for (const Case& c : cases) {
     std::string ringtone = c.ringtone;
@@ -99,9 +98,10 @@ TEST_F(ConvertRingtoneTest, ReadsAMidiFileForTheTextEncoders) {
   ringtone = file;
   kind = kAlcatel;
   ASSERT_EQ(rc::kOk, Convert(ringtone, kind));
-  EXPECT_EQ("BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:60\r\n"
-            "MELODY:*5c2r3d2\r\nEND:IMELODY\r\n",
-            ringtone);
+  EXPECT_EQ(
+      "BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:60\r\n"
+      "MELODY:*5c2r3d2\r\nEND:IMELODY\r\n",
+      ringtone);
 }
 
 TEST_F(ConvertRingtoneTest, TextsForSiemensBecomeTheIntermediateFile) {
@@ -124,11 +124,11 @@ TEST_F(ConvertRingtoneTest, FailuresKeepTheRingtoneAndKind) {
   const Case cases[] = {
       {"", kNokia, rc::kCannotBuild},
       {"just some words", kEms, rc::kCannotBuild},
-      {kRtttl, 2051, rc::kCannotBuild},                      // not a resolved kind
-      {"x:d=3,o=5,b=63:c", kEms, rc::kCannotBuild},          // the reader refuses it
+      {kRtttl, 2051, rc::kCannotBuild},              // not a resolved kind
+      {"x:d=3,o=5,b=63:c", kEms, rc::kCannotBuild},  // the reader refuses it
       {"L35&9 C4", kEms, rc::kCannotBuild},
       {"BEGIN:IMELODY\r\nMELODY:c2\r\n", kNokia, rc::kCannotBuild},
-      {"missing.mid", kNokia, rc::kPictureUnreadable},       // cannot be opened
+      {"missing.mid", kNokia, rc::kPictureUnreadable},  // cannot be opened
   };
   for (const Case& c : cases) {
     std::string ringtone = c.ringtone;

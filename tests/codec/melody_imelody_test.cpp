@@ -37,8 +37,8 @@ TEST(Imelody, ReadsNotesOctavesAndExtensions) {
 
 TEST(Imelody, TakesTheBeatOnlyInRange) {
   const std::pair<const char*, int> cases[] = {
-      {"BEAT:120\r\n", 120}, {"BEAT:26\r\n", 26},  {"BEAT:899\r\n", 899},
-      {"BEAT:900\r\n", 96},  {"BEAT:25\r\n", 96},  {"", 96},
+      {"BEAT:120\r\n", 120}, {"BEAT:26\r\n", 26}, {"BEAT:899\r\n", 899},
+      {"BEAT:900\r\n", 96},  {"BEAT:25\r\n", 96}, {"", 96},
   };
   for (const auto& c : cases) {
     Melody melody;
@@ -61,8 +61,7 @@ TEST(Imelody, RefusesTextsWithoutItsMarkersOrNotes) {
 }
 
 TEST(Imelody, NoteWithoutItsDurationIsAQuarter) {
-  EXPECT_EQ((std::vector<Element>{{48, 2, 0}, {50, 3, 0}, {0, 2, 2}, {52, 2, 0}}),
-            Read("cd3r.e"));
+  EXPECT_EQ((std::vector<Element>{{48, 2, 0}, {50, 3, 0}, {0, 2, 2}, {52, 2, 0}}), Read("cd3r.e"));
 }
 
 TEST(Imelody, SwitchingCommandsAreNoNotes) {
@@ -80,17 +79,18 @@ TEST(Imelody, KeepsNotesInsideTheMidiRange) {
 
 TEST(Imelody, NameLineMayEndWithALineFeed) {
   Melody melody;
-  ASSERT_EQ(rc::kOk, ParseImelody("BEGIN:IMELODY\nNAME:Unix\nBEAT:140\nMELODY:e2\nEND:IMELODY\n",
-                                  melody));
+  ASSERT_EQ(rc::kOk,
+            ParseImelody("BEGIN:IMELODY\nNAME:Unix\nBEAT:140\nMELODY:e2\nEND:IMELODY\n", melody));
   EXPECT_EQ("Unix", melody.name);
   EXPECT_EQ(140, melody.tempo);
   EXPECT_EQ((std::vector<Element>{{52, 2, 0}}), Elements(melody));
 }
 
 TEST(Imelody, WritesOctaveChangesOnlyForNotes) {
-  Melody melody = MakeMelody("", 100, 90, {{57, 2, 0}, {60, 2, 0}, {0, 3, 0}, {61, 1, 1},
-                                           {70, 4, 2}, {47, 5, 3}});
-  EXPECT_EQ("BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:100\r\n"
-            "MELODY:a2*5c2r3#c1..#a4.*3b5;\r\nEND:IMELODY\r\n",
-            FormatImelody(melody));
+  Melody melody = MakeMelody(
+      "", 100, 90, {{57, 2, 0}, {60, 2, 0}, {0, 3, 0}, {61, 1, 1}, {70, 4, 2}, {47, 5, 3}});
+  EXPECT_EQ(
+      "BEGIN:IMELODY\r\nVERSION:1.2\r\nFORMAT:CLASS1.0\r\nBEAT:100\r\n"
+      "MELODY:a2*5c2r3#c1..#a4.*3b5;\r\nEND:IMELODY\r\n",
+      FormatImelody(melody));
 }

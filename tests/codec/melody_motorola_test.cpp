@@ -49,9 +49,9 @@ TEST(MotorolaMelody, ReadsModifiersAndSkipsBrokenElements) {
                          "L35&3 C-4 D#+3 R6 H1 C7 CD4 E############################################"
                          "###############################4 F-+2&&75",
                          melody));
-  EXPECT_EQ((std::vector<Element>{{48, 2, 0}, {75, 3, 0}, {0, 0, 0}, {71, 5, 0}, {62, 2, 0},
-                                  {77, 4, 0}}),
-            Elements(melody));
+  EXPECT_EQ(
+      (std::vector<Element>{{48, 2, 0}, {75, 3, 0}, {0, 0, 0}, {71, 5, 0}, {62, 2, 0}, {77, 4, 0}}),
+      Elements(melody));
 }
 
 TEST(MotorolaMelody, WritesAgainstTheAverageOctave) {
@@ -62,8 +62,16 @@ TEST(MotorolaMelody, WritesAgainstTheAverageOctave) {
   const Case cases[] = {
       {MakeMelody("", 120, 90, {{60, 2, 0}, {64, 2, 0}, {67, 2, 0}}), "L35&3 C4E4G4"},
       // One step down or up, however far: 48 and 36 both write '-'.
-      {MakeMelody("", 63, 90, {{72, 2, 0}, {72, 2, 0}, {72, 2, 0}, {72, 2, 0}, {72, 2, 0},
-                               {72, 2, 0}, {60, 2, 0}, {48, 2, 0}, {37, 0, 0}}),
+      {MakeMelody("", 63, 90,
+                  {{72, 2, 0},
+                   {72, 2, 0},
+                   {72, 2, 0},
+                   {72, 2, 0},
+                   {72, 2, 0},
+                   {72, 2, 0},
+                   {60, 2, 0},
+                   {48, 2, 0},
+                   {37, 0, 0}}),
        "L35&1 C+4C+4C+4C+4C+4C+4C4C-4C#-6"},
       // Extensions become rests of a half and a quarter of the note, where such rests exist.
       {MakeMelody("", 160, 90, {{60, 2, 2}, {60, 2, 1}, {60, 2, 3}, {60, 5, 2}, {0, 3, 0}}),

@@ -35,13 +35,13 @@ TEST(Rtttl, ChecksTheSettings) {
       {"x:d=1,o=3,b=63:c", rc::kOk, 360},
       {"x:d=32,o=9,b=63:c", rc::kOk, 11},
       {"x:d= 16, o= 5, b= 100:c", rc::kOk, 22},
-      {"x:o=5,b=63:c", rc::kCannotBuild, 0},          // no default duration
-      {"x:d=4,b=63,o=5:c", rc::kCannotBuild, 0},      // keys out of order
-      {"x:d=4,o=5:c", rc::kCannotBuild, 0},           // no tempo
-      {"x d=4,o=5,b=63,c", rc::kCannotBuild, 0},      // no ':' at all
-      {"x:d=4,o=5,b=63,c,e", rc::kCannotBuild, 0},    // no ':' before the notes
-      {"x:d=4,o=5,b=63:", rc::kCannotBuild, 0},       // no element
-      {"x:d=4,o=5,b=63:,c", rc::kCannotBuild, 0},     // an empty element ends the list
+      {"x:o=5,b=63:c", rc::kCannotBuild, 0},             // no default duration
+      {"x:d=4,b=63,o=5:c", rc::kCannotBuild, 0},         // keys out of order
+      {"x:d=4,o=5:c", rc::kCannotBuild, 0},              // no tempo
+      {"x d=4,o=5,b=63,c", rc::kCannotBuild, 0},         // no ':' at all
+      {"x:d=4,o=5,b=63,c,e", rc::kCannotBuild, 0},       // no ':' before the notes
+      {"x:d=4,o=5,b=63:", rc::kCannotBuild, 0},          // no element
+      {"x:d=4,o=5,b=63:,c", rc::kCannotBuild, 0},        // an empty element ends the list
       {"x:d=4,o=5,b=63:3c,x,64d", rc::kCannotBuild, 0},  // nothing readable
   };
   for (const Case& c : cases) {
@@ -60,21 +60,13 @@ TEST(Rtttl, ReadsEachElement) {
   };
   const Case cases[] = {
       {"8c#6.", {61, 3, 2}},  // the dot hides the octave digit: default octave 5
-      {"8c#.6", {73, 3, 2}},
-      {"16b#", {72, 4, 0}},
-      {"h", {71, 2, 0}},
-      {"32a9", {117, 5, 0}},
-      {"1g3", {43, 0, 0}},
-      {"4c..", {60, 2, 1}},
-      {"2p.", {0, 1, 2}},
-      {"8p0", {0, 3, 0}},
-      {"D", {62, 2, 0}},
-      {"c2", {60, 2, 0}},  // 2 is no octave: the default stays
+      {"8c#.6", {73, 3, 2}}, {"16b#", {72, 4, 0}}, {"h", {71, 2, 0}},  {"32a9", {117, 5, 0}},
+      {"1g3", {43, 0, 0}},   {"4c..", {60, 2, 1}}, {"2p.", {0, 1, 2}}, {"8p0", {0, 3, 0}},
+      {"D", {62, 2, 0}},     {"c2", {60, 2, 0}},  // 2 is no octave: the default stays
   };
   for (const Case& c : cases) {
     Melody melody;
-    ASSERT_EQ(rc::kOk, ParseRtttl(std::string("x:d=4,o=5,b=63:") + c.element, melody))
-        << c.element;
+    ASSERT_EQ(rc::kOk, ParseRtttl(std::string("x:d=4,o=5,b=63:") + c.element, melody)) << c.element;
     EXPECT_EQ(std::vector<Element>{c.expected}, Elements(melody)) << c.element;
   }
 }

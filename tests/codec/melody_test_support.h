@@ -70,8 +70,8 @@ inline std::string Smf(int format, int division, std::initializer_list<std::stri
     for (int i = n - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
   };
-  std::string file = "MThd" + be(6, 4) + be(format, 2) + be(static_cast<uint32_t>(tracks.size()), 2) +
-                     be(division, 2);
+  std::string file = "MThd" + be(6, 4) + be(format, 2) +
+                     be(static_cast<uint32_t>(tracks.size()), 2) + be(division, 2);
   for (const std::string& hex : tracks) {
     std::string data = Bytes(hex);
     file += "MTrk" + be(static_cast<uint32_t>(data.size()), 4) + data;

@@ -76,9 +76,9 @@ TEST(MidiRead, SplitsLengthsBeyondAWholeNote) {
       {"00 90 3C 7F  87 04 3C 00  00 FF 2F 00", {{60, 0, 0}, {0, 0, 0}, {0, 1, 0}}},
       // Between the writer's lengths: the longest value reached to within 8.3%, and the
       // extension that covers most of the rest.
-      {"00 90 3C 7F  50 3C 00  00 FF 2F 00", {{60, 3, 3}}},   // 80: short of a quarter
-      {"00 90 3C 7F  6E 3C 00  00 FF 2F 00", {{60, 2, 1}}},   // 110
-      {"00 90 3C 7F  01 3C 00  00 FF 2F 00", {{60, 5, 0}}},   // far below a thirty-second
+      {"00 90 3C 7F  50 3C 00  00 FF 2F 00", {{60, 3, 3}}},  // 80: short of a quarter
+      {"00 90 3C 7F  6E 3C 00  00 FF 2F 00", {{60, 2, 1}}},  // 110
+      {"00 90 3C 7F  01 3C 00  00 FF 2F 00", {{60, 5, 0}}},  // far below a thirty-second
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.elements, Elements(Decode(Smf(0, 90, {c.track})))) << c.track;
@@ -125,8 +125,10 @@ TEST(MidiRead, NamesTheMelodyAfterTheFileWithoutATrackName) {
 TEST(MidiRead, TempoDefaultsTo90) {
   EXPECT_EQ(90, Decode(Smf(0, 90, {"00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
   // A tempo of 0 microseconds would divide by zero; a later real tempo still counts.
-  EXPECT_EQ(90, Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
-  EXPECT_EQ(60, Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 FF 51 03 0F 42 40 00 FF 2F 00"})).tempo);
+  EXPECT_EQ(90,
+            Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 90 3C 7F 5A 3C 00 00 FF 2F 00"})).tempo);
+  EXPECT_EQ(60,
+            Decode(Smf(0, 90, {"00 FF 51 03 00 00 00 00 FF 51 03 0F 42 40 00 FF 2F 00"})).tempo);
 }
 
 TEST(MidiRead, HoldsNotesUntilTheirOffOrTheEndOfTrack) {
@@ -161,8 +163,7 @@ TEST(MidiRead, KeepsWhatCameBeforeAMalformedEvent) {
       "00 90 3C 7F 5A 3C 00 00 90",        // cut off inside an event
   };
   for (const char* track : tracks) {
-    EXPECT_EQ((std::vector<Element>{{60, 2, 0}}), Elements(Decode(Smf(0, 90, {track}))))
-        << track;
+    EXPECT_EQ((std::vector<Element>{{60, 2, 0}}), Elements(Decode(Smf(0, 90, {track})))) << track;
   }
   // Data with no status to run on reads as a file without notes.
   EXPECT_EQ(0, Decode(Smf(0, 90, {"00 3C 7F 5A 3C 00 00 FF 2F 00"})).count());

@@ -47,9 +47,9 @@ TEST(MidiWrite, WritesRestsAndExtendedLengths) {
 
 TEST(MidiWrite, RefusesUnusableMelodiesWithoutCreatingAFile) {
   const Melody cases[] = {
-      MakeMelody("", 24, 90, {{60, 2, 0}}),    MakeMelody("", 901, 90, {{60, 2, 0}}),
-      MakeMelody("", 120, 0, {{60, 2, 0}}),    MakeMelody("", 120, 10240, {{60, 2, 0}}),
-      MakeMelody("", 120, 90, {}),             MakeMelody("", 120, 90, {{128, 2, 0}}),
+      MakeMelody("", 24, 90, {{60, 2, 0}}), MakeMelody("", 901, 90, {{60, 2, 0}}),
+      MakeMelody("", 120, 0, {{60, 2, 0}}), MakeMelody("", 120, 10240, {{60, 2, 0}}),
+      MakeMelody("", 120, 90, {}),          MakeMelody("", 120, 90, {{128, 2, 0}}),
   };
   ScratchDir dir;
   for (const Melody& melody : cases) {

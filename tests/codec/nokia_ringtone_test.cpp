@@ -109,8 +109,8 @@ TEST(NokiaRingtone, WritesScaleAndNoteInstructions) {
       // Durations round up to the next note length; shorter than 1/32 plays as 1/32.
       {"1c,2c,16c,32c,3c,64c", {"S1", "N1/0/0", "N1/1/0", "N1/4/0", "N1/5/0", "N1/2/0", "N1/5/0"}},
       // One scale instruction per change of octave.
-      {"c,d5,e,f6,g6,a", {"S1", "N1/2/0", "N3/2/0", "N5/2/0", "S2", "N6/2/0", "N8/2/0", "S1",
-                          "N10/2/0"}},
+      {"c,d5,e,f6,g6,a",
+       {"S1", "N1/2/0", "N3/2/0", "N5/2/0", "S2", "N6/2/0", "N8/2/0", "S1", "N10/2/0"}},
       {"c#,h,b", {"S1", "N2/2/0", "N12/2/0", "N12/2/0"}},
       // B sharp is the C of the next octave; a sharp does not make a pause sound.
       {"b#,c", {"S2", "N1/2/0", "S1", "N1/2/0"}},
@@ -159,8 +159,8 @@ TEST(NokiaRingtone, RefusesWhatItCannotCarry) {
   };
   const std::pair<std::string, int> cases[] = {
       {"no colon at all", rc::kCannotBuild},
-      {"T:d=4,o=5,b=63,c", rc::kCannotBuild},  // no ':' before the notes
-      {"T:d=4,o=5,b=63:", rc::kCannotBuild},   // no note
+      {"T:d=4,o=5,b=63,c", rc::kCannotBuild},   // no ':' before the notes
+      {"T:d=4,o=5,b=63:", rc::kCannotBuild},    // no note
       {"T:d=4,o=5,b=63:,c", rc::kCannotBuild},  // an empty element ends the list
       {notes(253), rc::kOk},  // with its scale instruction, 254: the most a pattern counts
       {notes(254), rc::kCannotBuild},
@@ -184,7 +184,10 @@ TEST(NokiaRingtone, GoesToTheRingtonePortThroughTheDispatcher) {
     codec.ringtone = "A:d=4,o=5,b=63:c";
     ASSERT_EQ(rc::kOk, codec.EncodeRingtone()) << code;
     ASSERT_EQ(1, codec.part_count) << code;
-    EXPECT_EQ(logo_test::SmartHeader("71") + "13" "06050415810000" "024A3A450404000710922800",
+    EXPECT_EQ(logo_test::SmartHeader("71") +
+                  "13"
+                  "06050415810000"
+                  "024A3A450404000710922800",
               codec.pdus[0])
         << code;
   }

@@ -9,18 +9,30 @@
 namespace {
 
 // SMS-DELIVER from +491701234567 through the centre +4917010101234, 12 Nov 2024 13:00:00 +01:00.
-const std::string kDeliverHead = "07919471101032F4" "04" "0C91947110325476" "00";
+const std::string kDeliverHead =
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00";
 const std::string kStamp = "42112131000040";
 
 // A DELIVER with this first octet, TP-DCS and TP-UDL + user data. The user data of the rows
 // below was packed by hand from the alphabet tables of the standard, not by this codec.
 std::string Deliver(const std::string& first, const std::string& dcs, const std::string& ud) {
-  return "07919471101032F4" + first + "0C91947110325476" "00" + dcs + kStamp + ud;
+  return "07919471101032F4" + first +
+         "0C91947110325476"
+         "00" +
+         dcs + kStamp + ud;
 }
 
 // The same from the sender address given (length, type, value).
 std::string DeliverFrom(const std::string& address) {
-  return "00" "04" + address + "00" "00" + kStamp + "05C8329BFD06";
+  return "00"
+         "04" +
+         address +
+         "00"
+         "00" +
+         kStamp + "05C8329BFD06";
 }
 
 CSmsCodec Parsed(const std::string& pdu, int status = 0, int code_page = 65001) {
@@ -35,15 +47,15 @@ CSmsCodec Parsed(const std::string& pdu, int status = 0, int code_page = 65001) 
 
 TEST(ParseReceivedPdu, PublishedCaptures) {
   // Two SMS-DELIVERs as captured and published with their decoding.
-  CSmsCodec hello = Parsed(
-      "07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37");
+  CSmsCodec hello =
+      Parsed("07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37");
   EXPECT_EQ(hello.received.phone, "27838890001");
   EXPECT_EQ(hello.received.time, "990329151659");
   EXPECT_EQ(hello.received.decoded.zone, 8);  // +02:00
   EXPECT_EQ(hello.received.text, "hellohello");
   EXPECT_EQ(hello.received.code, 1);
-  CSmsCodec how = Parsed(
-      "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07");
+  CSmsCodec how =
+      Parsed("07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07");
   EXPECT_EQ(how.received.phone, "+31641600986");
   EXPECT_EQ(how.received.time, "020826193741");
   EXPECT_EQ(how.received.text, "How are you?");
@@ -60,8 +72,10 @@ TEST(ParseReceivedPdu, AlphabetByCodingGroup) {
   } cases[] = {
       // General data coding: bits 2-3 give the alphabet, bit 4 a message class.
       {"00", hello, "Hello", 1, -1},
-      {"00", "080E87C3E170381C", "\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85"
-                                 "\xC3\x85", 1, -1},  // ÅÅÅÅÅÅÅÅ
+      {"00", "080E87C3E170381C",
+       "\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85\xC3\x85"
+       "\xC3\x85",
+       1, -1},  // ÅÅÅÅÅÅÅÅ
       {"00", "0B9C8503D4613C409C8503",
        "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5 \xC3\x86\xC3\x98\xC3\x85", 1, -1},
       {"10", hello, "Hello", 3, 0},
@@ -139,7 +153,9 @@ TEST(ParseReceivedPdu, TimeZones) {
   struct Case {
     std::string stamp;
     int zone;
-  } cases[] = {{"42112131000040", 4}, {"4211213100008A", -28}, {"42112131000000", 0},
+  } cases[] = {{"42112131000040", 4},
+               {"4211213100008A", -28},
+               {"42112131000000", 0},
                {"42112131000023", 32}};
   for (const Case& c : cases) {
     CSmsCodec codec = Parsed(kDeliverHead + "00" + c.stamp + "05C8329BFD06");
@@ -152,8 +168,10 @@ TEST(ParseReceivedPdu, StoredSubmits) {
   for (const std::string pdu : {
            "0011000C919471103254760000AD05C8329BFD06",  // relative validity
            "0001000C91947110325476000005C8329BFD06",    // none
-           "0019000C91947110325476000042112131000040" "05C8329BFD06",  // absolute
-           "0009000C91947110325476000001000000000000" "05C8329BFD06",  // enhanced
+           "0019000C91947110325476000042112131000040"
+           "05C8329BFD06",  // absolute
+           "0009000C91947110325476000001000000000000"
+           "05C8329BFD06",  // enhanced
        }) {
     CSmsCodec codec = Parsed(pdu, 2);
     EXPECT_EQ(codec.received.phone, "+491701234567") << pdu;
@@ -165,23 +183,26 @@ TEST(ParseReceivedPdu, StoredSubmits) {
 }
 
 TEST(ParseReceivedPdu, StatusReportsByTpStClass) {
-  const std::string report = "00" "06" "2A" "0C91947110325476" "42112131000040" "42112131050040";
+  const std::string report =
+      "00"
+      "06"
+      "2A"
+      "0C91947110325476"
+      "42112131000040"
+      "42112131050040";
   struct Case {
     std::string status;
     std::string outcome;
     int delivered;
   } cases[] = {
-      {"00", "Delivered", 1},  // delivered
-      {"01", "Delivered", 1},  // forwarded, not confirmed
-      {"02", "Delivered", 1},  // replaced
-      {"1F", "Delivered", 1},
-      {"20", "Pending", 0},    // congestion: the centre goes on trying
-      {"30", "Pending", 0},
-      {"3F", "Pending", 0},
-      {"40", "Rejected", 0},   // given up
-      {"45", "Rejected", 0},
-      {"65", "Rejected", 0},
-      {"", "Rejected", 0},     // cut off before TP-ST: not known to be delivered
+      {"00", "Delivered", 1},                        // delivered
+      {"01", "Delivered", 1},                        // forwarded, not confirmed
+      {"02", "Delivered", 1},                        // replaced
+      {"1F", "Delivered", 1}, {"20", "Pending", 0},  // congestion: the centre goes on trying
+      {"30", "Pending", 0},   {"3F", "Pending", 0},
+      {"40", "Rejected", 0},  // given up
+      {"45", "Rejected", 0},  {"65", "Rejected", 0},
+      {"", "Rejected", 0},  // cut off before TP-ST: not known to be delivered
   };
   for (const Case& c : cases) {
     CSmsCodec codec = Parsed(report + c.status);
@@ -280,7 +301,8 @@ TEST(ParseReceivedPdu, TruncatedPdusGiveEmptyFields) {
 TEST(ParseReceivedPdu, GarbledPdusParseWithoutReadingPastTheText) {
   // Under the sanitizers any read outside the text fails this test.
   const std::string deliver = Deliver("44", "00", "0C0500032A0201906536FB0D");
-  for (std::size_t length = 4; length <= deliver.size(); ++length) Parsed(deliver.substr(0, length));
+  for (std::size_t length = 4; length <= deliver.size(); ++length)
+    Parsed(deliver.substr(0, length));
   for (const std::string& pdu : {std::string("ZZZZZZZZ"), std::string("0791947110103"),
                                  std::string("00FFFFFFFFFFFFFFFFFFFF"),
                                  std::string("07919471101032F4440C91947110325476000842"),

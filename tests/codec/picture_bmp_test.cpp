@@ -29,14 +29,14 @@ struct Bmp {
   uint32_t colours_used = 0;
   std::string extra;
   // Two rows, bottom first: red green, then white black; each padded to four octets.
-  std::string pixels = std::string("\0\0\xFF\0\xFF\0\0\0", 8) +
-                       std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);
+  std::string pixels =
+      std::string("\0\0\xFF\0\xFF\0\0\0", 8) + std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);
   int64_t offset = -1;  // default: right after `extra`
 
   std::string File() const {
     std::string info = U32(header_size) + U32(width) + U32(height) + U16(1) + U16(bits) +
-                       U32(compression) + U32(pixels.size()) + U32(0) + U32(0) +
-                       U32(colours_used) + U32(0);
+                       U32(compression) + U32(pixels.size()) + U32(0) + U32(0) + U32(colours_used) +
+                       U32(0);
     if (header_size > 40 && header_size <= 124) info.resize(header_size, '\0');
     uint32_t at = offset >= 0 ? uint32_t(offset) : uint32_t(14 + info.size() + extra.size());
     std::string body = info + extra + pixels;
@@ -71,23 +71,42 @@ TEST(PictureBmp, RefusesHostileHeaders) {
       {"negative width", [](Bmp* b) { b->width = -2; }},
       {"zero height", [](Bmp* b) { b->height = 0; }},
       {"most negative height", [](Bmp* b) { b->height = INT32_MIN; }},
-      {"too many pixels", [](Bmp* b) { b->width = INT32_MAX; b->height = 3; }},
+      {"too many pixels",
+       [](Bmp* b) {
+         b->width = INT32_MAX;
+         b->height = 3;
+       }},
       {"60000 squared", [](Bmp* b) { b->width = b->height = 60000; }},
       {"unknown depth", [](Bmp* b) { b->bits = 7; }},
       {"no depth", [](Bmp* b) { b->bits = 0; }},
       {"embedded JPEG", [](Bmp* b) { b->compression = 4; }},
       {"RLE8 at 24 bits", [](Bmp* b) { b->compression = 1; }},
-      {"RLE4 at 8 bits", [](Bmp* b) { b->compression = 2; b->bits = 8; }},
+      {"RLE4 at 8 bits",
+       [](Bmp* b) {
+         b->compression = 2;
+         b->bits = 8;
+       }},
       {"bit fields at 24 bits",
-       [](Bmp* b) { b->compression = 3; b->extra = std::string(12, '\xFF'); }},
+       [](Bmp* b) {
+         b->compression = 3;
+         b->extra = std::string(12, '\xFF');
+       }},
       {"header beyond the file", [](Bmp* b) { b->header_size = 0xFFFFFFF0; }},
       {"unknown header size", [](Bmp* b) { b->header_size = 20; }},
       {"pixels beyond the file", [](Bmp* b) { b->offset = 0xFFFFFFFF; }},
       {"pixels at the very end", [](Bmp* b) { b->offset = 54 + 16; }},
       {"palette beyond the file",
-       [](Bmp* b) { b->bits = 8; b->colours_used = 256; b->extra = kWhite + kBlack; }},
+       [](Bmp* b) {
+         b->bits = 8;
+         b->colours_used = 256;
+         b->extra = kWhite + kBlack;
+       }},
       {"bit field masks missing",
-       [](Bmp* b) { b->bits = 16; b->compression = 3; b->pixels.clear(); }},
+       [](Bmp* b) {
+         b->bits = 16;
+         b->compression = 3;
+         b->pixels.clear();
+       }},
   };
   for (const Case& c : cases) {
     Bmp bmp;
@@ -161,10 +180,9 @@ TEST(PictureBmp, RunLengthDataStaysInsideItsRowsAndUnpaintedPixelsStayWhite) {
       {"an early end of line leaves the rest of the row white", 2,
        std::string("\1\0", 2) + kEol + std::string("\2\0", 2) + kEol + kEnd, "##.\n#..\n"},
       {"an absolute run is padded to an even length", 2,
-       std::string("\0\3\0\1\0\0", 6) + kEol + std::string("\3\0", 2) + kEol + kEnd,
-       "###\n#.#\n"},
-      {"a delta past the last row ends the picture", 2,
-       std::string("\1\0\0\2\0\x09", 6), "...\n#..\n"},
+       std::string("\0\3\0\1\0\0", 6) + kEol + std::string("\3\0", 2) + kEol + kEnd, "###\n#.#\n"},
+      {"a delta past the last row ends the picture", 2, std::string("\1\0\0\2\0\x09", 6),
+       "...\n#..\n"},
       {"data may stop once every row is done", 1, std::string("\3\0", 2) + kEol, "###\n"},
       {"data that stops with rows left is truncated", 2, std::string("\3\0", 2) + kEol, ""},
       {"an absolute run longer than the data is truncated", 1, std::string("\0\x09\0\0", 4), ""},

@@ -51,13 +51,30 @@ std::string CellsArt() {
 }
 
 TEST(PictureLoad, EveryLosslessVariantShowsTheCard) {
-  const char* const names[] = {
-      "bmp1.bmp", "bmp1_white_first.bmp", "bmp4.bmp", "bmp8.bmp", "bmp8_core.bmp",
-      "bmp16.bmp", "bmp16_565.bmp", "bmp24.bmp", "bmp24_top_down.bmp", "bmp32.bmp",
-      "bmp32_v5.bmp", "bmp8_rle.bmp", "bmp4_rle.bmp",
-      "png_palette.png", "png_grey.png", "png_grey1.png", "png_rgb.png", "png_rgba.png",
-      "png_rgb16.png", "png_grey_alpha16.png", "png_interlaced.png",
-      "gif.gif", "gif_transparent.gif", "gif_interlaced_local.gif"};
+  const char* const names[] = {"bmp1.bmp",
+                               "bmp1_white_first.bmp",
+                               "bmp4.bmp",
+                               "bmp8.bmp",
+                               "bmp8_core.bmp",
+                               "bmp16.bmp",
+                               "bmp16_565.bmp",
+                               "bmp24.bmp",
+                               "bmp24_top_down.bmp",
+                               "bmp32.bmp",
+                               "bmp32_v5.bmp",
+                               "bmp8_rle.bmp",
+                               "bmp4_rle.bmp",
+                               "png_palette.png",
+                               "png_grey.png",
+                               "png_grey1.png",
+                               "png_rgb.png",
+                               "png_rgba.png",
+                               "png_rgb16.png",
+                               "png_grey_alpha16.png",
+                               "png_interlaced.png",
+                               "gif.gif",
+                               "gif_transparent.gif",
+                               "gif_interlaced_local.gif"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     MonoBitmap bitmap;
@@ -78,11 +95,11 @@ TEST(PictureLoad, JpegsShowTheirCells) {
 }
 
 TEST(PictureLoad, BrokenFilesAreRefusedAndLeaveNoPicture) {
-  const char* const names[] = {
-      "broken_empty.bmp", "broken_not_a_bitmap.bmp", "broken_truncated.bmp",
-      "broken_truncated_rle.bmp", "broken_huge.bmp", "broken_truncated.png",
-      "broken_truncated.jpg", "broken_truncated.gif", "broken_png_named.gif",
-      "no_such_file.bmp"};
+  const char* const names[] = {"broken_empty.bmp",     "broken_not_a_bitmap.bmp",
+                               "broken_truncated.bmp", "broken_truncated_rle.bmp",
+                               "broken_huge.bmp",      "broken_truncated.png",
+                               "broken_truncated.jpg", "broken_truncated.gif",
+                               "broken_png_named.gif", "no_such_file.bmp"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     MonoBitmap bitmap;

@@ -11,14 +11,17 @@ TEST(PictureMonoBitmap, BlackIsLuminanceBelow127InDoublePrecision) {
     bool black;
   };
   const Case cases[] = {
-      {0, 0, 0, true},         {255, 255, 255, false},
-      {126, 126, 126, true},   {127, 127, 127, false},
-      {255, 0, 0, true},       // 76.5
-      {0, 0, 255, true},       // 28.05
-      {0, 255, 0, false},      // 150.45
+      {0, 0, 0, true},
+      {255, 255, 255, false},
+      {126, 126, 126, true},
+      {127, 127, 127, false},
+      {255, 0, 0, true},   // 76.5
+      {0, 0, 255, true},   // 28.05
+      {0, 255, 0, false},  // 150.45
       // Exactly 127 in decimals, but 126.99999999999999 when summed in doubles in the
       // defined order: black.
-      {0, 172, 232, true},     {1, 181, 181, true},
+      {0, 172, 232, true},
+      {1, 181, 181, true},
       // Exactly 127 in decimals and in doubles: white.
       {0, 183, 173, false},
   };
@@ -46,8 +49,8 @@ TEST(PictureMonoBitmap, StartsWhiteAndIsWhiteOutside) {
 TEST(PictureMonoBitmap, RefusesEmptyNegativeAndOversizedPictures) {
   const int64_t kMax = MonoBitmap::kMaxPixels;
   const std::pair<int64_t, int64_t> refused[] = {
-      {0, 5}, {5, 0}, {-1, 5}, {5, -1}, {kMax + 1, 1}, {1, kMax + 1}, {4097, 4096},
-      {int64_t{1} << 32, int64_t{1} << 32}};
+      {0, 5},        {5, 0},        {-1, 5},      {5, -1},
+      {kMax + 1, 1}, {1, kMax + 1}, {4097, 4096}, {int64_t{1} << 32, int64_t{1} << 32}};
   for (auto [w, h] : refused) {
     MonoBitmap bitmap;
     ASSERT_TRUE(bitmap.Reset(2, 2));

@@ -50,9 +50,10 @@ TEST(MotorolaRingtoneText, RefusesATextWithoutSignatureOrElements) {
 TEST(EmsSoundElement, CarriesTheWholeImelodyText) {
   std::string element;
   ASSERT_EQ(rc::kOk, EmsSoundElement(kShortImelody, element));
-  EXPECT_EQ("0C2800"
-            "424547494E3A494D454C4F44590D0A4D454C4F44593A63320D0A454E443A494D454C4F44590D0A",
-            element);
+  EXPECT_EQ(
+      "0C2800"
+      "424547494E3A494D454C4F44590D0A4D454C4F44593A63320D0A454E443A494D454C4F44590D0A",
+      element);
 }
 
 TEST(EmsSoundElement, TakesOnlyACompleteImelodyThatFitsOneMessage) {
@@ -83,7 +84,10 @@ TEST(ReadMidiObject, TakesEveryByteOfTheFile) {
   WriteFile(dir.File("tune.mid"), std::string("MThd\0\0\0\x06\xFF", 9));
   std::string data;
   ASSERT_EQ(rc::kOk, ReadMidiObject(dir.File("tune.mid"), data));
-  EXPECT_EQ("4D546864000000" "06FF", data);
+  EXPECT_EQ(
+      "4D546864000000"
+      "06FF",
+      data);
 }
 
 TEST(ReadMidiObject, RefusesMissingEmptyAndOversizedFiles) {
@@ -132,9 +136,19 @@ TEST(SiemensRingtone, SendsTheMidiFileAsAnObjectOfTypeMidi) {
   // 140 octets: the header of 22, the type "Midi" of 4, the name "tune.mid" of 8 and 106 of
   // data, the file's 14 padded with zeros.
   std::string reference = UserData(codec.pdus[0]).substr(16, 8);
-  EXPECT_EQ(SmartHeader("31") + "8C" "2F2F53454F01" "6A00" + reference + "0100" "0100" "0E000000"
-                "04" "4D696469" "08" "74756E652E6D6964" + CSmsCodec::EncodeOctets(midi) +
-                logo_test::Repeat("00", 92),
+  EXPECT_EQ(SmartHeader("31") +
+                "8C"
+                "2F2F53454F01"
+                "6A00" +
+                reference +
+                "0100"
+                "0100"
+                "0E000000"
+                "04"
+                "4D696469"
+                "08"
+                "74756E652E6D6964" +
+                CSmsCodec::EncodeOctets(midi) + logo_test::Repeat("00", 92),
             codec.pdus[0]);
 }
 
@@ -164,7 +178,11 @@ TEST(AlcatelRingtone, SendsTheImelodyTextAsAnUntitledObject) {
   ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
   ASSERT_EQ(1, codec.part_count);
   // The object element: no title, 39 octets of object.
-  EXPECT_EQ(SmartHeader("71") + "2C" "04" "80020027" + CSmsCodec::EncodeOctets(kShortImelody),
+  EXPECT_EQ(SmartHeader("71") +
+                "2C"
+                "04"
+                "80020027" +
+                CSmsCodec::EncodeOctets(kShortImelody),
             codec.pdus[0]);
 }
 
@@ -198,7 +216,11 @@ TEST(EmsRingtone, SendsTheSoundElementAsTheWholeUserDataHeader) {
     CSmsCodec codec = RingtoneRequest(code, kShortImelody);
     ASSERT_EQ(rc::kOk, codec.EncodeRingtone()) << code;
     ASSERT_EQ(1, codec.part_count) << code;
-    EXPECT_EQ(SmartHeader("71") + "2B" "2A" "0C2800" + CSmsCodec::EncodeOctets(kShortImelody),
+    EXPECT_EQ(SmartHeader("71") +
+                  "2B"
+                  "2A"
+                  "0C2800" +
+                  CSmsCodec::EncodeOctets(kShortImelody),
               codec.pdus[0])
         << code;
   }

@@ -57,7 +57,9 @@ TEST(BuildTextPdus, NationalNumber) {
   CSmsCodec codec = Request(1, "Hello", 0, 0);
   codec.destination = "0123456789";
   ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(codec.pdus[0], "0001000A8110325476980000" "05C8329BFD06");
+  EXPECT_EQ(codec.pdus[0],
+            "0001000A8110325476980000"
+            "05C8329BFD06");
 }
 
 TEST(BuildTextPdus, DataCodingSchemeFollowsCodeAndAlphabet) {
@@ -66,10 +68,9 @@ TEST(BuildTextPdus, DataCodingSchemeFollowsCodeAndAlphabet) {
     std::string text;
     std::string dcs;
   } cases[] = {
-      {1, "Hello", "00"},     {5, "Hello", "00"},     {1, "a{b}", "00"},
-      {1, "L35&x", "04"},     {3, "Hello", "10"},     {3, "a{b}", "10"},
-      {3, "L35&x", "14"},     {4, "Hi", "08"},        {1, "Est\xE1", "08"},
-      {3, "\xE1", "18"},      {5, "\xF5", "08"},
+      {1, "Hello", "00"},   {5, "Hello", "00"}, {1, "a{b}", "00"},  {1, "L35&x", "04"},
+      {3, "Hello", "10"},   {3, "a{b}", "10"},  {3, "L35&x", "14"}, {4, "Hi", "08"},
+      {1, "Est\xE1", "08"}, {3, "\xE1", "18"},  {5, "\xF5", "08"},
   };
   for (const Case& c : cases) {
     CSmsCodec codec = Request(c.code, c.text);
@@ -86,10 +87,10 @@ TEST(BuildTextPdus, UserDataInEachAlphabet) {
     std::string udl_and_data;
   } cases[] = {
       {4, "Hi", "^Hi^", "080001004800690001"},
-      {4, "a^b", "a^b", "06006100010062"},   // already marked: kept, every ^ becomes U+0001
+      {4, "a^b", "a^b", "06006100010062"},    // already marked: kept, every ^ becomes U+0001
       {1, "a{b}", "a{b}", "06E10D4ABC4901"},  // "{" and "}" as escapes: six septets
-      {1, "5\xA4", "5\xA4", "023512"},  // ¤ is 0x24, not the 0x10 of Delta
-      {1, "\xFF", "\xFF", "0200FF"},    // ÿ has no code: UCS2, not a lone escape
+      {1, "5\xA4", "5\xA4", "023512"},        // ¤ is 0x24, not the 0x10 of Delta
+      {1, "\xFF", "\xFF", "0200FF"},          // ÿ has no code: UCS2, not a lone escape
       {1, "L35&", "L35&", "044C333526"},
       {1, "caf\xE9", "caf\xE9", "04E3B0B900"},  // UDL counts septets
   };
@@ -149,9 +150,9 @@ TEST(BuildTextPdus, CharactersOutsideTheAlphabetSendTheTextAsUcs2) {
   } cases[] = {
       {1252, "Est\xE1", "00450073007400E1"},  // á
       {65001, "Est\xC3\xA1", "00450073007400E1"},
-      {65001, "\xC5\x91\xC5\x82", "01510142"},     // ő ł
-      {65001, "\xC2\xB5", "00B5"},                // µ: no GSM code, not the look-alike Φ
-      {1250, "\xF5", "0151"},                     // ő in Central European
+      {65001, "\xC5\x91\xC5\x82", "01510142"},  // ő ł
+      {65001, "\xC2\xB5", "00B5"},              // µ: no GSM code, not the look-alike Φ
+      {1250, "\xF5", "0151"},                   // ő in Central European
   };
   for (const Case& c : cases) {
     CSmsCodec codec = Request(1, c.text, 0, 0);
@@ -201,9 +202,8 @@ TEST(BuildTextPdus, EmptyTextGivesAnEmptyList) {
 }
 
 TEST(BuildSubmitHeader, RefusesDestinationsATpDaCannotCarry) {
-  for (const char* destination :
-       {"", "+", "+49 170 1234567", "0170-1234567", "123\x1A", "12\r", "*1A0#",
-        "123456789012345678901"}) {
+  for (const char* destination : {"", "+", "+49 170 1234567", "0170-1234567", "123\x1A", "12\r",
+                                  "*1A0#", "123456789012345678901"}) {
     CSmsCodec codec = Request(1, "Hello");
     codec.destination = destination;
     codec.part_count = 1;
@@ -226,8 +226,8 @@ TEST(BuildSubmitHeader, RelativeValidityPeriod) {
     int minutes;
     std::string vp;
   } cases[] = {
-      {5, "00"},      {10, "01"},      {719, "8E"},   {720, "8F"},    {1439, "A6"},
-      {1440, "A7"},   {10080, "AD"},   {43199, "C3"}, {43200, "C4"},  {302399, "DD"},
+      {5, "00"},      {10, "01"},      {719, "8E"},   {720, "8F"},   {1439, "A6"},
+      {1440, "A7"},   {10080, "AD"},   {43199, "C3"}, {43200, "C4"}, {302399, "DD"},
       {302400, "FF"}, {1000000, "FF"}, {1, "00"},
   };
   for (const Case& c : cases) {
@@ -252,7 +252,8 @@ TEST(BuildSubmitHeader, UsesAGivenDcsAndSetsUdhi) {
 // bit fill + 7k of the octets, least significant bit first, and each code is looked up in the
 // alphabet written out from the standard's table (0x1B escapes to the extension table).
 const std::u16string kGsmAlphabet =
-    u"@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞ\x1B" u"ÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
+    u"@£$¥èéùìòÇ\nØø\rÅåΔ_ΦΓΛΩΠΨΣΘΞ\x1B"
+    u"ÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
     u"¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà";
 
 std::u16string ReadSeptets(const std::string& hex, int fill_bits, std::size_t count) {

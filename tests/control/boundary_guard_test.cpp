@@ -39,9 +39,9 @@ TEST(BoundaryGuard, EveryFailureBecomesItsResultAndNothingEscapes) {
   EXPECT_EQ(GuardedCall(kOutOfMemory, kUnexpected, [] { return kReturned; }), kReturned);
   EXPECT_EQ(GuardedCall(kOutOfMemory, kUnexpected, []() -> int { throw std::bad_alloc(); }),
             kOutOfMemory);
-  EXPECT_EQ(GuardedCall(kOutOfMemory, kUnexpected,
-                        []() -> int { throw std::length_error("too long"); }),
-            kUnexpected);
+  EXPECT_EQ(
+      GuardedCall(kOutOfMemory, kUnexpected, []() -> int { throw std::length_error("too long"); }),
+      kUnexpected);
   EXPECT_EQ(GuardedCall(kOutOfMemory, kUnexpected, []() -> int { throw 42; }), kUnexpected);
 }
 
@@ -57,10 +57,11 @@ TEST_F(BoundaryGuardControlTest, AnAllocationFailingAnywhereInAMethodIsOutOfMemo
                                   CHostValue::Text(U("Grüße aus Köln, bis morgen")),
                                   CHostValue::Number(1)};
   std::u16string expected;
-  ASSERT_EQ(GuardedCall(kOutOfMemory, kUnexpected, [&] {
-              expected = encode->invoke(ctrl, args).text;
-              return kReturned;
-            }),
+  ASSERT_EQ(GuardedCall(kOutOfMemory, kUnexpected,
+                        [&] {
+                          expected = encode->invoke(ctrl, args).text;
+                          return kReturned;
+                        }),
             kReturned);
   ASSERT_FALSE(expected.empty());
 

@@ -92,9 +92,11 @@ TEST(DispatchTable, NamesAreFoundIgnoringCaseAndAutoHangupAnswersBothSpellings) 
     std::u16string name;
     int32_t dispid;
   } cases[] = {
-      {u"SMSLastReadPhone", 1}, {u"decodepage", 27},  {u"AutoHangup", 19}, {u"AUTOHANGEUP", 19},
-      {u"InitPIN", 23},         {u"GetLastError", 66}, {u"aboutbox", -552},
-      {u"AutoHang", kUnknownDispid}, {u"", kUnknownDispid}, {u"NeedLogX", kUnknownDispid},
+      {u"SMSLastReadPhone", 1}, {u"decodepage", 27},
+      {u"AutoHangup", 19},      {u"AUTOHANGEUP", 19},
+      {u"InitPIN", 23},         {u"GetLastError", 66},
+      {u"aboutbox", -552},      {u"AutoHang", kUnknownDispid},
+      {u"", kUnknownDispid},    {u"NeedLogX", kUnknownDispid},
   };
   for (const Case& c : cases) EXPECT_EQ(FindDispid(c.name), c.dispid);
   for (const CPropertyInfo& p : Properties())

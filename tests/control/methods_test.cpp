@@ -69,11 +69,8 @@ TEST_F(ControlMethodsTest, GetNetInfoFillsTheOperatorPropertiesOnlyFromFiveDigit
     const char* code;
     int32_t mcc_before, mnc_before, mcc_after, mnc_after;
   } cases[] = {
-      {"26201", 0, 0, 262, 1},
-      {"262012", 0, 0, 0, 0},
-      {"2620", 0, 0, 0, 0},
-      {"26201", 228, 0, 228, 0},
-      {"26201", 0, 3, 0, 3},
+      {"26201", 0, 0, 262, 1},   {"262012", 0, 0, 0, 0}, {"2620", 0, 0, 0, 0},
+      {"26201", 228, 0, 228, 0}, {"26201", 0, 3, 0, 3},
   };
   phone_.Attach(ctrl_.mobile());
   for (const Case& c : cases) {
@@ -145,8 +142,8 @@ TEST_F(ControlMethodsTest, TheControlLinesMethodsLogTheirResults) {
 TEST_F(ControlMethodsTest, TheMethodTableForwardsArgumentsInOrder) {
   phone_.Attach(ctrl_.mobile());
   phone_.On("AT+CCFC=1,2,,,1\r", {"+CCFC: 1,1,\"+4930123\",145\r\n\r\nOK"});
-  CHostValue forwarded = FindMethod(47)->invoke(
-      ctrl_, {CHostValue::Number(1), CHostValue::Number(1)});
+  CHostValue forwarded =
+      FindMethod(47)->invoke(ctrl_, {CHostValue::Number(1), CHostValue::Number(1)});
   EXPECT_EQ(forwarded.type, CHostValue::kText);
   CHostValue raw = FindMethod(71)->invoke(
       ctrl_, {CHostValue::Text(u"AT+CSQ"), CHostValue::Text(u"OK"), CHostValue::Number(500)});
@@ -189,10 +186,12 @@ TEST_F(ControlTimeTest, GetStandardTimeLogsWhatItGotAlsoWhenItGotNothing) {
   EXPECT_EQ(time.size(), 17u) << time;  // yy/mm/dd,HH:MM:SS
   const std::string log = Log();
   EXPECT_NE(log.find("GetStandardTime(127.0.0.1," + std::to_string(silent.port()) + ") []"),
-            std::string::npos) << log;
-  EXPECT_NE(log.find("GetStandardTime(127.0.0.1," + std::to_string(server.port()) + ") [" + time +
-                     "]"),
-            std::string::npos) << log;
+            std::string::npos)
+      << log;
+  EXPECT_NE(
+      log.find("GetStandardTime(127.0.0.1," + std::to_string(server.port()) + ") [" + time + "]"),
+      std::string::npos)
+      << log;
 }
 
 }  // namespace

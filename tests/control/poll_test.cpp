@@ -15,13 +15,32 @@ using Calls = std::vector<std::string>;
 
 // "Hello" from +491701234567, 12 Nov 2024 13:00:00; 24 octets.
 const std::string kHello =
-    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00"
+    "00"
+    "42112131000040"
+    "05C8329BFD06";
 // "Привет" in UCS2 from the same sender; 31 octets.
-const std::string kPrivet = "07919471101032F4" "04" "0C91947110325476" "00" "08"
-                            "42112131000040" "0C" "041F04400438043204350442";
+const std::string kPrivet =
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00"
+    "08"
+    "42112131000040"
+    "0C"
+    "041F04400438043204350442";
 // A delivery report for reference 42 to +491701234567; 25 octets.
 const std::string kReport =
-    "00" "06" "2A" "0C91947110325476" "42112131000040" "42112131050040" "00";
+    "00"
+    "06"
+    "2A"
+    "0C91947110325476"
+    "42112131000040"
+    "42112131050040"
+    "00";
 
 std::string Stored(const std::string& pdu, int length) {
   return "+CMGR: 0,," + std::to_string(length) + "\r\n" + pdu + "\r\n\r\nOK";
@@ -53,10 +72,10 @@ TEST_F(ControlPollTest, EachPollFiresAtMostOneEventThenLogsIt) {
     logged_before_handler.push_back(Log().find("Event-") != std::string::npos);
   };
   for (int tick = 0; tick < 5; ++tick) ctrl_.Poll();
-  EXPECT_EQ(site_.calls, (Calls{"NewMsg 3,+491701234567,Hello,241112130000,1",
-                                "NewMsg 4,+491701234567,Hello,241112130000,1",
-                                "NewReport 42,+491701234567,241112130000,1",
-                                "NewIncommingCall +491709876543"}));
+  EXPECT_EQ(site_.calls,
+            (Calls{"NewMsg 3,+491701234567,Hello,241112130000,1",
+                   "NewMsg 4,+491701234567,Hello,241112130000,1",
+                   "NewReport 42,+491701234567,241112130000,1", "NewIncommingCall +491709876543"}));
   EXPECT_EQ(logged_before_handler, (std::vector<bool>{false, true, true, true}));
   const std::string log = Log();
   for (const char* entry :

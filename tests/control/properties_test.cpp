@@ -21,7 +21,8 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
   };
   // The driver starts from other values for most of these, so a missing hand-over shows.
   const Expected numbers[] = {
-      {kSMSLastReadStatus, 0, nullptr},   {kSMSLastReadCode, 0, nullptr},
+      {kSMSLastReadStatus, 0, nullptr},
+      {kSMSLastReadCode, 0, nullptr},
       {kConnectionMode, 1, &CMobile::ConnectionMode},
       {kComNumber, 1, &CMobile::ComNumber},
       {kComBaudrate, 9600, &CMobile::ComBaudrate},

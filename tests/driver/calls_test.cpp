@@ -84,9 +84,8 @@ TEST_F(CallsTest, AnUnansweredOrLatePollDoesNotEndTheCall) {
   } cases[] = {
       {"a poll without an answer", {kAlerting, "", kAlerting, kActive}},
       {"an answer cut before its OK", {kAlerting, "+CLCC: 1,0,3,0,0", kActive}},
-      {"another call listed first", {kAlerting,
-                                     std::string("+CLCC: 2,1,5,0,0,\"+4930123\",145\r\n") +
-                                         kAlerting, kActive}},
+      {"another call listed first",
+       {kAlerting, std::string("+CLCC: 2,1,5,0,0,\"+4930123\",145\r\n") + kAlerting, kActive}},
   };
   for (const Case& c : cases) {
     ScriptedPhone phone;
@@ -95,7 +94,8 @@ TEST_F(CallsTest, AnUnansweredOrLatePollDoesNotEndTheCall) {
     phone.On("AT+CLCC\r", c.polls);
     EXPECT_EQ(mobile.CallDial("+4917012345", 30), 1) << c.what;
     EXPECT_EQ(std::count(phone.commands.begin(), phone.commands.end(), "AT+CLCC\r"),
-              static_cast<long>(c.polls.size())) << c.what;
+              static_cast<long>(c.polls.size()))
+        << c.what;
     EXPECT_EQ(phone.commands.back(), "AT+CLCC\r") << c.what << ": not hung up";
   }
 }
@@ -172,9 +172,9 @@ TEST_F(CallsTest, ForwardingIsRegisteredAndErased) {
   EXPECT_EQ(mobile_.CallFRegister(0, 1, "+49 170 12345", 20), 1);
   EXPECT_EQ(mobile_.CallFRegister(2, 4, "017012345", 5), 1);
   EXPECT_EQ(mobile_.CallFErasure(5, 2), 1);
-  EXPECT_EQ(phone_.commands, (Commands{"AT+CCFC=0,3,\"+4917012345\",145,1,,,20\r",
-                                       "AT+CCFC=2,3,\"017012345\",129,4,,,5\r",
-                                       "AT+CCFC=5,0,,,2\r"}));
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CCFC=0,3,\"+4917012345\",145,1,,,20\r",
+                      "AT+CCFC=2,3,\"017012345\",129,4,,,5\r", "AT+CCFC=5,0,,,2\r"}));
   phone_.On("AT+CCFC=5,0,,,2\r", {"+CME ERROR: 30"});
   EXPECT_EQ(mobile_.CallFErasure(5, 2), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNoNetwork);
@@ -185,8 +185,8 @@ TEST_F(CallsTest, ForwardingArgumentsOutOfRangeAreRefusedUnsent) {
     int reason, call_class, time;
     const char* phone;
   } registers[] = {
-      {6, 1, 20, "123"}, {-1, 1, 20, "123"}, {0, 3, 20, "123"}, {0, 8, 20, "123"},
-      {0, 1, 0, "123"},  {0, 1, 31, "123"},  {0, 1, 20, ""},    {0, 1, 20, "  "},
+      {6, 1, 20, "123"},   {-1, 1, 20, "123"},  {0, 3, 20, "123"}, {0, 8, 20, "123"},
+      {0, 1, 0, "123"},    {0, 1, 31, "123"},   {0, 1, 20, ""},    {0, 1, 20, "  "},
       {0, 1, 20, "12\"3"}, {0, 1, 20, "123\r"},
   };
   for (const Case& c : registers) {

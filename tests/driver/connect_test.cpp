@@ -46,8 +46,8 @@ TEST_F(ConnectTest, ASilentPhoneGetsSixProbesWithTheControlLinesToggled) {
   EXPECT_EQ(mobile_.last_error, rc::kNoAnswer);
   EXPECT_EQ(phone_.commands, Commands(6, "AT\r"));
   // Opening raises both lines, Connect applies the stored flags, then the probes.
-  const Commands expected = {"DTR+", "RTS+", "DTR+", "RTS+", "W:AT\r", "W:AT\r", "DTR+", "RTS+",
-                             "W:AT\r", "W:AT\r", "DTR-", "RTS-", "W:AT\r", "W:AT\r"};
+  const Commands expected = {"DTR+", "RTS+",   "DTR+",   "RTS+", "W:AT\r", "W:AT\r", "DTR+",
+                             "RTS+", "W:AT\r", "W:AT\r", "DTR-", "RTS-",   "W:AT\r", "W:AT\r"};
   EXPECT_EQ(phone_.line().events, expected);
   EXPECT_FALSE(phone_.line().open);
   EXPECT_EQ(mobile_.busy, 0);
@@ -181,8 +181,7 @@ TEST_F(ConnectTest, APinIsEnteredAndTheSimAwaited) {
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.last_error, rc::kOk);
   Commands expected = OrdinaryConnectTranscript();
-  expected.insert(std::find(expected.begin(), expected.end(), "AT+CGSN\r"),
-                  "AT+CPIN=\"4711\"\r");
+  expected.insert(std::find(expected.begin(), expected.end(), "AT+CGSN\r"), "AT+CPIN=\"4711\"\r");
   expected.push_back("AT+CPMS?\r");  // the SIM is ready at the first question
   EXPECT_EQ(phone_.commands, expected);
 }
@@ -222,8 +221,9 @@ TEST_F(ConnectTest, SettingsThatCouldChainCommandsAreRefused) {
     const char* pin;
     std::string cnmi;
   } cases[] = {
-      {"12\"34", ""},  {"1234\r", ""}, {"12\n34", ""}, {"12\x1a", ""},  {"\x1b", ""},
-      {"", std::string("2,1\0", 4)}, {"", "2,1;+CFUN=0"}, {"", "2,1\rAT+CFUN=0"},
+      {"12\"34", ""},      {"1234\r", ""},         {"12\n34", ""},
+      {"12\x1a", ""},      {"\x1b", ""},           {"", std::string("2,1\0", 4)},
+      {"", "2,1;+CFUN=0"}, {"", "2,1\rAT+CFUN=0"},
   };
   for (const Case& c : cases) {
     mobile_.InitPIN = c.pin;
@@ -352,8 +352,9 @@ TEST(ExpandCnmiRanges, WritesEveryRangeOutInFull) {
 
 TEST_F(ConnectTest, AMessageOfTheNextLinkIsSeenAfterADisconnect) {
   // "Hello" from +491701234567, handed over directly; the scan had passed one on the old link.
-  const std::string cmt = "\r\n+CMT: ,24\r\n07919471101032F4040C9194711032547600004211213100004005"
-                          "C8329BFD06\r\n";
+  const std::string cmt =
+      "\r\n+CMT: ,24\r\n07919471101032F4040C9194711032547600004211213100004005"
+      "C8329BFD06\r\n";
   ASSERT_EQ(mobile_.Connect(), 1);
   phone_.line().Feed(cmt);
   ASSERT_EQ(mobile_.CheckUnsolicited(), 9001);

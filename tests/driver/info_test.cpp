@@ -46,10 +46,10 @@ TEST_F(InfoTest, BatteryLevelByConnectionState) {
     int level;
     int last_error;
   } cases[] = {
-      {"+CBC: 0,75\r\n\r\nOK", 75, rc::kOk},    {"+CBC: 0,0\r\n\r\nOK", 102, rc::kOk},
-      {"+CBC: 1,40\r\n\r\nOK", 101, rc::kOk},   {"+CBC: 2,40\r\n\r\nOK", 102, rc::kOk},
-      {"+CBC: 3,40\r\n\r\nOK", -1, rc::kOk},    {"+CBC: 0\r\n\r\nOK", -1, rc::kOk},
-      {"+CME ERROR: 3", -1, rc::kNotAllowed},   {"", -1, rc::kNoAnswer},
+      {"+CBC: 0,75\r\n\r\nOK", 75, rc::kOk},  {"+CBC: 0,0\r\n\r\nOK", 102, rc::kOk},
+      {"+CBC: 1,40\r\n\r\nOK", 101, rc::kOk}, {"+CBC: 2,40\r\n\r\nOK", 102, rc::kOk},
+      {"+CBC: 3,40\r\n\r\nOK", -1, rc::kOk},  {"+CBC: 0\r\n\r\nOK", -1, rc::kOk},
+      {"+CME ERROR: 3", -1, rc::kNotAllowed}, {"", -1, rc::kNoAnswer},
   };
   for (const Case& c : cases) {
     phone_.On("AT+CBC\r", {c.answer});
@@ -63,8 +63,12 @@ TEST_F(InfoTest, SignalLevelIsTheIndexUnscaled) {
     const char* answer;
     int level;
   } cases[] = {
-      {"+CSQ: 17,99\r\n\r\nOK", 17}, {"+CSQ: 17,3\r\n\r\nOK", 17}, {"+CSQ: 99,99\r\n\r\nOK", 99},
-      {"+CSQ: 0,0\r\n\r\nOK", 0},    {"+CSQ: 100,0\r\n\r\nOK", -1}, {"+CSQ: -1,0\r\n\r\nOK", -1},
+      {"+CSQ: 17,99\r\n\r\nOK", 17},
+      {"+CSQ: 17,3\r\n\r\nOK", 17},
+      {"+CSQ: 99,99\r\n\r\nOK", 99},
+      {"+CSQ: 0,0\r\n\r\nOK", 0},
+      {"+CSQ: 100,0\r\n\r\nOK", -1},
+      {"+CSQ: -1,0\r\n\r\nOK", -1},
       {"ERROR", -1},
   };
   for (const Case& c : cases) {
@@ -74,7 +78,8 @@ TEST_F(InfoTest, SignalLevelIsTheIndexUnscaled) {
 }
 
 TEST_F(InfoTest, TheOperatorIsAskedForInNumericForm) {
-  phone_.On("AT+COPS?\r", {"+COPS: 0,0,\"T-Mobile D\"\r\n\r\nOK", "+COPS: 0,2,\"26201\"\r\n\r\nOK"});
+  phone_.On("AT+COPS?\r",
+            {"+COPS: 0,0,\"T-Mobile D\"\r\n\r\nOK", "+COPS: 0,2,\"26201\"\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetNetInfo(), "26201");
   EXPECT_EQ(phone_.commands, (Commands{"AT+COPS?\r", "AT+COPS=3,2\r", "AT+COPS?\r"}));
 
@@ -159,8 +164,8 @@ TEST_F(InfoTest, CommandPassesTheAnswerThroughUnjudged) {
 }
 
 TEST_F(InfoTest, ValuesThatCouldChainCommandsAreRefusedUnsent) {
-  const std::string bad[] = {"",          "24/05/17\"",  "24/05/17\r", "2\n4",
-                             "24\x1a",    "24\x1b",      std::string("24\0", 3)};
+  const std::string bad[] = {"",       "24/05/17\"", "24/05/17\r",          "2\n4",
+                             "24\x1a", "24\x1b",     std::string("24\0", 3)};
   for (const std::string& value : bad) {
     mobile_.last_error = 1;
     EXPECT_EQ(mobile_.SetTime(value), -1);

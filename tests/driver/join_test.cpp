@@ -12,7 +12,7 @@ using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
 const std::string kStamp = "42112131000040";
-const std::string kAnna = "0C91947110325476";  // +491701234567
+const std::string kAnna = "0C91947110325476";   // +491701234567
 const std::string kBoris = "0C91947110325486";  // +491701234568
 
 // Part `part` of `parts` (8-bit reference `reference`) of a UCS2 message: its UTF-16 units as
@@ -23,7 +23,12 @@ std::string Part(const std::string& sender, int reference, int part, int parts,
   std::snprintf(header, sizeof header, "050003%02X%02X%02X", reference, parts, part);
   char length[8];
   std::snprintf(length, sizeof length, "%02X", static_cast<int>(6 + units.size() / 2));
-  return "00" "44" + sender + "00" "08" + kStamp + length + header + units;
+  return "00"
+         "44" +
+         sender +
+         "00"
+         "08" +
+         kStamp + length + header + units;
 }
 
 int TpduLength(const std::string& pdu) { return static_cast<int>(pdu.size() / 2 - 1); }
@@ -34,11 +39,12 @@ std::string Stored(const std::string& pdu, int status = 0) {
 }
 
 // "Привет, мир!" in three parts.
-const std::string kPart1 = "041F04400438";  // При
+const std::string kPart1 = "041F04400438";          // При
 const std::string kPart2 = "043204350442002C0020";  // вет,_
-const std::string kPart3 = "043C043804400021";  // мир!
-const std::string kWhole = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
-                           "\xD0\xBC\xD0\xB8\xD1\x80!";
+const std::string kPart3 = "043C043804400021";      // мир!
+const std::string kWhole =
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, "
+    "\xD0\xBC\xD0\xB8\xD1\x80!";
 
 class JoinTest : public ::testing::Test {
  protected:
@@ -78,8 +84,7 @@ TEST_F(JoinTest, PartsMakeOneMessageInAnyOrderAndAreDeletedTogetherAfterIt) {
     ++reference;
     for (int k = 0; k < 2; ++k) {
       const int part = order[k];
-      EXPECT_EQ(Arrive(10 * reference + part, Part(kAnna, reference, part, 3, parts[part - 1])),
-                1);
+      EXPECT_EQ(Arrive(10 * reference + part, Part(kAnna, reference, part, 3, parts[part - 1])), 1);
       EXPECT_TRUE(Deletions().empty()) << "nothing is deleted before the whole message is out";
     }
     const int last = order[2];
@@ -114,7 +119,9 @@ TEST_F(JoinTest, TwoSendersWithTheSameReferenceAreTwoMessages) {
 TEST_F(JoinTest, ACharacterCutBetweenTwoPartsIsWholeAgain) {
   EXPECT_EQ(Arrive(1, Part(kAnna, 9, 1, 2, "0041D83D")), 1);
   ASSERT_EQ(Arrive(2, Part(kAnna, 9, 2, 2, "DE000042")), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "A\xF0\x9F\x98\x80" "B");  // U+1F600
+  EXPECT_EQ(mobile_.new_message.text,
+            "A\xF0\x9F\x98\x80"
+            "B");  // U+1F600
 }
 
 TEST_F(JoinTest, MissingPartsAreLeftOutOnceTheWaitIsOver) {

@@ -12,7 +12,13 @@ using testing_support::ScriptedPhone;
 
 // "Hello" from +491701234567; a TPDU of 24 octets.
 const std::string kHello =
-    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00"
+    "00"
+    "42112131000040"
+    "05C8329BFD06";
 
 class PhoneAnswersTest : public ::testing::Test {
  protected:
@@ -30,7 +36,8 @@ TEST_F(PhoneAnswersTest, OkAndErrorInsideTextAreNotResults) {
   EXPECT_EQ(mobile_.PBRead(1), 1);
   EXPECT_EQ(mobile_.pb_last_read_name, "BOOK CLUB") << "not read as an empty slot";
 
-  phone_.On("AT+COPS?\r", {"+COPS: 0,0,\"TOKYO TELECOM\"\r\n\r\nOK", "+COPS: 0,2,\"44010\"\r\n\r\nOK"});
+  phone_.On("AT+COPS?\r",
+            {"+COPS: 0,0,\"TOKYO TELECOM\"\r\n\r\nOK", "+COPS: 0,2,\"44010\"\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetNetInfo(), "44010");
 
   phone_.On("AT+CMGR=2\r", {"+CMGR: 1,\"BOOKSHOP, Main St\",24\r\n" + kHello + "\r\n\r\nOK"});
@@ -67,7 +74,8 @@ TEST_F(PhoneAnswersTest, AnErrorCutRightAfterTheWordKeepsItsCode) {
 }
 
 TEST_F(PhoneAnswersTest, UnsolicitedLinesOfAChattyModemAreNotTheAnswer) {
-  phone_.On("AT+CGMI\r", {"^RSSI: 12\r\n\r\n+CREG: 1\r\n\r\n+CGMI: \"Marvell\"\r\n\r\n*EMRDY: 1\r\n\r\nOK"});
+  phone_.On("AT+CGMI\r",
+            {"^RSSI: 12\r\n\r\n+CREG: 1\r\n\r\n+CGMI: \"Marvell\"\r\n\r\n*EMRDY: 1\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetManufacturer(), "Marvell");
   phone_.On("AT+CSQ\r", {"+WIND: 4\r\n\r\n+CSQ: 17,99\r\n\r\n^BOOT:1,0,0\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetSignalLevel(), 17);

@@ -24,8 +24,8 @@ TEST_F(PhonebookTest, StorageIsSelectedAndReadBack) {
   EXPECT_EQ(mobile_.PBGetStorage(), "ME");
   EXPECT_EQ(mobile_.PBGetCapacity(), 250);
   EXPECT_EQ(mobile_.PBGetCount(), 12);
-  EXPECT_EQ(phone_.commands, (Commands{"AT+CPBS=\"ME\"\r", "AT+CPBS?\r", "AT+CPBS?\r",
-                                       "AT+CPBS?\r", "AT+CPBS?\r", "AT+CPBS?\r"}));
+  EXPECT_EQ(phone_.commands, (Commands{"AT+CPBS=\"ME\"\r", "AT+CPBS?\r", "AT+CPBS?\r", "AT+CPBS?\r",
+                                       "AT+CPBS?\r", "AT+CPBS?\r"}));
 
   phone_.On("AT+CPBS=\"XX\"\r", {"+CME ERROR: 4"});
   EXPECT_EQ(mobile_.PBSetStorage("XX"), -1);

@@ -13,8 +13,7 @@ void ScriptedPhone::On(const std::string& command, std::vector<std::string> answ
   used_[command] = 0;
 }
 
-void ScriptedPhone::Then(const std::string& command, const std::string& text,
-                         uint32_t delay_ms) {
+void ScriptedPhone::Then(const std::string& command, const std::string& text, uint32_t delay_ms) {
   then_[command] = {text, delay_ms};
 }
 
@@ -51,11 +50,24 @@ void ScriptOrdinaryPhone(ScriptedPhone& phone) {
 }
 
 std::vector<std::string> OrdinaryConnectTranscript() {
-  return {"AT\r",         "AT&F\r",      "ATE1\r",      "ATV1\r",
-          "ATQ0\r",       "ATX4\r",      "AT+CMEE=1\r", "AT+CMER=1\r",
-          "AT+CGSN\r",    "AT+CGMI\r",   "AT+CGMM\r",   "AT+CLIP=1\r",
-          "AT+CMGF=0\r",  "AT+CNMI=?\r", "AT+CNMI=2,3,0,1,0\r",
-          "AT+CSCS=?\r",  "AT+CSCS=\"UCS2\"\r",         "AT+CPMS?\r"};
+  return {"AT\r",
+          "AT&F\r",
+          "ATE1\r",
+          "ATV1\r",
+          "ATQ0\r",
+          "ATX4\r",
+          "AT+CMEE=1\r",
+          "AT+CMER=1\r",
+          "AT+CGSN\r",
+          "AT+CGMI\r",
+          "AT+CGMM\r",
+          "AT+CLIP=1\r",
+          "AT+CMGF=0\r",
+          "AT+CNMI=?\r",
+          "AT+CNMI=2,3,0,1,0\r",
+          "AT+CSCS=?\r",
+          "AT+CSCS=\"UCS2\"\r",
+          "AT+CPMS?\r"};
 }
 
 }  // namespace testing_support

@@ -30,7 +30,7 @@ class ScriptedPhone {
 
   std::vector<std::string> commands;
   std::vector<uint32_t> command_times;  // when each command arrived (virtual ms)
-  bool echo = false;  // the phone echoes every command (as after ATE1)
+  bool echo = false;                    // the phone echoes every command (as after ATE1)
 
  private:
   void Answer(const std::string& command);

@@ -173,33 +173,40 @@ TEST_F(DownloadTest, FailuresAndRefusals) {
     int error;
     Commands commands;
   } cases[] = {
-      {"LogoReset of a kind that is not the Siemens logo", [&] { return mobile_.LogoReset(1001); },
-       rc::kNotAllowed, {}},
+      {"LogoReset of a kind that is not the Siemens logo",
+       [&] { return mobile_.LogoReset(1001); },
+       rc::kNotAllowed,
+       {}},
       {"RingtoneSave of a Nokia ringtone",
        [&] {
          mobile_.codec.destination = "+491701234567";
          return mobile_.RingtoneSave("Tune:d=4,o=5,b=120:c", 1, 2001);
        },
-       rc::kNotAllowed, {}},
+       rc::kNotAllowed,
+       {}},
       {"LogoSave of a Nokia logo",
        [&] {
          mobile_.codec.destination = "+491701234567";
          return mobile_.LogoSave(TestData("pictures/bmp1.bmp"), 1001);
        },
-       rc::kNotAllowed, {}},
-      {"RingtoneSave without a ringtone", [&] { return mobile_.RingtoneSave("", 1, 2011); },
-       rc::kBadArgument, {}},
-      {"LogoSave without a file", [&] { return mobile_.LogoSave("", 1011); }, rc::kBadArgument,
+       rc::kNotAllowed,
        {}},
+      {"RingtoneSave without a ringtone",
+       [&] { return mobile_.RingtoneSave("", 1, 2011); },
+       rc::kBadArgument,
+       {}},
+      {"LogoSave without a file", [&] { return mobile_.LogoSave("", 1011); }, rc::kBadArgument, {}},
       {"LogoSave of a file that is no picture",
        [&] { return mobile_.LogoSave(TestData("pictures/broken_empty.bmp"), 1011); },
-       rc::kPictureUnreadable, {}},
+       rc::kPictureUnreadable,
+       {}},
       {"no attempt allowed (the place is not erased)",
        [&] {
          mobile_.SMSSendTryTimes = 0;
          return mobile_.RingtoneSave(midi_, 2, 2011);
        },
-       rc::kBadArgument, {}},
+       rc::kBadArgument,
+       {}},
   };
   for (Case& c : cases) {
     phone_.commands.clear();

@@ -11,7 +11,13 @@ using Commands = std::vector<std::string>;
 // "Hello" from +491701234567 through the centre +4917010101234, 12 Nov 2024 13:00:00: the
 // service centre field (8 octets), then a TPDU of 24 octets.
 const std::string kHello =
-    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00"
+    "00"
+    "42112131000040"
+    "05C8329BFD06";
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -83,9 +89,9 @@ TEST_F(StoreTest, ReadingASlot) {
       {"a refused index", "+CMS ERROR: 321", -1, rc::kPhoneError},
       {"a PDU cut short", "+CMGR: 1,,24\r\n" + kHello.substr(0, 60) + "\r\n\r\nOK", -1,
        rc::kBadPdu},
-      {"a garbled PDU", "+CMGR: 1,,24\r\n" + kHello.substr(0, 40) + "#~" + kHello.substr(42) +
-                            "\r\n\r\nOK",
-       -1, rc::kBadPdu},
+      {"a garbled PDU",
+       "+CMGR: 1,,24\r\n" + kHello.substr(0, 40) + "#~" + kHello.substr(42) + "\r\n\r\nOK", -1,
+       rc::kBadPdu},
       {"a garbled length", "+CMGR: 1,,\x7F\r\n" + kHello + "\r\n\r\nOK", -1, rc::kBadPdu},
   };
   for (const Case& c : cases) {
@@ -113,7 +119,13 @@ TEST_F(StoreTest, ReadingASlot) {
 TEST_F(StoreTest, ReadingDecodesIntoTheDecodePage) {
   // "\xE9" as one GSM septet.
   const std::string pdu =
-      "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "0105";
+      "07919471101032F4"
+      "04"
+      "0C91947110325476"
+      "00"
+      "00"
+      "42112131000040"
+      "0105";
   phone_.On("AT+CMGR=1\r", {"+CMGR: 0,,20\r\n" + pdu + "\r\n\r\nOK"});
   mobile_.DecodePage = 1252;
   ASSERT_EQ(mobile_.SMSRead(1), 1);

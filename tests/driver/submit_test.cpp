@@ -156,9 +156,8 @@ TEST_F(SubmitTest, APartWithoutAFinalResultIsReportedNotSentAgain) {
   EXPECT_EQ(mobile_.SMSSend(kNumber, kLongText, 1), -1);
   EXPECT_EQ(mobile_.last_error, rc::kSentUnconfirmed);
   // The second part went out once; the third waits for the host's decision.
-  EXPECT_EQ(phone_.commands,
-            (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ, "AT\r",
-                      Announce("AT+CMGS=", pdus[1]), pdus[1] + kCtrlZ}));
+  EXPECT_EQ(phone_.commands, (Commands{"AT\r", Announce("AT+CMGS=", pdus[0]), pdus[0] + kCtrlZ,
+                                       "AT\r", Announce("AT+CMGS=", pdus[1]), pdus[1] + kCtrlZ}));
   EXPECT_GE(phone_.Now() - start, 60000u) << "a minute for the network, whatever the setting";
 }
 
@@ -225,10 +224,9 @@ TEST_F(SubmitTest, ArgumentsThatCannotMakeAMessageAreRefusedUnsent) {
     std::string phone, text;
     int code;
   } refused[] = {
-      {kNumber, "Hi", 0},      {kNumber, "Hi", 6},      {"", "Hi", 1},
-      {kNumber, "", 1},        {"+", "Hi", 1},          {"0170\x1A", "Hi", 1},
-      {"0170\x1B", "Hi", 1},   {"0170\r", "Hi", 1},     {"0170\nAT", "Hi", 1},
-      {"SERVICE", "Hi", 1},    {"0170 123", "Hi", 1},   {"++49", "Hi", 1},
+      {kNumber, "Hi", 0},    {kNumber, "Hi", 6},    {"", "Hi", 1},         {kNumber, "", 1},
+      {"+", "Hi", 1},        {"0170\x1A", "Hi", 1}, {"0170\x1B", "Hi", 1}, {"0170\r", "Hi", 1},
+      {"0170\nAT", "Hi", 1}, {"SERVICE", "Hi", 1},  {"0170 123", "Hi", 1}, {"++49", "Hi", 1},
       {"49+170", "Hi", 1},
   };
   for (const Case& c : refused) {
@@ -283,7 +281,10 @@ TEST_F(SubmitTest, EveryOperationWaitsForARunningOne) {
 TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
   // 66 units of Latin text, so that the first emoji would straddle the first part's end.
   std::string emoji_text;
-  for (int i = 0; i < 11; ++i) emoji_text += "Gr\xC3\xBC\xC3\x9F" "e ";
+  for (int i = 0; i < 11; ++i)
+    emoji_text +=
+        "Gr\xC3\xBC\xC3\x9F"
+        "e ";
   for (int i = 0; i < 20; ++i) emoji_text += "\xF0\x9F\x98\x80 Sch\xC3\xB6n! ";
   struct Case {
     std::string text;
@@ -292,7 +293,9 @@ TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
   } cases[] = {
       {emoji_text, 2, 4},  // 266 units: 66, 67, 67 and 66
       {std::string(152, 'a') + "\xE2\x82\xAC{" + std::string(150, 'b'), 2, 3},
-      {"Est\xC3\xA1 bien, \xC5\x82\xC3\xB3" "d\xC5\xBA", 1, 1},  // á, ł, ó, ź
+      {"Est\xC3\xA1 bien, \xC5\x82\xC3\xB3"
+       "d\xC5\xBA",
+       1, 1},  // á, ł, ó, ź
       {std::string(69, 'x') + "\xC3\xA1\xF0\x9F\x98\x80", 1, 2},
   };
   for (const Case& c : cases) {

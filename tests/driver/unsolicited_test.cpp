@@ -11,10 +11,22 @@ using Commands = std::vector<std::string>;
 
 // "Hello" from +491701234567, 12 Nov 2024 13:00:00; a TPDU of 24 octets.
 const std::string kHello =
-    "07919471101032F4" "04" "0C91947110325476" "00" "00" "42112131000040" "05C8329BFD06";
+    "07919471101032F4"
+    "04"
+    "0C91947110325476"
+    "00"
+    "00"
+    "42112131000040"
+    "05C8329BFD06";
 // A delivery report for the message with reference 42 to +491701234567; 25 octets.
 const std::string kReport =
-    "00" "06" "2A" "0C91947110325476" "42112131000040" "42112131050040" "00";
+    "00"
+    "06"
+    "2A"
+    "0C91947110325476"
+    "42112131000040"
+    "42112131050040"
+    "00";
 const std::string kCaller = "+491709876543";
 
 std::string Stored(int status, const std::string& pdu, int length) {
@@ -199,11 +211,11 @@ TEST_F(UnsolicitedTest, EachDriverKeepsItsOwnPlaceAndCaller) {
 TEST_F(UnsolicitedTest, AnAnnouncedSlotThePhoneSaysIsEmptyIsGivenUp) {
   mobile_.AutoDeleteMsg = 1;
   const std::string gone[] = {
-      "+CMS ERROR: 321",                    // invalid memory index
-      "+CME ERROR: 21",                     // invalid index
-      Stored(0, "00", 0),                   // an empty slot
-      "OK",                                 // an empty slot, as some phones answer it
-      Stored(0, kReport, 25),               // a report where a message was announced
+      "+CMS ERROR: 321",       // invalid memory index
+      "+CME ERROR: 21",        // invalid index
+      Stored(0, "00", 0),      // an empty slot
+      "OK",                    // an empty slot, as some phones answer it
+      Stored(0, kReport, 25),  // a report where a message was announced
   };
   for (const std::string& answer : gone) {
     phone_.On("AT+CMGR=3\r", {answer});
@@ -222,12 +234,12 @@ TEST_F(UnsolicitedTest, AnAnnouncedSlotThePhoneSaysIsEmptyIsGivenUp) {
 TEST_F(UnsolicitedTest, AnAnnouncementWaitsUntilItsMessageCanBeRead) {
   mobile_.AutoDeleteMsg = 1;
   const std::string not_yet[] = {
-      "+CMS ERROR: 314",                                // SIM busy
-      "+CME ERROR: 14",                                 // SIM busy
-      "",                                               // no answer
-      Stored(0, kHello.substr(0, 50), 24),              // cut short
-      Stored(0, "\x7F\xFE" + kHello.substr(2), 24),     // garbled
-      "+CMGR: 0,,24\r\n\r\nOK",                        // the PDU line lost
+      "+CMS ERROR: 314",                             // SIM busy
+      "+CME ERROR: 14",                              // SIM busy
+      "",                                            // no answer
+      Stored(0, kHello.substr(0, 50), 24),           // cut short
+      Stored(0, "\x7F\xFE" + kHello.substr(2), 24),  // garbled
+      "+CMGR: 0,,24\r\n\r\nOK",                      // the PDU line lost
   };
   for (const std::string& answer : not_yet) {
     phone_.On("AT+CMGR=3\r", {answer});
@@ -293,8 +305,8 @@ TEST_F(UnsolicitedTest, AMessageIsReadOnlyFromItsAnnouncedMemory) {
   phone_.On("AT+CPMS=\"ME\"\r", {"OK"});
   platform::Sleep(2000);
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r",
-                                       "AT+CPMS=\"SM\"\r"}));
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r", "AT+CPMS=\"SM\"\r"}));
   EXPECT_EQ(mobile_.new_message.index, 3);
   EXPECT_EQ(mobile_.message_storage, "SM");
 }

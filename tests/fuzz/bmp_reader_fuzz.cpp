@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MonoBitmap bitmap;
   int result = ReadBmp(std::string(reinterpret_cast<const char*>(data), size), &bitmap);
   if (result == 1) {
-    if (bitmap.IsEmpty() ||
-        int64_t{bitmap.Width()} * bitmap.Height() > MonoBitmap::kMaxPixels) {
+    if (bitmap.IsEmpty() || int64_t{bitmap.Width()} * bitmap.Height() > MonoBitmap::kMaxPixels) {
       std::abort();
     }
   } else if (result != -47 || !bitmap.IsEmpty()) {

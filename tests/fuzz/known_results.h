@@ -7,18 +7,50 @@
 #include "base/result_codes.h"
 
 inline bool IsKnownResult(int code) {
-  static const std::initializer_list<int> kCodes = {
-      rc::kOk,           rc::kCloseFailed,     rc::kOpenFailed,        rc::kBadPortOrDevice,
-      rc::kAlreadyOpen,  rc::kNotConnected,    rc::kWriteFailed,       rc::kReceiveError,
-      rc::kBusy,         rc::kBadArgument,     rc::kInvalidIndex,      rc::kNotFound,
-      rc::kTextTooLong,  rc::kDialStringTooLong, rc::kInvalidCharacters, rc::kSmsReserved,
-      rc::kPhoneError,   rc::kCannotBuild,     rc::kBadPdu,            rc::kMemoryFull,
-      rc::kMemoryFailure, rc::kWrongPassword,  rc::kSimFailure,        rc::kNoSim,
-      rc::kPinRequired,  rc::kPukRequired,     rc::kPin2Required,      rc::kPuk2Required,
-      rc::kNoTime,       rc::kNetworkTimeout,  rc::kNetworkCause,      rc::kTransferFailure,
-      rc::kNoNetwork,    rc::kNoAnswer,        rc::kNotAllowed,        rc::kNoCmgResult,
-      rc::kOtherCme,     rc::kNoDialtone,      rc::kNoCarrier,         rc::kCallNoAnswer,
-      rc::kPictureUnreadable, rc::kMidiNotCreated, rc::kDial257,       rc::kDial258};
+  static const std::initializer_list<int> kCodes = {rc::kOk,
+                                                    rc::kCloseFailed,
+                                                    rc::kOpenFailed,
+                                                    rc::kBadPortOrDevice,
+                                                    rc::kAlreadyOpen,
+                                                    rc::kNotConnected,
+                                                    rc::kWriteFailed,
+                                                    rc::kReceiveError,
+                                                    rc::kBusy,
+                                                    rc::kBadArgument,
+                                                    rc::kInvalidIndex,
+                                                    rc::kNotFound,
+                                                    rc::kTextTooLong,
+                                                    rc::kDialStringTooLong,
+                                                    rc::kInvalidCharacters,
+                                                    rc::kSmsReserved,
+                                                    rc::kPhoneError,
+                                                    rc::kCannotBuild,
+                                                    rc::kBadPdu,
+                                                    rc::kMemoryFull,
+                                                    rc::kMemoryFailure,
+                                                    rc::kWrongPassword,
+                                                    rc::kSimFailure,
+                                                    rc::kNoSim,
+                                                    rc::kPinRequired,
+                                                    rc::kPukRequired,
+                                                    rc::kPin2Required,
+                                                    rc::kPuk2Required,
+                                                    rc::kNoTime,
+                                                    rc::kNetworkTimeout,
+                                                    rc::kNetworkCause,
+                                                    rc::kTransferFailure,
+                                                    rc::kNoNetwork,
+                                                    rc::kNoAnswer,
+                                                    rc::kNotAllowed,
+                                                    rc::kNoCmgResult,
+                                                    rc::kOtherCme,
+                                                    rc::kNoDialtone,
+                                                    rc::kNoCarrier,
+                                                    rc::kCallNoAnswer,
+                                                    rc::kPictureUnreadable,
+                                                    rc::kMidiNotCreated,
+                                                    rc::kDial257,
+                                                    rc::kDial258};
   return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
 }
 
@@ -31,8 +63,10 @@ inline bool IsUtf8(const std::string& text) {
       ++i;
       continue;
     }
-    const std::size_t n = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2
-                          : b >= 0xF0 && b < 0xF5 ? 3 : 0;
+    const std::size_t n = b >= 0xC2 && b < 0xE0   ? 1
+                          : b >= 0xE0 && b < 0xF0 ? 2
+                          : b >= 0xF0 && b < 0xF5 ? 3
+                                                  : 0;
     if (n == 0 || i + n >= text.size()) return false;
     unsigned cp = b & (0x3F >> n);
     for (std::size_t k = 1; k <= n; ++k) {

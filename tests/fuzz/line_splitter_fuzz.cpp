@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string again;
   for (const std::string& l : SplitLines(bytes)) again += l;
-  if (again.find('\r') != std::string::npos || again.find('\n') != std::string::npos)
-    std::abort();
+  if (again.find('\r') != std::string::npos || again.find('\n') != std::string::npos) std::abort();
   FinalResult(bytes);
   return 0;
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int i = 0; i < melody.count(); ++i) {
     const MelodyElement& a = melody.elements[i];
     const MelodyElement& b = back.elements[i];
-    if (a.duration != b.duration || (a.pitch == 0) != (b.pitch == 0) || a.pitch % 12 != b.pitch % 12)
+    if (a.duration != b.duration || (a.pitch == 0) != (b.pitch == 0) ||
+        a.pitch % 12 != b.pitch % 12)
       abort();
   }
   return 0;

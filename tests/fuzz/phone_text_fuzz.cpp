@@ -16,9 +16,9 @@ struct Setting {
   const char* manufacturer;
   const char* charset;
 };
-const Setting kSettings[] = {{"SIEMENS", "UCS2"},        {"SIEMENS", "HEX"},
-                             {"NOKIA", "GSM"},           {"SONY ERICSSON", "8859-1"},
-                             {"WAVECOM MODEM", "PCCP437"}, {"MOTOROLA", "UCS2"}};
+const Setting kSettings[] = {
+    {"SIEMENS", "UCS2"},         {"SIEMENS", "HEX"},           {"NOKIA", "GSM"},
+    {"SONY ERICSSON", "8859-1"}, {"WAVECOM MODEM", "PCCP437"}, {"MOTOROLA", "UCS2"}};
 }  // namespace
 
 // The first byte picks the phone's make and character set (low bits) and whether the rest is a

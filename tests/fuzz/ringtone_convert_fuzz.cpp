@@ -15,8 +15,8 @@
 
 namespace {
 
-const int kKinds[] = {ringtone_kind::kNokia, ringtone_kind::kSiemens, ringtone_kind::kAlcatel,
-                      ringtone_kind::kMotorola, ringtone_kind::kEms, 7};
+const int kKinds[] = {ringtone_kind::kNokia,    ringtone_kind::kSiemens, ringtone_kind::kAlcatel,
+                      ringtone_kind::kMotorola, ringtone_kind::kEms,     7};
 
 const std::string& Folder() {
   static const std::string folder = [] {

@@ -47,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 9002:
         if (mobile.new_report.phone.empty()) std::abort();
         break;
-      case 9003:
-        break;
-      default:
-        std::abort();
+      case 9003: break;
+      default: std::abort();
     }
   }
   mobile.connection.Disconnect();

@@ -7,12 +7,12 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST(AnswerLines, FinalResultsAreWholeLines) {
-  for (const char* line : {"OK", "OK ", "ERROR", "+CME ERROR: 22", "+CME ERROR: SIM busy",
-                           "+CMS ERROR: 321", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE",
-                           "CONNECT", "CONNECT 9600"})
+  for (const char* line :
+       {"OK", "OK ", "ERROR", "+CME ERROR: 22", "+CME ERROR: SIM busy", "+CMS ERROR: 321",
+        "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT", "CONNECT 9600"})
     EXPECT_TRUE(IsFinalResult(line)) << line;
-  for (const char* line : {"OKAY", "BOOK", "+CPBR: 1,\"OK\"", "ERRORS", "+CME ERROR", "CONNECTED",
-                           "TERROR", " OK"})
+  for (const char* line :
+       {"OKAY", "BOOK", "+CPBR: 1,\"OK\"", "ERRORS", "+CME ERROR", "CONNECTED", "TERROR", " OK"})
     EXPECT_FALSE(IsFinalResult(line)) << line;
 }
 

@@ -28,9 +28,12 @@ TEST_F(ComPortTest, OpenChecksPortAndRateRangesWithoutTouchingTheDevice) {
   struct Case {
     int port, baud, result, status;
   } cases[] = {
-      {0, 9600, -1, rc::kBadPortOrDevice},    {64, 9600, -1, rc::kBadPortOrDevice},
-      {1, 1199, -1, rc::kBadPortOrDevice},    {1, 115201, -1, rc::kBadPortOrDevice},
-      {1, 1200, 1, rc::kOk},                  {63, 115200, 1, rc::kOk},
+      {0, 9600, -1, rc::kBadPortOrDevice},
+      {64, 9600, -1, rc::kBadPortOrDevice},
+      {1, 1199, -1, rc::kBadPortOrDevice},
+      {1, 115201, -1, rc::kBadPortOrDevice},
+      {1, 1200, 1, rc::kOk},
+      {63, 115200, 1, rc::kOk},
   };
   for (const Case& c : cases) {
     CComPort port;
@@ -154,8 +157,11 @@ TEST_F(ComPortTest, ControlLines) {
   struct Case {
     bool dsr, cts, fails;
     int expected;
-  } cases[] = {{true, true, false, 1}, {true, false, false, 1}, {false, true, false, 2},
-               {false, false, false, 0}, {true, true, true, 0}};
+  } cases[] = {{true, true, false, 1},
+               {true, false, false, 1},
+               {false, true, false, 2},
+               {false, false, false, 0},
+               {true, true, true, 0}};
   for (const Case& c : cases) {
     fake_.line->dsr = c.dsr;
     fake_.line->cts = c.cts;

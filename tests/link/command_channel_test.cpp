@@ -24,7 +24,8 @@ struct Case {
   std::string command, exit, phone, answer, set_aside;
 };
 
-const std::string kPdu = "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07";
+const std::string kPdu =
+    "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07";
 
 std::vector<Case> Cases() {
   return {
@@ -34,8 +35,8 @@ std::vector<Case> Cases() {
       {"OK inside the echo", "AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r", "",
        "AT+CPBW=1,\"+4930123\",145,\"OK Garage\"\r\r\nOK\r\n", "OK\r\n", ""},
       {"ERROR inside an operator", "AT+COPS?\r", "",
-       "\r\n+COPS: 0,0,\"TERROR TELECOM\"\r\n\r\nOK\r\n",
-       "+COPS: 0,0,\"TERROR TELECOM\"\r\nOK\r\n", ""},
+       "\r\n+COPS: 0,0,\"TERROR TELECOM\"\r\n\r\nOK\r\n", "+COPS: 0,0,\"TERROR TELECOM\"\r\nOK\r\n",
+       ""},
       {"an error with text", "AT+CPIN?\r", "", "\r\n+CME ERROR: 10 TOKEN\r\n",
        "+CME ERROR: 10 TOKEN\r\n", ""},
       {"a +CMS error", "AT+CMGD=3\r", "", "AT+CMGD=3\r\r\n+CMS ERROR: 321\r\n",
@@ -49,11 +50,9 @@ std::vector<Case> Cases() {
       {"RING and +CMTI before the answer", "AT+CPMS?\r", "",
        "\r\nRING\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CPMS: \"SM\",3,30\r\n\r\nOK\r\n",
        "+CPMS: \"SM\",3,30\r\nOK\r\n", "RING\r\n+CMTI: \"SM\",3\r\n"},
-      {"zero bytes", "AT\r", "",
-       std::string("\r\n\0+CMTI: \"SM\",4\r\n\0\0\r\nO\0K\r\n", 28), "OK\r\n",
-       "+CMTI: \"SM\",4\r\n"},
-      {"bare line ends, echo off", "AT+CSQ\r", "", "+CSQ: 5,99\nOK\n", "+CSQ: 5,99\r\nOK\r\n",
-       ""},
+      {"zero bytes", "AT\r", "", std::string("\r\n\0+CMTI: \"SM\",4\r\n\0\0\r\nO\0K\r\n", 28),
+       "OK\r\n", "+CMTI: \"SM\",4\r\n"},
+      {"bare line ends, echo off", "AT+CSQ\r", "", "+CSQ: 5,99\nOK\n", "+CSQ: 5,99\r\nOK\r\n", ""},
       {"a message list with its PDU lines", "AT+CMGL=4\r", "",
        "\r\n+CMGL: 1,1,,24\r\n" + kPdu + "\r\n+CMTI: \"SM\",2\r\n+CMGL: 2,1,,24\r\n" + kPdu +
            "\r\nOK\r\n",
@@ -63,7 +62,8 @@ std::vector<Case> Cases() {
       {"a dial failure", "ATD+4930123;\r", "NO", "ATD+4930123;\r\r\nBUSY\r\n", "BUSY\r\n", ""},
       {"an exit word only at a line's start", "AT+CGMI\r", "SIEMENS",
        "\r\nMADE BY SIEMENS\r\nSIEMENS AG\r\n", "MADE BY SIEMENS\r\nSIEMENS AG\r\n", ""},
-      {"an identity list", "AT+CGMM\r", "", "\r\n+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n",
+      {"an identity list", "AT+CGMM\r", "",
+       "\r\n+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n",
        "+CGMM: \"GSM900\",\"GSM1800\",\"MODEL=V3\"\r\nOK\r\n", ""},
   };
 }
@@ -136,8 +136,8 @@ TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
        "+CMTI: \"SM\",3\r\n+CREG: 1\r\n"},
       {"echo off, the late result in front", "", "\r\nOK\r\n\r\n+CMS ERROR: 321\r\n",
        "+CMS ERROR: 321\r\n", ""},
-      {"echo off, the late result lost", "", "\r\n+CMGD: (1,3)\r\nOK\r\n",
-       "+CMGD: (1,3)\r\nOK\r\n", ""},
+      {"echo off, the late result lost", "", "\r\n+CMGD: (1,3)\r\nOK\r\n", "+CMGD: (1,3)\r\nOK\r\n",
+       ""},
   };
   for (const LateCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,7 +75,9 @@ TEST_F(IrCommTest, OpenFailsWithMinus3AndLeavesNoSocket) {
       {"no IrCOMM class", [](auto& air) { air.in_range[0].has_ircomm = false; }},
       {"parameters not an octet sequence", [](auto& air) { air.in_range[0].ias_type = 1; }},
       {"parameters shorter than 3 bytes",
-       [](auto& air) { air.in_range[0].parameters = Bytes({0x00, 0x01}); }},
+       [](auto& air) {
+         air.in_range[0].parameters = Bytes({0x00, 0x01});
+       }},
       {"9-wire option refused", [](auto& air) { air.refuse_nine_wire = true; }},
       {"connect refused", [](auto& air) { air.in_range[0].accepts_connect = false; }},
   };

@@ -65,7 +65,8 @@ TEST(PhoneNetwork, DirectDeliveryAndReportFollowTheReference) {
   const std::string unsolicited = phone.Wait(3000);
   const phonesim::Tpdu message = Parse(PduLine(unsolicited, "+CMT: ,"));
   EXPECT_EQ(phonesim::MessageText(message), "Hello");
-  EXPECT_NE(unsolicited.find("+CMT: ," + std::to_string(message.tpdu_octets) + "\r\n"), std::string::npos);
+  EXPECT_NE(unsolicited.find("+CMT: ," + std::to_string(message.tpdu_octets) + "\r\n"),
+            std::string::npos);
   const phonesim::Tpdu report = Parse(PduLine(unsolicited, "+CDS: "));
   EXPECT_EQ(report.reference, 2);
   EXPECT_TRUE(phone.model.Messages("SM").empty());
@@ -74,7 +75,8 @@ TEST(PhoneNetwork, DirectDeliveryAndReportFollowTheReference) {
 TEST(PhoneNetwork, OtherNumbersGetOnlyTheReport) {
   PhoneHarness phone;
   ASSERT_EQ(phone.Say("ATE0;+CNMI=2,1,0,1,0\r"), "ATE0;+CNMI=2,1,0,1,0\r\r\nOK\r\n");
-  EXPECT_EQ(Send(phone, "0031000C919471103254760000AD05C8329BFD06", 19), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
+  EXPECT_EQ(Send(phone, "0031000C919471103254760000AD05C8329BFD06", 19),
+            "\r\n+CMGS: 1\r\n\r\nOK\r\n");
   const std::string unsolicited = phone.Wait(4000);
   EXPECT_EQ(unsolicited.find("+CMTI"), std::string::npos);
   EXPECT_EQ(Parse(PduLine(unsolicited, "+CDS: ")).address, "+491701234567");

@@ -51,8 +51,8 @@ TEST(PhonePdu, RefusesMalformedPdus) {
 
 TEST(PhonePdu, BuildsTheDeliverAndStatusReportOfTheExamples) {
   const std::string timestamp("\x42\x11\x21\x31\x00\x00\x40", 7);
-  EXPECT_EQ(phonesim::BuildDeliver("+49170101234", "+491701234567", 0, 0, timestamp,
-                                   5, "\xC8\x32\x9B\xFD\x06", false, false),
+  EXPECT_EQ(phonesim::BuildDeliver("+49170101234", "+491701234567", 0, 0, timestamp, 5,
+                                   "\xC8\x32\x9B\xFD\x06", false, false),
             "07919471101032F4040C9194711032547600004211213100004005C8329BFD06");
   EXPECT_EQ(phonesim::BuildStatusReport("", 0x2A, "+491701234567", 0x91, timestamp,
                                         std::string("\x42\x11\x21\x31\x05\x00\x40", 7), 0),
@@ -71,8 +71,15 @@ TEST(PhonePdu, ReadsConcatenatedSevenBitText) {
   // Header 05 00 03 ref 02 01, one fill bit, then "Hi" as septets.
   Tpdu pdu;
   std::string why;
-  ASSERT_TRUE(ParsePdu("0044" "0C91947110325476" "0000" "42112131000040" "09" "0500030A0201" "9069",
-                       &pdu, &why))
+  ASSERT_TRUE(
+      ParsePdu("0044"
+               "0C91947110325476"
+               "0000"
+               "42112131000040"
+               "09"
+               "0500030A0201"
+               "9069",
+               &pdu, &why))
       << why;
   EXPECT_EQ(phonesim::MessageText(pdu), "Hi");
 }

@@ -27,10 +27,11 @@ TEST(PhoneProfiles, WavecomOffersHexAndShowsUcs2NamesWithTheSimPrefix) {
   EXPECT_EQ(phone.Say("AT+CPBW=1,\"+4930\",145,\"800416\"\r"), kOk);
   EXPECT_EQ(phone.Say("AT+CPBW=2,\"+4931\",145,\"Bob\"\r"), kOk);
   ASSERT_TRUE(phone.model.WritePhonebook("SM", 3, "+4932", "\xD0\x96"));  // the same name
-  const std::string padded = "800416" + std::string(30, 'F');  // 18-octet record
-  EXPECT_EQ(phone.Say("AT+CPBR=1,3\r"),
-            "\r\n+CPBR: 1,\"+4930\",145,\"" + padded + "\"\r\n+CPBR: 2,\"+4931\",145,\"Bob\"\r\n"
-            "+CPBR: 3,\"+4932\",145,\"" + padded + "\"\r\n\r\nOK\r\n");
+  const std::string padded = "800416" + std::string(30, 'F');             // 18-octet record
+  EXPECT_EQ(phone.Say("AT+CPBR=1,3\r"), "\r\n+CPBR: 1,\"+4930\",145,\"" + padded +
+                                            "\"\r\n+CPBR: 2,\"+4931\",145,\"Bob\"\r\n"
+                                            "+CPBR: 3,\"+4932\",145,\"" +
+                                            padded + "\"\r\n\r\nOK\r\n");
   EXPECT_EQ(phone.model.Phonebook("SM")[0].name, "\xD0\x96");
 }
 
@@ -55,7 +56,8 @@ TEST(PhoneProfiles, SlowSimIsBusyForAWhileAfterThePin) {
   EXPECT_EQ(phone.Say("AT+CPIN?\r"), "\r\n+CPIN: READY\r\n\r\nOK\r\n");
   EXPECT_EQ(phone.Say("AT+CPMS?\r", 1000), "\r\n+CME ERROR: 14\r\n");
   phone.Wait(2000);
-  EXPECT_EQ(phone.Say("AT+CPMS?\r"), "\r\n+CPMS: \"SM\",0,20,\"SM\",0,20,\"SM\",0,20\r\n\r\nOK\r\n");
+  EXPECT_EQ(phone.Say("AT+CPMS?\r"),
+            "\r\n+CPMS: \"SM\",0,20,\"SM\",0,20,\"SM\",0,20\r\n\r\nOK\r\n");
 }
 
 TEST(PhoneProfiles, RefusedPduModeSilenceAndNoise) {

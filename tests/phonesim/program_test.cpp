@@ -111,9 +111,7 @@ TEST_F(PhonesimProgram, ServesTheLinkAnswersAtAndStopsCleanly) {
   channel.Attach(&port);
   EXPECT_EQ(channel.SendCommand("AT\r", "", 3000), "OK\r\n");
 
-  {
-    std::ofstream(control) << "ring +4930123\n";
-  }
+  { std::ofstream(control) << "ring +4930123\n"; }
   const uint32_t start = platform::TickCount();
   while (channel.UnsolicitedText().find("RING\r\n") == std::string::npos &&
          platform::TickCount() - start < 3000) {
@@ -153,8 +151,10 @@ TEST_F(PhonesimProgram, RefusesLinksAndFilesOfAnotherUser) {
   struct Case {
     const char* option;
     Setup setup;
-  } cases[] = {{"--transcript", kLinkToFile}, {"--control", kLinkToFifo},
-               {"--transcript", kForeignFile}, {"--control", kForeignFifo}};
+  } cases[] = {{"--transcript", kLinkToFile},
+               {"--control", kLinkToFifo},
+               {"--transcript", kForeignFile},
+               {"--control", kForeignFifo}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.setup));
     if ((c.setup == kForeignFile || c.setup == kForeignFifo) && !can_give_away) continue;

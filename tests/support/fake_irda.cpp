@@ -123,8 +123,7 @@ class FakeIrdaSocket : public platform::IrdaSocket {
 
 ScopedFakeIrda::ScopedFakeIrda() : air(std::make_shared<FakeIrdaAir>()) {
   std::shared_ptr<FakeIrdaAir> shared = air;
-  platform::SetIrdaSocketFactory(
-      [shared] { return std::make_unique<FakeIrdaSocket>(shared); });
+  platform::SetIrdaSocketFactory([shared] { return std::make_unique<FakeIrdaSocket>(shared); });
 }
 
 ScopedFakeIrda::~ScopedFakeIrda() { platform::SetIrdaSocketFactory(nullptr); }

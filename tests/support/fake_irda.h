@@ -32,20 +32,20 @@ struct FakeIrdaAir {
   std::vector<FakeIrdaPhone> in_range;
 
   // What happened.
-  int sockets_held = 0;     // open now, over every socket layer on this air
+  int sockets_held = 0;  // open now, over every socket layer on this air
   int enumerations = 0;
   std::vector<std::string> ias_queries;  // "<device id>/<class>/<attribute>"
   int nine_wire_set = 0;
-  std::vector<uint32_t> connects;        // devices connected to, in order
+  std::vector<uint32_t> connects;  // devices connected to, in order
 
   // The link to the connected phone.
   bool linked = false;
   void Drop();  // the phone leaves range: the link resets and the phone is no longer listed
 
-  std::string input;          // from the phone, not yet received
-  std::string written;        // every byte sent to the phone
+  std::string input;                                 // from the phone, not yet received
+  std::string written;                               // every byte sent to the phone
   std::function<void(const std::string&)> on_write;  // the phone
-  std::size_t send_bound = SIZE_MAX;  // bytes one send may take; 0 fails the send
+  std::size_t send_bound = SIZE_MAX;                 // bytes one send may take; 0 fails the send
   bool receive_fails = false;
 };
 

@@ -16,10 +16,10 @@ namespace testing_support {
 
 struct FakeSerialLine {
   // What opening finds.
-  bool present = true;          // false: the device cannot be opened (-2)
-  bool refuse_settings = false; // true: line settings are refused (-3)
+  bool present = true;           // false: the device cannot be opened (-2)
+  bool refuse_settings = false;  // true: line settings are refused (-3)
   bool refuse_close = false;
-  int opens = 0;                // successful opens so far
+  int opens = 0;  // successful opens so far
   int port = 0, baud = 0;
   bool open = false;
 
@@ -30,8 +30,8 @@ struct FakeSerialLine {
   bool stall_reads = false;   // reads stay pending until purged
 
   // Output.
-  std::string written;                 // every byte written, in order
-  std::size_t write_bound = SIZE_MAX;  // bytes a write may take; 0 stalls writes
+  std::string written;                               // every byte written, in order
+  std::size_t write_bound = SIZE_MAX;                // bytes a write may take; 0 stalls writes
   std::function<void(const std::string&)> on_write;  // the peer
 
   // Control lines; `events` records "DTR+", "RTS-" and "W:<bytes>" in order.

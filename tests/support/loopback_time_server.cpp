@@ -85,8 +85,7 @@ LoopbackTimeServer::Reply LoopbackTimeServer::Silent() {
   return [](const std::string&) { return std::string(); };
 }
 
-uint64_t NtpStamp(int year, int month, int day, int hour, int minute, int second,
-                  int millisecond) {
+uint64_t NtpStamp(int year, int month, int day, int hour, int minute, int second, int millisecond) {
   tm parts{};
   parts.tm_year = year - 1900;
   parts.tm_mon = month - 1;

@@ -8,7 +8,8 @@ namespace testing_support {
 
 // Lives as long as the hooks that point at it may run.
 struct SimulatedPhone::Shared {
-  Shared(std::shared_ptr<FakeSerialLine> l, const phonesim::Profile& p) : line(std::move(l)), model(p) {}
+  Shared(std::shared_ptr<FakeSerialLine> l, const phonesim::Profile& p)
+      : line(std::move(l)), model(p) {}
   std::shared_ptr<FakeSerialLine> line;
   phonesim::PhoneModel model;
 
@@ -34,10 +35,12 @@ VirtualClock* InstalledVirtualClock() {
 
 }  // namespace
 
-SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line, const std::string& profile_name)
+SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
+                               const std::string& profile_name)
     : SimulatedPhone(std::move(line), Named(profile_name)) {}
 
-SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line, const phonesim::Profile& profile)
+SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
+                               const phonesim::Profile& profile)
     : shared_(std::make_shared<Shared>(std::move(line), profile)) {
   std::weak_ptr<Shared> weak = shared_;
   shared_->line->dsr = shared_->line->cts = true;

@@ -62,9 +62,7 @@ void CheckRingWhileCallDialogOpen(const DemoSession& s) {
     return;
   PhoneDoes(s, "ring +4930777888");
   const bool offered = WaitFor(
-      [&] {
-        return Enables(call) == L"00011" && ItemText(call, IDC_CALL_PHONE) == L"+4930777888";
-      },
+      [&] { return Enables(call) == L"00011" && ItemText(call, IDC_CALL_PHONE) == L"+4930777888"; },
       30000);
   Check(kName, offered && CountWindowsOf(s.pid, L"Call") == 1,
         Enables(call) + L" " + ItemText(call, IDC_CALL_PHONE) + L" " +
@@ -96,8 +94,7 @@ void CheckOutgoingCall(const DemoSession& s) {
   Check("Send sends the tones and empties the DTMF field", sent && failure.empty(), failure);
   Press(call, IDC_HANGUP);
   const bool ended = WaitEnables(call, L"10000", 20000);
-  Check("Hangup ends the call and enables Dial only", ended,
-        Enables(call) + L" " + CallFailure(s));
+  Check("Hangup ends the call and enables Dial only", ended, Enables(call) + L" " + CallFailure(s));
   Close(call);
   Check("Cancel closes the call dialog", !IsWindow(call));
 }

@@ -29,8 +29,8 @@ class CRecorder : public CPagewrenEventHandler {
   std::vector<std::wstring> heard;
   void OnNewMsg(long index, const std::wstring& phone, const std::wstring& text,
                 const std::wstring& time, long code) override {
-    heard.push_back(L"NewMsg " + std::to_wstring(index) + L"|" + phone + L"|" + text + L"|" +
-                    time + L"|" + std::to_wstring(code));
+    heard.push_back(L"NewMsg " + std::to_wstring(index) + L"|" + phone + L"|" + text + L"|" + time +
+                    L"|" + std::to_wstring(code));
   }
   void OnNewReport(long index, const std::wstring& phone, const std::wstring& time,
                    long delivery) override {
@@ -116,9 +116,9 @@ int main() {
   {
     CPagewrenEventConnection connection;
     Check("a control is connected through its _DPagewrenEvents connection point",
-          connection.Connect(reinterpret_cast<IDispatch*>(
-                                 static_cast<IConnectionPointContainer*>(&control)),
-                             &recorder) &&
+          connection.Connect(
+              reinterpret_cast<IDispatch*>(static_cast<IConnectionPointContainer*>(&control)),
+              &recorder) &&
               control.sink);
 
     control.Fire(1, {Number(1), Text(time), Text(text), Text(phone), Number(3)});

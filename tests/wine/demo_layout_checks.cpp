@@ -18,43 +18,79 @@ struct ExpectedControl {
 };
 
 const ExpectedControl kMainControls[] = {
-    {IDC_MODE, L"ComboBox", nullptr},          {IDC_COMPORT, L"ComboBox", nullptr},
-    {IDC_BAUDRATE, L"ComboBox", nullptr},      {IDC_CONNECT, L"Button", L"Connect"},
-    {IDC_DISCONNECT, L"Button", L"Disconnect"}, {IDC_MANUFACTURER, L"Edit", nullptr},
-    {IDC_MODEL, L"Edit", nullptr},             {IDC_IMEI, L"Edit", nullptr},
-    {IDC_NETINFO, L"Edit", nullptr},           {IDC_BATTERY, L"Edit", nullptr},
-    {IDC_SIGNAL, L"Edit", nullptr},            {IDC_VERSION, L"Edit", nullptr},
-    {IDC_TIME, L"Edit", nullptr},              {IDC_REFRESH_INFO, L"Button", L"Refresh"},
-    {IDC_SET_TIME, L"Button", L"Set Time"},    {IDC_CALL, L"Button", L"Call"},
-    {IDC_SMS_PHONE, L"Edit", nullptr},         {IDC_VALIDITY, L"Edit", nullptr},
-    {IDC_SMS_TEXT, L"Edit", nullptr},          {IDC_RINGTONE, L"Edit", nullptr},
-    {IDC_BROWSE_RINGTONE, L"Button", L"Browse"}, {IDC_LOGO, L"Edit", nullptr},
-    {IDC_BROWSE_LOGO, L"Button", L"Browse"},   {IDC_MCC, L"Edit", nullptr},
-    {IDC_MNC, L"Edit", nullptr},               {IDC_SMSC, L"Edit", nullptr},
-    {IDC_GET_SMSC, L"Button", L"Get"},         {IDC_SET_SMSC, L"Button", L"Set"},
-    {IDC_MESSAGE_TYPE, L"ComboBox", nullptr},  {IDC_NEED_REPORT, L"Button", L"Need Sent Report"},
-    {IDC_SMS_INDEX, L"Edit", nullptr},         {IDC_SMS_DELETE, L"Button", L"Delete"},
-    {IDC_SMS_REFRESH, L"Button", L"Refresh"},  {IDC_SEND, L"Button", L"Send"},
-    {IDC_SAVE, L"Button", L"Save"},            {IDC_RESET, L"Button", L"Reset"},
-    {IDC_PB_LIST, L"Edit", nullptr},           {IDC_PB_INDEX, L"Edit", nullptr},
-    {IDC_PB_PHONE, L"Edit", nullptr},          {IDC_PB_NAME, L"Edit", nullptr},
-    {IDC_PB_REFRESH, L"Button", L"Refresh"},   {IDC_PB_SAVE, L"Button", L"Save(SIM)"},
-    {IDC_PB_DELETE, L"Button", L"Delete(SIM)"}, {IDC_SMS_LIST, L"Edit", nullptr},
+    {IDC_MODE, L"ComboBox", nullptr},
+    {IDC_COMPORT, L"ComboBox", nullptr},
+    {IDC_BAUDRATE, L"ComboBox", nullptr},
+    {IDC_CONNECT, L"Button", L"Connect"},
+    {IDC_DISCONNECT, L"Button", L"Disconnect"},
+    {IDC_MANUFACTURER, L"Edit", nullptr},
+    {IDC_MODEL, L"Edit", nullptr},
+    {IDC_IMEI, L"Edit", nullptr},
+    {IDC_NETINFO, L"Edit", nullptr},
+    {IDC_BATTERY, L"Edit", nullptr},
+    {IDC_SIGNAL, L"Edit", nullptr},
+    {IDC_VERSION, L"Edit", nullptr},
+    {IDC_TIME, L"Edit", nullptr},
+    {IDC_REFRESH_INFO, L"Button", L"Refresh"},
+    {IDC_SET_TIME, L"Button", L"Set Time"},
+    {IDC_CALL, L"Button", L"Call"},
+    {IDC_SMS_PHONE, L"Edit", nullptr},
+    {IDC_VALIDITY, L"Edit", nullptr},
+    {IDC_SMS_TEXT, L"Edit", nullptr},
+    {IDC_RINGTONE, L"Edit", nullptr},
+    {IDC_BROWSE_RINGTONE, L"Button", L"Browse"},
+    {IDC_LOGO, L"Edit", nullptr},
+    {IDC_BROWSE_LOGO, L"Button", L"Browse"},
+    {IDC_MCC, L"Edit", nullptr},
+    {IDC_MNC, L"Edit", nullptr},
+    {IDC_SMSC, L"Edit", nullptr},
+    {IDC_GET_SMSC, L"Button", L"Get"},
+    {IDC_SET_SMSC, L"Button", L"Set"},
+    {IDC_MESSAGE_TYPE, L"ComboBox", nullptr},
+    {IDC_NEED_REPORT, L"Button", L"Need Sent Report"},
+    {IDC_SMS_INDEX, L"Edit", nullptr},
+    {IDC_SMS_DELETE, L"Button", L"Delete"},
+    {IDC_SMS_REFRESH, L"Button", L"Refresh"},
+    {IDC_SEND, L"Button", L"Send"},
+    {IDC_SAVE, L"Button", L"Save"},
+    {IDC_RESET, L"Button", L"Reset"},
+    {IDC_PB_LIST, L"Edit", nullptr},
+    {IDC_PB_INDEX, L"Edit", nullptr},
+    {IDC_PB_PHONE, L"Edit", nullptr},
+    {IDC_PB_NAME, L"Edit", nullptr},
+    {IDC_PB_REFRESH, L"Button", L"Refresh"},
+    {IDC_PB_SAVE, L"Button", L"Save(SIM)"},
+    {IDC_PB_DELETE, L"Button", L"Delete(SIM)"},
+    {IDC_SMS_LIST, L"Edit", nullptr},
     {IDC_PAGEWREN, L"AtlAxWin", nullptr},
 };
 
 const wchar_t* const kLabels[] = {
-    L"Mode",    L"COM Port", L"COM Baudrate", L"Manufacture", L"Model", L"IMEI",
-    L"Net Info", L"Battery", L"Signal",      L"Version",     L"Time",  L"Phone",
-    L"Validity", L"Text",    L"Ringtone",    L"Logo",        L"MCC",   L"MNC",
-    L"SMSC",    L"Type",     L"Index",       L"Name"};
+    L"Mode",     L"COM Port", L"COM Baudrate", L"Manufacture", L"Model", L"IMEI",
+    L"Net Info", L"Battery",  L"Signal",       L"Version",     L"Time",  L"Phone",
+    L"Validity", L"Text",     L"Ringtone",     L"Logo",        L"MCC",   L"MNC",
+    L"SMSC",     L"Type",     L"Index",        L"Name"};
 
-const wchar_t* const kMessageTypes[] = {
-    L"TEXT MESSAGE",     L"LONG TEXT MESSAGE", L"AUTOSHOW TEXT MESSAGE", L"FLASH TEXT MESSAGE",
-    L"",                 L"NOKIA RINGTONE",    L"SIEMENS RINGTONE",      L"ALCATEL RINGTONE",
-    L"MOTOROLA RINGTONE", L"EMS RINGTONE",     L"SAMSUNG RINGTONE",      L"",
-    L"NOKIA CLI LOGO",   L"NOKIA OPERATOR LOGO", L"NOKIA PICTURE",       L"SIEMENS LOGO",
-    L"ALCATEL LOGO",     L"MOTOROLA LOGO",     L"EMS LOGO",              L"SAMSUNG LOGO"};
+const wchar_t* const kMessageTypes[] = {L"TEXT MESSAGE",
+                                        L"LONG TEXT MESSAGE",
+                                        L"AUTOSHOW TEXT MESSAGE",
+                                        L"FLASH TEXT MESSAGE",
+                                        L"",
+                                        L"NOKIA RINGTONE",
+                                        L"SIEMENS RINGTONE",
+                                        L"ALCATEL RINGTONE",
+                                        L"MOTOROLA RINGTONE",
+                                        L"EMS RINGTONE",
+                                        L"SAMSUNG RINGTONE",
+                                        L"",
+                                        L"NOKIA CLI LOGO",
+                                        L"NOKIA OPERATOR LOGO",
+                                        L"NOKIA PICTURE",
+                                        L"SIEMENS LOGO",
+                                        L"ALCATEL LOGO",
+                                        L"MOTOROLA LOGO",
+                                        L"EMS LOGO",
+                                        L"SAMSUNG LOGO"};
 
 bool IsGroupBox(HWND window) {
   return _wcsicmp(ClassName(window).c_str(), L"Button") == 0 &&
@@ -123,12 +159,11 @@ void CheckDialogResource(const DemoSession& s) {
   Check("initial choices: SERIAL PORT, COM1, 9600, TEXT MESSAGE",
         Chosen(s.main, IDC_MODE) == 1 && Chosen(s.main, IDC_COMPORT) == 0 &&
             Chosen(s.main, IDC_BAUDRATE) == 0 && Chosen(s.main, IDC_MESSAGE_TYPE) == 0);
-  const bool numbers = ItemText(s.main, IDC_VALIDITY) == L"2880" &&
-                       ItemText(s.main, IDC_BATTERY) == L"0" &&
-                       ItemText(s.main, IDC_SIGNAL) == L"0" && ItemText(s.main, IDC_MCC) == L"0" &&
-                       ItemText(s.main, IDC_MNC) == L"0" &&
-                       ItemText(s.main, IDC_SMS_INDEX) == L"0" &&
-                       ItemText(s.main, IDC_PB_INDEX) == L"0";
+  const bool numbers =
+      ItemText(s.main, IDC_VALIDITY) == L"2880" && ItemText(s.main, IDC_BATTERY) == L"0" &&
+      ItemText(s.main, IDC_SIGNAL) == L"0" && ItemText(s.main, IDC_MCC) == L"0" &&
+      ItemText(s.main, IDC_MNC) == L"0" && ItemText(s.main, IDC_SMS_INDEX) == L"0" &&
+      ItemText(s.main, IDC_PB_INDEX) == L"0";
   Check("initial numbers: Validity 2880, the others 0", numbers);
   Check("Need Sent Report starts unchecked",
         SendMessageW(GetDlgItem(s.main, IDC_NEED_REPORT), BM_GETCHECK, 0, 0) == BST_UNCHECKED);

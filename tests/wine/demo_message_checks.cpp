@@ -12,8 +12,8 @@ const wchar_t kOwnNumber[] = L"+491700000001";
 // The SIM listing once all its slots are listed (the simulated SIM has 20).
 bool SmsListComplete(const DemoSession& s) {
   const std::wstring list = ItemText(s.main, IDC_SMS_LIST);
-  return list.find(L"\r\n20   ") != std::wstring::npos &&
-         list.size() >= 2 && list.compare(list.size() - 2, 2, L"\r\n") == 0;
+  return list.find(L"\r\n20   ") != std::wstring::npos && list.size() >= 2 &&
+         list.compare(list.size() - 2, 2, L"\r\n") == 0;
 }
 
 // A 16 x 8 picture, black on its left half, as a 1-bit bitmap file in the temporary folder.
@@ -25,8 +25,8 @@ std::wstring WriteLogo() {
   const std::wstring path = folder + L"pagewren-demo-logo.bmp";
   std::string bmp = std::string("BM\x5E\0\0\0\0\0\0\0\x3E\0\0\0", 14);
   bmp += std::string("\x28\0\0\0\x10\0\0\0\x08\0\0\0\x01\0\x01\0", 16);
-  bmp += std::string(24, '\0');                             // no compression, sizes, colours
-  bmp += std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);           // index 0 white, 1 black
+  bmp += std::string(24, '\0');                     // no compression, sizes, colours
+  bmp += std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);  // index 0 white, 1 black
   for (int row = 0; row < 8; ++row) bmp += std::string("\xFF\0\0\0", 4);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;

@@ -10,5 +10,5 @@ int main() {
   const int result = ir.Open();
   std::printf("CIrComm::Open()=%d status %d\n", result, ir.status);
   return result == -1 && ir.status == rc::kOpenFailed && ir.IsOpen() == 0 && ir.Close() == 1 ? 0
-                                                                                            : 1;
+                                                                                             : 1;
 }

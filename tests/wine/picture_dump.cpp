@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     MonoBitmap bitmap;
     int result = LoadPicture(argv[i], &bitmap);
     if (result == 1) {
-      std::printf("%s %dx%d %016llx\n", BaseName(argv[i]).c_str(), bitmap.Width(),
-                  bitmap.Height(), static_cast<unsigned long long>(Digest(bitmap)));
+      std::printf("%s %dx%d %016llx\n", BaseName(argv[i]).c_str(), bitmap.Width(), bitmap.Height(),
+                  static_cast<unsigned long long>(Digest(bitmap)));
     } else {
       std::printf("%s result %d\n", BaseName(argv[i]).c_str(), result);
     }

@@ -85,8 +85,7 @@ void Dump(ITypeLib* library, REFGUID guid, bool events) {
         std::printf("property|%s|%s|%s\n", name.c_str(), TypeName(func->elemdescFunc.tdesc.vt),
                     help.c_str());
       else if (events)
-        std::printf("event|%s|%s|%s\n", name.c_str(), Parameters(info, func).c_str(),
-                    help.c_str());
+        std::printf("event|%s|%s|%s\n", name.c_str(), Parameters(info, func).c_str(), help.c_str());
       else
         std::printf("method|%s|%s|%s|%s\n", name.c_str(), Parameters(info, func).c_str(),
                     TypeName(func->elemdescFunc.tdesc.vt), help.c_str());

@@ -75,8 +75,7 @@ struct Program {
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(kExitStatuses);
-    app.add_option("--port", settings.port,
-                   "serial port: a device path natively, COMn on Windows")
+    app.add_option("--port", settings.port, "serial port: a device path natively, COMn on Windows")
         ->envname("PAGEWREN_PORT");
     app.add_option("--baud", settings.baud, "bit rate (1200 to 115200)")
         ->capture_default_str()
@@ -92,11 +91,13 @@ struct Program {
     app.add_option("--cnmi", settings.cnmi, "the AT+CNMI setting to use for new messages")
         ->check(AtParameters);
 
-    Add(&app, "identify", "manufacturer, model, IMEI, revision, IMSI, signal, battery, "
-        "network, service centre, clock", {Identify, true, false});
+    Add(&app, "identify",
+        "manufacturer, model, IMEI, revision, IMSI, signal, battery, "
+        "network, service centre, clock",
+        {Identify, true, false});
 
-    CLI::App* send = Add(&app, "send", "sends a text; long texts go as concatenated parts",
-                         {Send, true, true});
+    CLI::App* send =
+        Add(&app, "send", "sends a text; long texts go as concatenated parts", {Send, true, true});
     AddNumber(send);
     AddText(send);
     send->add_flag("--report", q.report, "waits for the delivery report and prints it");
@@ -104,14 +105,16 @@ struct Program {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
 
-    CLI::App* encode = Add(&app, "encode", "prints the PDUs of a text without a phone",
-                           {Encode, false, false});
+    CLI::App* encode =
+        Add(&app, "encode", "prints the PDUs of a text without a phone", {Encode, false, false});
     AddNumber(encode);
     AddText(encode);
     encode->add_flag("--report", q.report, "PDUs that ask for a delivery report");
 
-    CLI::App* inbox = Add(&app, "inbox", "every stored message: index, status, sender, time, "
-                          "text", {Inbox, true, false});
+    CLI::App* inbox = Add(&app, "inbox",
+                          "every stored message: index, status, sender, time, "
+                          "text",
+                          {Inbox, true, false});
     AddStorage(inbox);
     inbox->add_flag("--delete", q.delete_after, "deletes the messages once listed");
 
@@ -122,8 +125,10 @@ struct Program {
     AddIndex(del);
     AddStorage(del);
 
-    CLI::App* watch = Add(&app, "watch", "new messages, delivery reports and calls as they "
-                          "come, until interrupted", {Watch, true, true});
+    CLI::App* watch = Add(&app, "watch",
+                          "new messages, delivery reports and calls as they "
+                          "come, until interrupted",
+                          {Watch, true, true});
     // Set before Connect, which then picks up the parts of long messages already in the phone.
     watch->add_flag_function(
         "--join", [this](int64_t) { settings.numbers[kJoinParts] = 1; },
@@ -154,33 +159,33 @@ struct Program {
         ->required()
         ->check(DtmfDigits);
 
-    CLI::App* ringtone = Add(&app, "ringtone", "sends a ringtone (RTTTL, iMelody, Motorola "
-                             "text or MIDI file)", {Ringtone, true, false});
+    CLI::App* ringtone = Add(&app, "ringtone",
+                             "sends a ringtone (RTTTL, iMelody, Motorola "
+                             "text or MIDI file)",
+                             {Ringtone, true, false});
     AddNumber(ringtone);
-    ringtone->add_option("FILE", q.file, "the ringtone file")->required()->check(
-        CLI::ExistingFile);
+    ringtone->add_option("FILE", q.file, "the ringtone file")->required()->check(CLI::ExistingFile);
     ringtone->add_option("--kind", q.ringtone_kind, "nokia, siemens, alcatel, motorola or ems")
         ->capture_default_str()
         ->check(CLI::IsMember(RingtoneKinds()));
 
-    CLI::App* logo = Add(&app, "logo", "sends a logo or picture (BMP, GIF, PNG, JPEG)",
-                         {Logo, true, false});
+    CLI::App* logo =
+        Add(&app, "logo", "sends a logo or picture (BMP, GIF, PNG, JPEG)", {Logo, true, false});
     AddNumber(logo);
-    logo->add_option("PICTURE", q.file, "the picture file")->required()->check(
-        CLI::ExistingFile);
+    logo->add_option("PICTURE", q.file, "the picture file")->required()->check(CLI::ExistingFile);
     logo->add_option("--kind", q.logo_kind,
                      "nokia-picture, nokia-operator, nokia-cli, nokia-screensaver, siemens, "
                      "alcatel or ems")
         ->capture_default_str()
         ->check(CLI::IsMember(LogoKinds()));
 
-    CLI::App* time = Add(&app, "time", "the time from an internet time server",
-                         {Time, false, false});
+    CLI::App* time =
+        Add(&app, "time", "the time from an internet time server", {Time, false, false});
     time->add_option("SERVER", q.server, "the server; none: the built-in ones in turn");
     time->add_option("PORT", q.server_port, "its UDP port")->check(CLI::Range(1, 65535));
 
-    CLI::App* at = Add(&app, "at", "sends one raw AT command and prints the answer",
-                       {At, true, false});
+    CLI::App* at =
+        Add(&app, "at", "sends one raw AT command and prints the answer", {At, true, false});
     at->add_option("COMMAND", q.command, "the command, as the phone takes it")->required();
     at->add_option("--timeout", q.at_timeout, "seconds to wait for the answer")
         ->capture_default_str()
@@ -218,8 +223,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return program.app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "pagewren: %s\nusage: pagewren [OPTIONS] COMMAND ... "
-                 "(pagewren --help; pagewren COMMAND --help)\n", e.what());
+    std::fprintf(stderr,
+                 "pagewren: %s\nusage: pagewren [OPTIONS] COMMAND ... "
+                 "(pagewren --help; pagewren COMMAND --help)\n",
+                 e.what());
     return kExitUsage;
   }
   if (!program.chosen) return kExitUsage;  // CLI11 requires a command; never reached

@@ -12,9 +12,9 @@ namespace cli {
 
 // Everything the command line gave a command.
 struct Request {
-  std::string number;   // a phone number
-  std::string text;     // message text; "-" or empty: standard input
-  std::string file;     // ringtone or picture file
+  std::string number;                   // a phone number
+  std::string text;                     // message text; "-" or empty: standard input
+  std::string file;                     // ringtone or picture file
   std::string ringtone_kind = "nokia";  // --kind
   std::string logo_kind = "nokia-picture";
   std::string storage;  // --storage; empty: the phone's current one

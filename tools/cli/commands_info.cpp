@@ -24,9 +24,12 @@ std::string Imsi(CMobile& m) {
   }
   std::string digits;
   for (char c : answer) {
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-    else if (!digits.empty() && (c == '\r' || c == '\n')) break;
-    else if (!digits.empty()) digits.clear();
+    if (std::isdigit(static_cast<unsigned char>(c)))
+      digits += c;
+    else if (!digits.empty() && (c == '\r' || c == '\n'))
+      break;
+    else if (!digits.empty())
+      digits.clear();
   }
   return digits;
 }
@@ -88,8 +91,10 @@ Failure At(CMobile& m, const Request& q, const Output& out) {
   const std::string answer = m.Command(q.command, "", q.at_timeout * 1000);
   if (answer.empty()) return {rc::kNoAnswer, ""};
   const std::string shown = Trimmed(answer);
-  if (out.json()) out.Line({Text("command", q.command), Text("answer", shown)}, shown);
-  else std::printf("%s\n", shown.c_str());
+  if (out.json())
+    out.Line({Text("command", q.command), Text("answer", shown)}, shown);
+  else
+    std::printf("%s\n", shown.c_str());
   if (m.CheckAnswer(answer) != 1) return LastFailure(m);
   return {rc::kOk, ""};
 }

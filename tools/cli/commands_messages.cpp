@@ -45,8 +45,9 @@ const char* StatusName(int status) {
 }
 
 Record MessageRecord(const CMobile::LastReadMessage& m) {
-  return {Number("index", m.index), Text("status", StatusName(m.status)), Text("phone", m.phone),
-          Text("time", MessageTime(m.time)), Text("kind", KindName(m.code)), Text("text", m.text)};
+  return {Number("index", m.index),       Text("status", StatusName(m.status)),
+          Text("phone", m.phone),         Text("time", MessageTime(m.time)),
+          Text("kind", KindName(m.code)), Text("text", m.text)};
 }
 
 Failure UseStorage(CMobile& m, const std::string& storage) {
@@ -82,12 +83,12 @@ Failure Send(CMobile& m, const Request& q, const Output& out) {
   m.part_submitted = [&](int part, int parts, int reference) {
     last_reference = reference;
     if (progress && parts > 1) std::fprintf(stderr, "part %d of %d sent\n", part, parts);
-    out.Line({Text("event", "sent"), Number("part", part), Number("parts", parts),
-              Number("reference", reference)},
-             "reference " + std::to_string(reference) +
-                 (parts > 1 ? " (part " + std::to_string(part) + " of " +
-                                  std::to_string(parts) + ")"
-                            : ""));
+    out.Line(
+        {Text("event", "sent"), Number("part", part), Number("parts", parts),
+         Number("reference", reference)},
+        "reference " + std::to_string(reference) +
+            (parts > 1 ? " (part " + std::to_string(part) + " of " + std::to_string(parts) + ")"
+                       : ""));
   };
   const int result = m.SMSSend(q.number, text, CodeOf(q));
   m.part_submitted = nullptr;
@@ -103,8 +104,7 @@ Failure Encode(CMobile& m, const Request& q, const Output& out) {
   const std::string lines = m.SMSEncode(q.number, text, CodeOf(q));
   if (lines.empty()) return LastFailure(m);
   int part = 0;
-  for (std::size_t at = 0, end; (end = lines.find("\r\n", at)) != std::string::npos;
-       at = end + 2) {
+  for (std::size_t at = 0, end; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2) {
     const std::string pdu = lines.substr(at, end - at);
     out.Line({Number("part", ++part), Text("pdu", pdu)}, pdu);
   }

@@ -9,9 +9,7 @@
 namespace cli {
 namespace {
 
-Failure Done(CMobile& m, int result) {
-  return result == 1 ? Failure{rc::kOk, ""} : LastFailure(m);
-}
+Failure Done(CMobile& m, int result) { return result == 1 ? Failure{rc::kOk, ""} : LastFailure(m); }
 
 Failure UsePhonebook(CMobile& m, const std::string& storage) {
   if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
@@ -38,9 +36,13 @@ const std::map<std::string, int>& RingtoneKinds() {
 }
 
 const std::map<std::string, int>& LogoKinds() {
-  static const std::map<std::string, int> kinds = {
-      {"nokia-cli", 1001}, {"nokia-operator", 1002}, {"nokia-screensaver", 1003},
-      {"nokia-picture", 1004}, {"siemens", 1011}, {"alcatel", 1021}, {"ems", 1041}};
+  static const std::map<std::string, int> kinds = {{"nokia-cli", 1001},
+                                                   {"nokia-operator", 1002},
+                                                   {"nokia-screensaver", 1003},
+                                                   {"nokia-picture", 1004},
+                                                   {"siemens", 1011},
+                                                   {"alcatel", 1021},
+                                                   {"ems", 1041}};
   return kinds;
 }
 

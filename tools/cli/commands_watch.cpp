@@ -15,17 +15,10 @@ constexpr int kPollMs = 200;
 // Prints what one pass of the scan found; false when it found nothing to print.
 bool PrintEvent(CMobile& m, int event, const Output& out) {
   switch (event) {
-    case scan_event::kNewMessage:
-      PrintMessage(m.new_message, out);
-      return true;
-    case scan_event::kNewReport:
-      PrintReport(m.new_report, out);
-      return true;
-    case scan_event::kIncomingCall:
-      PrintCall(m.incoming_caller, out);
-      return true;
-    default:
-      return false;
+    case scan_event::kNewMessage: PrintMessage(m.new_message, out); return true;
+    case scan_event::kNewReport: PrintReport(m.new_report, out); return true;
+    case scan_event::kIncomingCall: PrintCall(m.incoming_caller, out); return true;
+    default: return false;
   }
 }
 

@@ -25,8 +25,8 @@ void PrintReport(const CMobile::NewReport& r, const Output& out) {
   const char* outcome = r.delivery == 1 ? "delivered" : "not delivered";
   out.Line({Text("event", "report"), Number("reference", r.index), Text("phone", r.phone),
             Text("time", time), Text("status", outcome)},
-           "report  reference " + std::to_string(r.index) + "  " + r.phone + "  " + outcome +
-               "  " + time);
+           "report  reference " + std::to_string(r.index) + "  " + r.phone + "  " + outcome + "  " +
+               time);
 }
 
 void PrintCall(const std::string& caller, const Output& out) {

@@ -106,22 +106,26 @@ std::string OneLine(const std::string& text) {
   std::string out;
   for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
     else if (byte < 0x20 || byte == 0x7F) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       out += escape;
-    } else out += c;
+    } else
+      out += c;
   }
   return out;
 }
 
 std::string MessageTime(const std::string& stamp) {
-  if (stamp.size() != 12 ||
-      !std::all_of(stamp.begin(), stamp.end(), [](char c) { return std::isdigit(
-                                                              static_cast<unsigned char>(c)); }))
+  if (stamp.size() != 12 || !std::all_of(stamp.begin(), stamp.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+      }))
     return stamp;
   return "20" + stamp.substr(0, 2) + "-" + stamp.substr(2, 2) + "-" + stamp.substr(4, 2) + " " +
          stamp.substr(6, 2) + ":" + stamp.substr(8, 2) + ":" + stamp.substr(10, 2);

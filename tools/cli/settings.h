@@ -26,8 +26,8 @@ struct Settings {
   bool infrared = false;
   bool json = false;
   bool verbose = false;
-  std::string cnmi;                // InitCNMI; empty: the driver chooses
-  std::map<int, int> numbers;      // property DISPID -> value, for every SettingOptions entry
+  std::string cnmi;            // InitCNMI; empty: the driver chooses
+  std::map<int, int> numbers;  // property DISPID -> value, for every SettingOptions entry
 };
 
 // Settings with every option at the control's default.

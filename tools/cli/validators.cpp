@@ -21,8 +21,8 @@ CLI::Validator Allowed(const std::string& description, const std::string& charac
 const CLI::Validator PhoneNumber(
     [](std::string& value) -> std::string {
       const std::size_t digits = !value.empty() && value[0] == '+' ? 1 : 0;
-      if (value.size() == digits || value.find_first_not_of("0123456789*#", digits) !=
-                                        std::string::npos)
+      if (value.size() == digits ||
+          value.find_first_not_of("0123456789*#", digits) != std::string::npos)
         return "not a phone number: " + value;
       return {};
     },

@@ -22,10 +22,11 @@ bool ReadWhole(const std::string& path, std::string* data) {
 
 int main(int argc, char** argv) {
   if (argc > 2 || (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")))) {
-    std::printf("usage: pagewren-logdecode [LOGFILE]\n"
-                "Prints the diagnostic log as plain text, LOGFILE.1 first when it exists\n"
-                "(default: %s).\n",
-                platform::DefaultLogPath().c_str());
+    std::printf(
+        "usage: pagewren-logdecode [LOGFILE]\n"
+        "Prints the diagnostic log as plain text, LOGFILE.1 first when it exists\n"
+        "(default: %s).\n",
+        platform::DefaultLogPath().c_str());
     return argc > 2 ? 2 : 0;
   }
   const std::string path = argc == 2 ? argv[1] : platform::DefaultLogPath();

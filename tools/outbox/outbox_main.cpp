@@ -18,14 +18,18 @@ std::string Unescape(const std::string& quoted) {
       continue;
     }
     const char e = quoted[++i];
-    if (e == 'r') out.push_back('\r');
-    else if (e == 'n') out.push_back('\n');
-    else if (e == 't') out.push_back('\t');
+    if (e == 'r')
+      out.push_back('\r');
+    else if (e == 'n')
+      out.push_back('\n');
+    else if (e == 't')
+      out.push_back('\t');
     else if (e == 'x' && i + 2 < quoted.size()) {
       std::string octet;
       if (phonesim::FromHex(quoted.substr(i + 1, 2), &octet)) out += octet;
       i += 2;
-    } else out.push_back(e);
+    } else
+      out.push_back(e);
   }
   return out;
 }

@@ -24,7 +24,7 @@ bool SplitCommandLine(const std::string& body, std::vector<AtCommand>* commands)
 struct Param {
   bool present = false;  // false for an omitted parameter (",,")
   bool quoted = false;
-  std::string text;      // without the quotes
+  std::string text;  // without the quotes
 };
 
 // Comma-separated parameters of a set command. False on an unterminated string.

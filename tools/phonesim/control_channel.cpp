@@ -18,10 +18,14 @@ ControlResult Fail(const std::string& why) { return {false, why, false}; }
 
 // "sms", "sms-stored", "sms-direct" -> the route.
 bool SplitRoute(const std::string& verb, const std::string& base, Route* route) {
-  if (verb == base) *route = Route::kAsCnmi;
-  else if (verb == base + "-stored") *route = Route::kStored;
-  else if (verb == base + "-direct") *route = Route::kDirect;
-  else return false;
+  if (verb == base)
+    *route = Route::kAsCnmi;
+  else if (verb == base + "-stored")
+    *route = Route::kStored;
+  else if (verb == base + "-direct")
+    *route = Route::kDirect;
+  else
+    return false;
   return true;
 }
 
@@ -29,10 +33,14 @@ ControlResult ApplyFault(PhoneModel& model, const std::vector<std::string>& w) {
   Faults f = model.faults();
   int a = 0, b = 0;
   const std::string what = w.size() > 1 ? w[1] : "";
-  if (what == "none" && w.size() == 2) f = Faults();
-  else if (what == "silence" && w.size() == 2) f.silent = true;
-  else if (what == "garbage" && w.size() == 2) f.garbage = "\x7F\xFE#~";
-  else if (what == "zero" && w.size() == 3 && ToInt(w[2], &a)) f.zero_byte_at = a;
+  if (what == "none" && w.size() == 2)
+    f = Faults();
+  else if (what == "silence" && w.size() == 2)
+    f.silent = true;
+  else if (what == "garbage" && w.size() == 2)
+    f.garbage = "\x7F\xFE#~";
+  else if (what == "zero" && w.size() == 3 && ToInt(w[2], &a))
+    f.zero_byte_at = a;
   else if (what == "split" && (w.size() == 3 || w.size() == 4) && ToInt(w[2], &a) && a > 0 &&
            (w.size() == 3 || ToInt(w[3], &b))) {
     f.split_at = a;
@@ -48,8 +56,10 @@ ControlResult ApplyFault(PhoneModel& model, const std::vector<std::string>& w) {
 
 bool Outcome(const std::string& word, CallOutcome* outcome) {
   static const std::pair<const char*, CallOutcome> kNames[] = {
-      {"answer", CallOutcome::kAnswer},   {"busy", CallOutcome::kBusy},
-      {"noanswer", CallOutcome::kNoAnswer}, {"reject", CallOutcome::kReject},
+      {"answer", CallOutcome::kAnswer},
+      {"busy", CallOutcome::kBusy},
+      {"noanswer", CallOutcome::kNoAnswer},
+      {"reject", CallOutcome::kReject},
       {"nodialtone", CallOutcome::kNoDialtone}};
   for (const auto& [name, value] : kNames) {
     if (word == name) {
@@ -75,7 +85,8 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
     // The text is the rest of the line after the sender, blanks kept.
     const std::size_t at = line.find(w[1], line.find(verb) + verb.size()) + w[1].size() + 1;
     const std::string text = at < line.size() ? line.substr(at) : "";
-    if (!model.DeliverText(w[1], text, route)) return Fail("not delivered (memory full or no network)");
+    if (!model.DeliverText(w[1], text, route))
+      return Fail("not delivered (memory full or no network)");
     return {};
   }
   if (SplitRoute(verb, "pdu", &route)) {
@@ -98,9 +109,12 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
     model.RemoteHangUp();
     return {};
   }
-  if ((verb == "battery" || verb == "signal") && w.size() == 3 && ToInt(w[1], &a) && ToInt(w[2], &b)) {
-    if (verb == "battery") model.SetBattery(a, b);
-    else model.SetSignal(a, b);
+  if ((verb == "battery" || verb == "signal") && w.size() == 3 && ToInt(w[1], &a) &&
+      ToInt(w[2], &b)) {
+    if (verb == "battery")
+      model.SetBattery(a, b);
+    else
+      model.SetSignal(a, b);
     return {};
   }
   CallOutcome outcome;

@@ -43,7 +43,8 @@ bool ControlFifo::Open(const std::string& path, std::string* error) {
 std::vector<std::string> ControlFifo::ReadLines() {
   char buffer[512];
   ssize_t n;
-  while ((n = read(read_, buffer, sizeof buffer)) > 0) partial_.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(read_, buffer, sizeof buffer)) > 0)
+    partial_.append(buffer, static_cast<std::size_t>(n));
   std::vector<std::string> lines;
   std::size_t end;
   while ((end = partial_.find('\n')) != std::string::npos) {

@@ -57,9 +57,12 @@ Result Dial(ModelState& s, const AtCommand& c) {
   std::string number;
   bool voice = false;
   for (char ch : c.args) {
-    if (ch == ';') voice = true;
-    else if (std::string("+0123456789*#ABCDabcd").find(ch) != std::string::npos) number += ch;
-    else if (std::string(" -()TtPpWw,").find(ch) == std::string::npos) return Cme(cme::kInvalidDial);
+    if (ch == ';')
+      voice = true;
+    else if (std::string("+0123456789*#ABCDabcd").find(ch) != std::string::npos)
+      number += ch;
+    else if (std::string(" -()TtPpWw,").find(ch) == std::string::npos)
+      return Cme(cme::kInvalidDial);
   }
   if (number.empty()) return Error();
   if (number.size() > 40) return Cme(cme::kDialStringTooLong);
@@ -69,8 +72,10 @@ Result Dial(ModelState& s, const AtCommand& c) {
   if (!s.calls.empty()) return Cme(cme::kNotAllowed);
   Callee callee;
   auto known = s.callees.find(number);
-  if (known != s.callees.end()) callee = known->second;
-  else if (number == s.profile.own_number) callee = {CallOutcome::kBusy, 1000};
+  if (known != s.callees.end())
+    callee = known->second;
+  else if (number == s.profile.own_number)
+    callee = {CallOutcome::kBusy, 1000};
   if (callee.outcome == CallOutcome::kNoDialtone) return Final(CallFailure(s, callee.outcome), 100);
   const int serial = NewCall(s, false, 2, number).serial;
   AddToCallList(s, "LD", number);
@@ -117,9 +122,7 @@ Result Clip(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+CLIP: (0,1)"});
   std::vector<Param> p;
   int value;
-  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &value) ||
-      value > 1)
-    return Error();
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &value) || value > 1) return Error();
   s.clip = value;
   return Ok();
 }
@@ -128,8 +131,8 @@ Result Vts(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+VTS: (0-9,*,#,A,B,C,D)"});
   std::vector<Param> p;
   int duration;
-  if (!SetParams(c, &p) || p.empty() || p.size() > 2 ||
-      p[0].text.empty() || (p.size() == 2 && !ParamInt(p[1], &duration)))
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || p[0].text.empty() ||
+      (p.size() == 2 && !ParamInt(p[1], &duration)))
     return Error();
   for (char ch : p[0].text)
     if (std::string("0123456789*#ABCD").find(ch) == std::string::npos) return Error();
@@ -162,8 +165,8 @@ Result Ccfc(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+CCFC: (0-5)"});
   std::vector<Param> p;
   int reason, mode, classes = 7, time = 20, type = 0;
-  if (!SetParams(c, &p) || p.size() < 2 || p.size() > 8 ||
-      !ParamInt(p[0], &reason) || reason > 5 || !ParamInt(p[1], &mode) || mode > 4 ||
+  if (!SetParams(c, &p) || p.size() < 2 || p.size() > 8 || !ParamInt(p[0], &reason) || reason > 5 ||
+      !ParamInt(p[1], &mode) || mode > 4 ||
       (p.size() > 3 && p[3].present && !ParamInt(p[3], &type)) ||
       (p.size() > 4 && p[4].present && (!ParamInt(p[4], &classes) || (classes & 7) == 0)) ||
       (p.size() > 7 && p[7].present && (!ParamInt(p[7], &time) || time < 1 || time > 30)))
@@ -198,8 +201,10 @@ Result Ccfc(ModelState& s, const AtCommand& c) {
         s.forwarding[key] = {number, type ? type : NumberType(number), time, true};
         touched = true;
       } else if (it != s.forwarding.end()) {
-        if (mode == 4) s.forwarding.erase(it);
-        else it->second.active = mode == 1;
+        if (mode == 4)
+          s.forwarding.erase(it);
+        else
+          it->second.active = mode == 1;
         touched = true;
       }
     }
@@ -220,10 +225,12 @@ void RingCycle(ModelState& s, int serial, uint32_t elapsed) {
   if (call->state == 4) {  // a waiting call would be +CCWA, which is not modelled
     s.UnsolicitedCode("RING");
     if (s.clip == 1)
-      s.Unsolicited("+CLIP: " + Quoted(call->number) + "," + std::to_string(NumberType(call->number)));
+      s.Unsolicited("+CLIP: " + Quoted(call->number) + "," +
+                    std::to_string(NumberType(call->number)));
   }
   const uint32_t interval = s.profile.ring_interval_ms;
-  s.Schedule(interval, [&s, serial, elapsed, interval] { RingCycle(s, serial, elapsed + interval); });
+  s.Schedule(interval,
+             [&s, serial, elapsed, interval] { RingCycle(s, serial, elapsed + interval); });
 }
 
 }  // namespace
@@ -243,14 +250,22 @@ void EndCallsByRemote(ModelState& s) {
 
 bool ExecuteCalls(ModelState& s, const AtCommand& c, Result* r) {
   const std::string& n = c.name;
-  if (n == "D") *r = Dial(s, c);
-  else if (n == "A") *r = Answer(s, c);
-  else if (n == "H" || n == "+CHUP") *r = HangUp(s, c);
-  else if (n == "+CLIP") *r = Clip(s, c);
-  else if (n == "+VTS") *r = Vts(s, c);
-  else if (n == "+CLCC") *r = Clcc(s, c);
-  else if (n == "+CCFC") *r = Ccfc(s, c);
-  else return false;
+  if (n == "D")
+    *r = Dial(s, c);
+  else if (n == "A")
+    *r = Answer(s, c);
+  else if (n == "H" || n == "+CHUP")
+    *r = HangUp(s, c);
+  else if (n == "+CLIP")
+    *r = Clip(s, c);
+  else if (n == "+VTS")
+    *r = Vts(s, c);
+  else if (n == "+CLCC")
+    *r = Clcc(s, c);
+  else if (n == "+CCFC")
+    *r = Ccfc(s, c);
+  else
+    return false;
   return true;
 }
 

@@ -30,14 +30,21 @@ bool SetInts(const AtCommand& c, std::initializer_list<int> max, int* values) {
 
 Result Basic(ModelState& s, const AtCommand& c) {
   int v = 0;
-  if (c.name == "E" && BasicValue(c, 1, &v)) s.echo = v == 1;
-  else if (c.name == "V" && BasicValue(c, 1, &v)) s.verbose = v == 1;
-  else if (c.name == "Q" && BasicValue(c, 1, &v)) s.quiet = v == 1;
-  else if (c.name == "X" && BasicValue(c, 4, &v)) s.x_level = v;
-  else if ((c.name == "Z" || c.name == "&F") && BasicValue(c, 0, &v)) s.FactoryReset();
+  if (c.name == "E" && BasicValue(c, 1, &v))
+    s.echo = v == 1;
+  else if (c.name == "V" && BasicValue(c, 1, &v))
+    s.verbose = v == 1;
+  else if (c.name == "Q" && BasicValue(c, 1, &v))
+    s.quiet = v == 1;
+  else if (c.name == "X" && BasicValue(c, 4, &v))
+    s.x_level = v;
+  else if ((c.name == "Z" || c.name == "&F") && BasicValue(c, 0, &v))
+    s.FactoryReset();
   else if (c.name == "I" && BasicValue(c, 0, &v))
-    return Ok({(s.profile.manufacturer.empty() ? "" : s.profile.manufacturer + " ") + s.profile.model});
-  else return Error();
+    return Ok(
+        {(s.profile.manufacturer.empty() ? "" : s.profile.manufacturer + " ") + s.profile.model});
+  else
+    return Error();
   return Ok();
 }
 
@@ -97,7 +104,8 @@ Result Cscs(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kRead) return Ok({"+CSCS: " + Quoted(s.charset)});
   if (c.form == Kind::kTest) {
     std::string list;
-    for (const std::string& set : s.profile.charsets) list += (list.empty() ? "" : ",") + Quoted(set);
+    for (const std::string& set : s.profile.charsets)
+      list += (list.empty() ? "" : ",") + Quoted(set);
     return Ok({"+CSCS: (" + list + ")"});
   }
   std::vector<Param> p;
@@ -124,8 +132,9 @@ Result Csq(ModelState& s, const AtCommand& c) {
 }
 
 std::string OperatorName(const ModelState& s, int format) {
-  return format == 2 ? s.profile.operator_numeric
-                     : format == 1 ? s.profile.operator_short : s.profile.operator_long;
+  return format == 2   ? s.profile.operator_numeric
+         : format == 1 ? s.profile.operator_short
+                       : s.profile.operator_long;
 }
 
 Result Cops(ModelState& s, const AtCommand& c) {
@@ -145,8 +154,8 @@ Result Cops(ModelState& s, const AtCommand& c) {
   }
   std::vector<Param> params;
   int mode = 0, format = s.cops_format;
-  if (!SetParams(c, &params) || params.empty() || params.size() > 3 || !ParamInt(params[0], &mode) ||
-      mode > 4)
+  if (!SetParams(c, &params) || params.empty() || params.size() > 3 ||
+      !ParamInt(params[0], &mode) || mode > 4)
     return Error();
   if (params.size() > 1 && params[1].present && (!ParamInt(params[1], &format) || format > 2))
     return Error();
@@ -208,7 +217,8 @@ Result Csca(ModelState& s, const AtCommand& c) {
                std::to_string(s.service_centre_type)});
   std::vector<Param> p;
   std::string number;
-  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || !p[0].quoted || !NumberIn(s, p[0].text, &number))
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || !p[0].quoted ||
+      !NumberIn(s, p[0].text, &number))
     return Error();
   int type = NumberType(number);
   if (p.size() == 2 && p[1].present && (!ParamInt(p[1], &type) || type > 255)) return Error();
@@ -233,21 +243,36 @@ bool ExecuteGeneral(ModelState& s, const AtCommand& c, Result* r) {
   const Profile& p = s.profile;
   if (n == "E" || n == "V" || n == "Q" || n == "X" || n == "Z" || n == "&F" || n == "I")
     *r = Basic(s, c);
-  else if (n == "+CMEE") *r = Cmee(s, c);
-  else if (n == "+CMER") *r = Cmer(s, c);
-  else if (n == "+CPIN") *r = Cpin(s, c);
-  else if (n == "+CGSN" || n == "+GSN") *r = Identity(c, p.imei);
-  else if (n == "+CGMI" || n == "+GMI") *r = Identity(c, p.manufacturer);
-  else if (n == "+CGMM" || n == "+GMM") *r = Identity(c, p.model);
-  else if (n == "+CGMR" || n == "+GMR") *r = Identity(c, p.revision);
-  else if (n == "+CSCS") *r = Cscs(s, c);
-  else if (n == "+CBC") *r = Cbc(s, c);
-  else if (n == "+CSQ") *r = Csq(s, c);
-  else if (n == "+COPS") *r = Cops(s, c);
-  else if (n == "+CCLK") *r = Cclk(s, c);
-  else if (n == "+CSCA") *r = Csca(s, c);
-  else if (n == "+CNUM") *r = Cnum(s, c);
-  else return false;
+  else if (n == "+CMEE")
+    *r = Cmee(s, c);
+  else if (n == "+CMER")
+    *r = Cmer(s, c);
+  else if (n == "+CPIN")
+    *r = Cpin(s, c);
+  else if (n == "+CGSN" || n == "+GSN")
+    *r = Identity(c, p.imei);
+  else if (n == "+CGMI" || n == "+GMI")
+    *r = Identity(c, p.manufacturer);
+  else if (n == "+CGMM" || n == "+GMM")
+    *r = Identity(c, p.model);
+  else if (n == "+CGMR" || n == "+GMR")
+    *r = Identity(c, p.revision);
+  else if (n == "+CSCS")
+    *r = Cscs(s, c);
+  else if (n == "+CBC")
+    *r = Cbc(s, c);
+  else if (n == "+CSQ")
+    *r = Csq(s, c);
+  else if (n == "+COPS")
+    *r = Cops(s, c);
+  else if (n == "+CCLK")
+    *r = Cclk(s, c);
+  else if (n == "+CSCA")
+    *r = Csca(s, c);
+  else if (n == "+CNUM")
+    *r = Cnum(s, c);
+  else
+    return false;
   return true;
 }
 

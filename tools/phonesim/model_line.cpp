@@ -49,8 +49,8 @@ const char* CmsText(int code) {
 }
 
 int NumericCode(const std::string& text) {
-  static const char* const kCodes[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "",
-                                       "NO DIALTONE", "BUSY", "NO ANSWER"};
+  static const char* const kCodes[] = {"OK", "CONNECT",     "RING", "NO CARRIER", "ERROR",
+                                       "",   "NO DIALTONE", "BUSY", "NO ANSWER"};
   for (int i = 0; i < 9; ++i)
     if (text == kCodes[i]) return i;
   return 4;
@@ -212,8 +212,10 @@ void ModelState::Receive(const std::string& bytes) {
       } else if (c == kCtrlZ || c == kEsc) {
         line.clear();  // nothing to end or cancel here
       } else if (c != '\n' || !line.empty()) {
-        if (line.size() < kMaxLine) line.push_back(c);
-        else line_overflow = true;
+        if (line.size() < kMaxLine)
+          line.push_back(c);
+        else
+          line_overflow = true;
       }
       continue;
     }
@@ -233,8 +235,10 @@ void ModelState::Receive(const std::string& bytes) {
         ProcessPrompted(text);
       }
     } else if (c != '\r' && c != '\n') {
-      if (line.size() < kMaxLine) line.push_back(c);
-      else line_overflow = true;
+      if (line.size() < kMaxLine)
+        line.push_back(c);
+      else
+        line_overflow = true;
     }
   }
   flush_echo();
@@ -242,9 +246,8 @@ void ModelState::Receive(const std::string& bytes) {
 
 void ModelState::ProcessLine(const std::string& text) {
   std::size_t at = 0;
-  while (at + 1 < text.size() &&
-         !(std::toupper(static_cast<unsigned char>(text[at])) == 'A' &&
-           std::toupper(static_cast<unsigned char>(text[at + 1])) == 'T'))
+  while (at + 1 < text.size() && !(std::toupper(static_cast<unsigned char>(text[at])) == 'A' &&
+                                   std::toupper(static_cast<unsigned char>(text[at + 1])) == 'T'))
     ++at;
   if (at + 1 >= text.size()) return;  // not a command line: phones ignore it
   std::vector<AtCommand> commands;
@@ -278,8 +281,8 @@ void ModelState::ProcessLine(const std::string& text) {
 }
 
 void ModelState::ProcessPrompted(const std::string& text) {
-  const Result r = pending.name == "^SBNW" ? CompleteSiemensPart(*this, text)
-                                           : CompleteMessage(*this, text);
+  const Result r =
+      pending.name == "^SBNW" ? CompleteSiemensPart(*this, text) : CompleteMessage(*this, text);
   Finish(r, r.delay_ms);
 }
 
@@ -296,8 +299,8 @@ std::string ModelState::FinalResult(const Result& r) const {
         text = "ERROR";
         break;
       }
-      const std::string detail = cmee == 1 ? std::to_string(r.code)
-                                           : std::string(me ? CmeText(r.code) : CmsText(r.code));
+      const std::string detail =
+          cmee == 1 ? std::to_string(r.code) : std::string(me ? CmeText(r.code) : CmsText(r.code));
       // Error codes are information text even with numeric result codes.
       const std::string line = std::string(me ? "+CME ERROR: " : "+CMS ERROR: ") + detail;
       return verbose ? "\r\n" + line + "\r\n" : line + "\r\n";

@@ -60,17 +60,17 @@ Result Cmgf(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({s.profile.pdu_mode ? "+CMGF: (0)" : "+CMGF: (1)"});
   std::vector<Param> p;
   int mode;
-  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &mode) ||
-      mode > 1)
-    return Error();
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &mode) || mode > 1) return Error();
   if ((mode == 0) != s.profile.pdu_mode) return Cms(cms::kNotSupported);
   s.cmgf = mode;
   return Ok();
 }
 
 void Indicate(ModelState& s, const std::string& line) {
-  if (s.cnmi[0] == 0) s.held_indications.push_back(line);
-  else s.Unsolicited(line);
+  if (s.cnmi[0] == 0)
+    s.held_indications.push_back(line);
+  else
+    s.Unsolicited(line);
 }
 
 Result Cnmi(ModelState& s, const AtCommand& c) {
@@ -104,8 +104,7 @@ Result Cnmi(ModelState& s, const AtCommand& c) {
 }
 
 Result Cpms(ModelState& s, const AtCommand& c) {
-  if (c.form == Kind::kTest)
-    return Ok({"+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")"});
+  if (c.form == Kind::kTest) return Ok({"+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")"});
   Result error;
   if (!s.SimReady(&error, true)) return error;
   if (c.form == Kind::kRead) {
@@ -135,16 +134,15 @@ Result Cmgr(ModelState& s, const AtCommand& c) {
   if (!SmsReady(s, &error)) return error;
   std::vector<Param> p;
   int index;
-  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &index))
-    return Error();
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &index)) return Error();
   if (!ReadIndex(s, p[0], &index)) return Cms(cms::kInvalidIndex);
   auto& slots = s.messages[s.memories[0]].slots;
   auto it = slots.find(index);
   if (it == slots.end())
     return s.profile.empty_slot_zero_length ? Ok({"+CMGR: 0,,0", "00"}) : Cms(cms::kInvalidIndex);
   Slot& slot = it->second;
-  Result r = Ok({"+CMGR: " + std::to_string(slot.status) + ",," + std::to_string(slot.length),
-                 slot.pdu});
+  Result r =
+      Ok({"+CMGR: " + std::to_string(slot.status) + ",," + std::to_string(slot.length), slot.pdu});
   if (slot.status == 0) slot.status = 1;
   return r;
 }
@@ -189,8 +187,8 @@ Result Cmgl(ModelState& s, const AtCommand& c) {
   if (!SmsReady(s, &error)) return error;
   std::vector<Param> p;
   int wanted = 0;
-  if (c.form == Kind::kSet && (!SplitParams(c.args, &p) || p.size() != 1 ||
-                               !ParamInt(p[0], &wanted) || wanted > 4))
+  if (c.form == Kind::kSet &&
+      (!SplitParams(c.args, &p) || p.size() != 1 || !ParamInt(p[0], &wanted) || wanted > 4))
     return Error();
   if (c.form == Kind::kRead) return Error();
   std::vector<std::string> lines;
@@ -212,9 +210,8 @@ Result Prompt(ModelState& s, const AtCommand& c) {
   std::vector<Param> p;
   int length, status = 2;
   const bool write = c.name == "+CMGW";
-  if (!SetParams(c, &p) || p.empty() || p.size() > (write ? 2u : 1u) ||
-      !ParamInt(p[0], &length) || length < 1 || length > 255 ||
-      (p.size() == 2 && (!ParamInt(p[1], &status) || status > 3)))
+  if (!SetParams(c, &p) || p.empty() || p.size() > (write ? 2u : 1u) || !ParamInt(p[0], &length) ||
+      length < 1 || length > 255 || (p.size() == 2 && (!ParamInt(p[1], &status) || status > 3)))
     return Error();
   if (!write && !s.registered) return Cms(cms::kNoNetwork);
   s.mode = InputMode::kMessage;
@@ -326,14 +323,22 @@ bool DeliverIncoming(ModelState& s, const std::string& hex, bool report, Route r
 
 bool ExecuteMessages(ModelState& s, const AtCommand& c, Result* r) {
   const std::string& n = c.name;
-  if (n == "+CMGF") *r = Cmgf(s, c);
-  else if (n == "+CNMI") *r = Cnmi(s, c);
-  else if (n == "+CPMS") *r = Cpms(s, c);
-  else if (n == "+CMGR") *r = Cmgr(s, c);
-  else if (n == "+CMGD") *r = Cmgd(s, c);
-  else if (n == "+CMGL") *r = Cmgl(s, c);
-  else if (n == "+CMGS" || n == "+CMGW") *r = Prompt(s, c);
-  else return false;
+  if (n == "+CMGF")
+    *r = Cmgf(s, c);
+  else if (n == "+CNMI")
+    *r = Cnmi(s, c);
+  else if (n == "+CPMS")
+    *r = Cpms(s, c);
+  else if (n == "+CMGR")
+    *r = Cmgr(s, c);
+  else if (n == "+CMGD")
+    *r = Cmgd(s, c);
+  else if (n == "+CMGL")
+    *r = Cmgl(s, c);
+  else if (n == "+CMGS" || n == "+CMGW")
+    *r = Prompt(s, c);
+  else
+    return false;
   return true;
 }
 

@@ -62,8 +62,7 @@ Result Cpbs(ModelState& s, const AtCommand& c) {
                std::to_string(book.capacity)});
   }
   std::vector<Param> p;
-  if (!SetParams(c, &p) || p.size() != 1 || !p[0].quoted)
-    return Error();
+  if (!SetParams(c, &p) || p.size() != 1 || !p[0].quoted) return Error();
   if (s.phonebooks.count(p[0].text) == 0) return Cme(cme::kNotAllowed);
   s.phonebook = p[0].text;
   return Ok();
@@ -75,16 +74,18 @@ Result Cpbr(ModelState& s, const AtCommand& c) {
   Phonebook& book = Current(s);
   if (c.form == Kind::kTest)
     return Ok({"+CPBR: (1-" + std::to_string(book.capacity) + ")," +
-               std::to_string(s.profile.number_length) + "," + std::to_string(s.profile.name_length)});
+               std::to_string(s.profile.number_length) + "," +
+               std::to_string(s.profile.name_length)});
   std::vector<Param> p;
   int first, last;
-  if (!SetParams(c, &p) || p.empty() || p.size() > 2 ||
-      !ParamInt(p[0], &first) || (p.size() == 2 && !ParamInt(p[1], &last)))
+  if (!SetParams(c, &p) || p.empty() || p.size() > 2 || !ParamInt(p[0], &first) ||
+      (p.size() == 2 && !ParamInt(p[1], &last)))
     return Error();
   if (p.size() == 1) last = first;
   if (first < 1 || last < first || last > book.capacity) return Cme(cme::kInvalidIndex);
   std::vector<std::string> lines;
-  for (auto it = book.entries.lower_bound(first); it != book.entries.end() && it->first <= last; ++it)
+  for (auto it = book.entries.lower_bound(first); it != book.entries.end() && it->first <= last;
+       ++it)
     lines.push_back("+CPBR: " + std::to_string(it->first) + "," + Quoted(it->second.number) + "," +
                     std::to_string(it->second.type) + "," + Quoted(NameOut(s, it->second.name)));
   return Ok(lines);
@@ -145,10 +146,14 @@ void AddToCallList(ModelState& s, const std::string& list, const std::string& nu
 }
 
 bool ExecutePhonebook(ModelState& s, const AtCommand& c, Result* r) {
-  if (c.name == "+CPBS") *r = Cpbs(s, c);
-  else if (c.name == "+CPBR") *r = Cpbr(s, c);
-  else if (c.name == "+CPBW") *r = Cpbw(s, c);
-  else return false;
+  if (c.name == "+CPBS")
+    *r = Cpbs(s, c);
+  else if (c.name == "+CPBR")
+    *r = Cpbr(s, c);
+  else if (c.name == "+CPBW")
+    *r = Cpbw(s, c);
+  else
+    return false;
   return true;
 }
 

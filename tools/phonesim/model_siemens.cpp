@@ -35,8 +35,8 @@ Result Sbnw(ModelState& s, const AtCommand& c) {
     return Ok();
   }
   const auto it = s.siemens.find(key);
-  const bool next_in_order = it != s.siemens.end() && it->second.total == t.total &&
-                             it->second.parts == t.part - 1;
+  const bool next_in_order =
+      it != s.siemens.end() && it->second.total == t.total && it->second.parts == t.part - 1;
   if (t.part != 1 && !next_in_order) return Cme(cme::kNotAllowed);
   s.mode = InputMode::kSiemensPart;
   Result r;

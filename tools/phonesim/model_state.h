@@ -128,14 +128,14 @@ class ModelState {
   std::string service_centre;
   int service_centre_type = 145;
   int battery_state = 0, battery_charge = 80, rssi = 20, ber = 0;
-  int next_reference = 1;      // TP-MR the next +CMGS gives
-  int concat_reference = 0;    // of long incoming texts
+  int next_reference = 1;    // TP-MR the next +CMGS gives
+  int concat_reference = 0;  // of long incoming texts
 
   // Memories.
   std::map<std::string, MessageMemory> messages;  // "SM", "ME"
   std::map<std::string, Phonebook> phonebooks;    // "SM", "ME", "MC", "LD", "RC"
   std::vector<std::string> submitted;
-  std::vector<std::string> held_indications;      // +CNMI mode 0 keeps them here
+  std::vector<std::string> held_indications;  // +CNMI mode 0 keeps them here
 
   // Calls.
   std::vector<Call> calls;
@@ -149,10 +149,10 @@ class ModelState {
 
   // Input.
   InputMode mode = InputMode::kCommand;
-  std::string line;           // command line or PDU being typed
+  std::string line;  // command line or PDU being typed
   bool line_overflow = false;
   bool line_dropped = false;
-  AtCommand pending;          // the command that asked for the "> " prompt
+  AtCommand pending;  // the command that asked for the "> " prompt
 
   // ---- Line and time (phone_model.cpp) ----
   uint32_t Now() const;

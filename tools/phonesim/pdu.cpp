@@ -102,7 +102,7 @@ bool FromHex(const std::string& hex, std::string* octets) {
 
 int DcsAlphabet(int dcs) {
   if ((dcs & 0xC0) == 0x00 || (dcs & 0xC0) == 0x40) {  // general data coding
-    if (dcs & 0x20) return 1;                           // compressed: octets to us
+    if (dcs & 0x20) return 1;                          // compressed: octets to us
     const int alphabet = (dcs >> 2) & 3;
     return alphabet == 3 ? 1 : alphabet;
   }
@@ -198,8 +198,7 @@ std::string MessageText(const Tpdu& pdu) {
                                              static_cast<unsigned char>(ud[i + 1])));
       return platform::FromUtf16(text, 65001);
     }
-    default:
-      return ud.substr(header);
+    default: return ud.substr(header);
   }
 }
 

@@ -17,8 +17,8 @@ struct Tpdu {
   std::string service_centre;  // "+..." for an international number; empty when the field is 00
   TpduType type = TpduType::kDeliver;
   int first_octet = 0;
-  int reference = 0;           // TP-MR (submit, status report)
-  std::string address;         // TP-DA, TP-OA or TP-RA; "+" in front for type 0x91
+  int reference = 0;    // TP-MR (submit, status report)
+  std::string address;  // TP-DA, TP-OA or TP-RA; "+" in front for type 0x91
   int address_type = 0x81;
   int pid = 0;
   int dcs = 0;
@@ -27,8 +27,8 @@ struct Tpdu {
   std::string discharge_time;  // TP-DT octets (status report)
   int status = 0;              // TP-ST (status report)
   int udl = 0;
-  std::string user_data;       // TP-UD octets, header included
-  int tpdu_octets = 0;         // everything after the service centre field
+  std::string user_data;  // TP-UD octets, header included
+  int tpdu_octets = 0;    // everything after the service centre field
 
   bool status_report_requested() const { return (first_octet & 0x20) != 0; }
   bool has_header() const { return (first_octet & 0x40) != 0; }
@@ -54,8 +54,8 @@ std::string SwapDigits(const std::string& digits);
 
 // Builds an SMS-DELIVER in hexadecimal text (service centre field first). `timestamp` is seven
 // TP-SCTS octets.
-std::string BuildDeliver(const std::string& service_centre, const std::string& sender,
-                         int pid, int dcs, const std::string& timestamp, int udl,
+std::string BuildDeliver(const std::string& service_centre, const std::string& sender, int pid,
+                         int dcs, const std::string& timestamp, int udl,
                          const std::string& user_data, bool has_header, bool report_follows);
 
 // Builds an SMS-STATUS-REPORT in hexadecimal text.

@@ -51,7 +51,8 @@ Fields Split(int64_t seconds) {
 int Swapped(int value) { return (value % 10) * 16 + value / 10; }
 
 std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+         static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ PhoneClock::PhoneClock() { Set("24/11/12,13:00:00+04"); }
 bool PhoneClock::Set(const std::string& text) {
   int yy, mo, dd, hh, mi, ss, consumed = 0;
   if (std::sscanf(text.c_str(), "%2d/%2d/%2d,%2d:%2d:%2d%n", &yy, &mo, &dd, &hh, &mi, &ss,
-                  &consumed) != 6 || consumed != 17)
+                  &consumed) != 6 ||
+      consumed != 17)
     return false;
   int zone = 0;
   const std::string rest = text.substr(17);
@@ -90,7 +92,8 @@ std::string ClockText(int year, int month, int day, int hour, int minute, int se
                       int zone_quarters) {
   return TwoDigits(year % 100) + "/" + TwoDigits(month) + "/" + TwoDigits(day) + "," +
          TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) +
-         (zone_quarters < 0 ? "-" : "+") + TwoDigits(zone_quarters < 0 ? -zone_quarters : zone_quarters);
+         (zone_quarters < 0 ? "-" : "+") +
+         TwoDigits(zone_quarters < 0 ? -zone_quarters : zone_quarters);
 }
 
 std::string PhoneClock::Text() const {

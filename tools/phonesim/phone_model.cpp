@@ -21,7 +21,8 @@ std::vector<Part> SplitText(const std::u16string& text, int reference) {
   std::vector<Part> parts;
   std::string septets;
   if (ToGsmSeptets(text, &septets)) {
-    if (septets.size() <= 160) return {{0x00, static_cast<int>(septets.size()), PackSeptets(septets), false}};
+    if (septets.size() <= 160)
+      return {{0x00, static_cast<int>(septets.size()), PackSeptets(septets), false}};
     std::vector<std::string> chunks;
     for (std::size_t at = 0; at < septets.size();) {
       std::size_t n = std::min<std::size_t>(153, septets.size() - at);
@@ -30,11 +31,15 @@ std::vector<Part> SplitText(const std::u16string& text, int reference) {
       at += n;
     }
     for (std::size_t i = 0; i < chunks.size(); ++i) {
-      const std::string header = {5, 0, 3, static_cast<char>(reference),
-                                  static_cast<char>(chunks.size()), static_cast<char>(i + 1)};
+      const std::string header = {5,
+                                  0,
+                                  3,
+                                  static_cast<char>(reference),
+                                  static_cast<char>(chunks.size()),
+                                  static_cast<char>(i + 1)};
       // Six header octets take seven septets; one fill bit aligns the text.
-      parts.push_back({0x00, 7 + static_cast<int>(chunks[i].size()),
-                       header + PackSeptets(chunks[i], 1), true});
+      parts.push_back(
+          {0x00, 7 + static_cast<int>(chunks[i].size()), header + PackSeptets(chunks[i], 1), true});
     }
     return parts;
   }
@@ -47,8 +52,8 @@ std::vector<Part> SplitText(const std::u16string& text, int reference) {
   const std::size_t count = (octets.size() + 133) / 134;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string chunk = octets.substr(i * 134, 134);
-    const std::string header = {5, 0, 3, static_cast<char>(reference), static_cast<char>(count),
-                                static_cast<char>(i + 1)};
+    const std::string header = {
+        5, 0, 3, static_cast<char>(reference), static_cast<char>(count), static_cast<char>(i + 1)};
     parts.push_back({0x08, 6 + static_cast<int>(chunk.size()), header + chunk, true});
   }
   return parts;
@@ -96,7 +101,8 @@ bool PhoneModel::DeliverText(const std::string& sender, const std::string& text,
     all = DeliverIncoming(s,
                           BuildDeliver(s.service_centre, sender, 0, part.dcs, s.clock.Timestamp(),
                                        part.udl, part.user_data, part.header, false),
-                          false, route) && all;
+                          false, route) &&
+          all;
   Notify(s);
   return all;
 }
@@ -116,9 +122,11 @@ bool PhoneModel::DeliverStatusReport(int reference, const std::string& recipient
   ModelState& s = *state_;
   const std::string now = s.clock.Timestamp();
   const int type = !recipient.empty() && recipient[0] == '+' ? 0x91 : 0x81;
-  const bool delivered = DeliverIncoming(
-      s, BuildStatusReport(s.service_centre, reference & 0xFF, recipient, type, now, now, status & 0xFF),
-      true, route);
+  const bool delivered =
+      DeliverIncoming(s,
+                      BuildStatusReport(s.service_centre, reference & 0xFF, recipient, type, now,
+                                        now, status & 0xFF),
+                      true, route);
   Notify(s);
   return delivered;
 }
@@ -230,13 +238,20 @@ std::string EscapeBytes(const std::string& bytes) {
   std::string out;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (b >= 0x20 && b < 0x7F) out.push_back(c);
-    else out += "\\x" + ToHex(std::string(1, c));
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (b >= 0x20 && b < 0x7F)
+      out.push_back(c);
+    else
+      out += "\\x" + ToHex(std::string(1, c));
   }
   return out;
 }

@@ -54,10 +54,10 @@ struct Output {
 
 // Line faults. They apply to answers and unsolicited results, never to the echo.
 struct Faults {
-  bool silent = false;          // input is swallowed, nothing is answered
-  std::string garbage;          // sent before every answer (for example "\x7F\xFE#~")
-  int zero_byte_at = -1;        // a NUL byte inserted at this offset of every answer
-  int split_at = -1;            // every answer cut here; the rest follows split_gap_ms later
+  bool silent = false;    // input is swallowed, nothing is answered
+  std::string garbage;    // sent before every answer (for example "\x7F\xFE#~")
+  int zero_byte_at = -1;  // a NUL byte inserted at this offset of every answer
+  int split_at = -1;      // every answer cut here; the rest follows split_gap_ms later
   uint32_t split_gap_ms = 100;
   uint32_t extra_delay_ms = 0;  // slow answers
 };
@@ -129,7 +129,8 @@ class PhoneModel {
   // ---- The network and the user ----
   // An incoming text from `sender` (UTF-8; GSM alphabet when it fits, else UCS2; long texts
   // arrive as concatenated parts). False when the memory it had to go to is full.
-  bool DeliverText(const std::string& sender, const std::string& text, Route route = Route::kAsCnmi);
+  bool DeliverText(const std::string& sender, const std::string& text,
+                   Route route = Route::kAsCnmi);
   // An incoming SMS-DELIVER given as hex (service centre field first). False when it does not
   // parse as a DELIVER or the memory is full.
   bool DeliverPdu(const std::string& pdu, Route route = Route::kAsCnmi);

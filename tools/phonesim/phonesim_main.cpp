@@ -80,14 +80,19 @@ int ParseOptions(int argc, char** argv, Options* o) {
       return 2;
     }
     const std::string value = argv[++i];
-    if (arg == "--link") o->link = value;
-    else if (arg == "--profile") o->profile = value;
-    else if (arg == "--number") o->number = value;
+    if (arg == "--link")
+      o->link = value;
+    else if (arg == "--profile")
+      o->profile = value;
+    else if (arg == "--number")
+      o->number = value;
     else if (arg == "--pin") {
       o->pin = value;
       o->pin_given = true;
-    } else if (arg == "--control") o->control = value;
-    else if (arg == "--transcript") o->transcript = value;
+    } else if (arg == "--control")
+      o->control = value;
+    else if (arg == "--transcript")
+      o->transcript = value;
     else if (arg == "--answer-delay") {
       char* end = nullptr;
       const long ms = std::strtol(value.c_str(), &end, 10);
@@ -96,8 +101,7 @@ int ParseOptions(int argc, char** argv, Options* o) {
         return 2;
       }
       o->answer_delay_ms = static_cast<int>(ms);
-    }
-    else {
+    } else {
       std::fprintf(stderr, "pagewren-phonesim: unknown option %s (see --help)\n", arg.c_str());
       return 2;
     }
@@ -139,8 +143,9 @@ class Server {
 
   bool Run() {
     while (!g_stop) {
-      pollfd fds[2] = {{pty_.fd(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
-                       {control_.fd(), POLLIN, 0}};
+      pollfd fds[2] = {
+          {pty_.fd(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
+          {control_.fd(), POLLIN, 0}};
       if (poll(fds, control_.fd() >= 0 ? 2 : 1, Timeout()) < 0 && errno != EINTR)
         return Fail(std::string("poll: ") + strerror(errno));
       if (fds[0].revents & POLLIN) ReadLine();
@@ -225,7 +230,8 @@ int main(int argc, char** argv) {
   if (parsed != 0) return parsed == kHelpShown ? 0 : parsed;
   phonesim::Profile profile;
   if (!phonesim::FindProfile(options.profile, &profile)) {
-    std::fprintf(stderr, "pagewren-phonesim: unknown profile %s (see --help)\n", options.profile.c_str());
+    std::fprintf(stderr, "pagewren-phonesim: unknown profile %s (see --help)\n",
+                 options.profile.c_str());
     return 2;
   }
   if (!options.number.empty()) profile.own_number = options.number;

@@ -89,8 +89,8 @@ bool FindProfile(const std::string& name, Profile* profile) {
 }
 
 std::vector<std::string> ProfileNames() {
-  return {"generic", "wavecom",  "sony-ericsson", "motorola-e365", "siemens",
-          "silent",  "no-pdu", "slow-sim",      "noisy",         "chatty"};
+  return {"generic", "wavecom", "sony-ericsson", "motorola-e365", "siemens",
+          "silent",  "no-pdu",  "slow-sim",      "noisy",         "chatty"};
 }
 
 }  // namespace phonesim

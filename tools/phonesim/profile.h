@@ -30,8 +30,8 @@ struct Profile {
   bool empty_slot_zero_length = false;  // +CMGR of an empty slot: "+CMGR: 0,,0" instead of 321
   std::vector<std::string> noise;       // unsolicited lines sent, in turn, after every answer
   uint32_t noise_delay_ms = 40;
-  bool noise_before = false;            // a noise line also comes just before every answer
-  uint32_t noise_interval_ms = 0;       // and, when not 0, one this often, answer or not
+  bool noise_before = false;       // a noise line also comes just before every answer
+  uint32_t noise_interval_ms = 0;  // and, when not 0, one this often, answer or not
 
   // SIM. An empty PIN means the SIM is not locked.
   std::string pin;
@@ -40,9 +40,9 @@ struct Profile {
 
   // Timing of answers.
   uint32_t answer_delay_ms = 20;
-  uint32_t submit_delay_ms = 1500;   // +CMGS: the network accepting a message
-  uint32_t delivery_delay_ms = 2000; // a message to the phone's own number coming back
-  uint32_t report_delay_ms = 1000;   // the status report after the delivery
+  uint32_t submit_delay_ms = 1500;    // +CMGS: the network accepting a message
+  uint32_t delivery_delay_ms = 2000;  // a message to the phone's own number coming back
+  uint32_t report_delay_ms = 1000;    // the status report after the delivery
   uint32_t ring_interval_ms = 4000;
   uint32_t ring_give_up_ms = 30000;  // an unanswered caller gives up
 

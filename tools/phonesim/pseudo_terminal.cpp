@@ -17,9 +17,8 @@ PseudoTerminal::~PseudoTerminal() { Close(); }
 bool PseudoTerminal::Open(std::string* error) {
   Close();
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  const char* name = master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0
-                         ? ptsname(master_)
-                         : nullptr;
+  const char* name =
+      master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0 ? ptsname(master_) : nullptr;
   if (name) {
     terminal_ = name;
     keep_ = open(name, O_RDWR | O_NOCTTY);
@@ -51,7 +50,8 @@ bool PointLink(const std::string& link, const std::string& target, std::string* 
   // Made under a temporary name and renamed, so the link is never missing while it moves.
   const std::string temporary = link + ".phonesim-" + std::to_string(getpid());
   unlink(temporary.c_str());
-  if (symlink(target.c_str(), temporary.c_str()) != 0 || rename(temporary.c_str(), link.c_str()) != 0) {
+  if (symlink(target.c_str(), temporary.c_str()) != 0 ||
+      rename(temporary.c_str(), link.c_str()) != 0) {
     *error = "cannot link " + link + ": " + strerror(errno);
     unlink(temporary.c_str());
     return false;
@@ -62,7 +62,8 @@ bool PointLink(const std::string& link, const std::string& target, std::string* 
 void RemoveLink(const std::string& link, const std::string& target) {
   std::vector<char> buffer(target.size() + 2);
   const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
-  if (n >= 0 && std::string(buffer.data(), static_cast<std::size_t>(n)) == target) unlink(link.c_str());
+  if (n >= 0 && std::string(buffer.data(), static_cast<std::size_t>(n)) == target)
+    unlink(link.c_str());
 }
 
 }  // namespace phonesim

@@ -88,8 +88,8 @@ void CheckTypeLibrary() {
   std::wstring help_file = help ? help : L"";
   Check("library name, help string and help file",
         name && doc && std::wstring(name) == L"PAGEWRENLib" &&
-            std::wstring(doc) == L"Pagewren ActiveX Control" &&
-            help_file.size() >= 12 && help_file.substr(help_file.size() - 12) == L"Pagewren.hlp",
+            std::wstring(doc) == L"Pagewren ActiveX Control" && help_file.size() >= 12 &&
+            help_file.substr(help_file.size() - 12) == L"Pagewren.hlp",
         Narrow(name ? name : L"") + " / " + Narrow(doc ? doc : L"") + " / " + Narrow(help_file));
   SysFreeString(name);
   SysFreeString(doc);
@@ -209,8 +209,8 @@ void CheckDrawing() {
   RECT all = {0, 0, 64, 64};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   RECTL bounds = {0, 0, 64, 64};
-  HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr,
-                          nullptr, 0);
+  HRESULT hr =
+      view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
   int inked_inside = 0, inked_outside = 0;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)

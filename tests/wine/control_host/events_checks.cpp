@@ -35,18 +35,16 @@ class CEventSink : public IDispatch {
     return S_OK;
   }
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
-                      EXCEPINFO*, UINT*) override {
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                      UINT*) override {
     static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall"};
     std::string event = dispid >= 1 && dispid <= 3 ? kNames[dispid] : "?";
     // The arguments come last to first.
     for (UINT i = params->cArgs; i-- > 0;) {
       const VARIANT& v = params->rgvarg[i];
       event += i + 1 == params->cArgs ? " " : ",";
-      event += V_VT(&v) == VT_I4 ? std::to_string(V_I4(&v))
+      event += V_VT(&v) == VT_I4     ? std::to_string(V_I4(&v))
                : V_VT(&v) == VT_BSTR ? Narrow(std::wstring(V_BSTR(&v), SysStringLen(V_BSTR(&v))))
                                      : "<type " + std::to_string(V_VT(&v)) + ">";
     }
@@ -98,7 +96,7 @@ void CheckJoinedMessage(IDispatch* control, HWND window, CEventSink& sink,
   const long stored_before = StoredCount(control);
   sink.events.clear();
   TellPhone(phone_control, "sms-stored +79161234567 " + text);
-  PumpFor(1000);  // the three announcements arrive
+  PumpFor(1000);                          // the three announcements arrive
   for (int part = 0; part < 2; ++part) {  // parts 1 and 2 are read and held
     PostMessageW(window, 9000, 0, 0);
     PumpFor(300);

@@ -51,8 +51,8 @@ HRESULT PutProperty(IDispatch* control, const wchar_t* name, const VARIANT& valu
   DISPID put = DISPID_PROPERTYPUT;
   VARIANT arg = value;
   DISPPARAMS params = {&arg, &put, 1, 1};
-  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params,
-                         nullptr, nullptr, nullptr);
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                         nullptr, nullptr);
 }
 
 HRESULT CallMethod(IDispatch* control, const wchar_t* name, VARIANT* args, UINT count,
