@@ -2,7 +2,9 @@
 // point: the simulated phone delivers messages (a long one joined), a report and a call.
 #include <ocidl.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "control/com/bstr.h"
@@ -83,39 +85,67 @@ long StoredCount(IDispatch* control) {
   return V_VT(count.get()) == VT_I4 ? V_I4(count.get()) : -12345;
 }
 
-// A long Cyrillic message that the simulated phone stores in three UCS2 parts, with JoinParts 1
-// and AutoDeleteMsg 1. The event timer is off: each message 9000 reads one part.
-void CheckJoinedMessage(IDispatch* control, HWND window, CEventSink& sink,
-                        const std::string& phone_control) {
+// The SMS-DELIVER PDUs of a long UCS2 message from +79161234567 in parts of 67 characters, each
+// with an 8-bit concatenation reference, built here by hand rather than by the codec.
+std::vector<std::string> LongUcs2Parts(const std::string& utf8) {
+  std::wstring text(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0],
+                      static_cast<int>(text.size()));
+  auto hex = [](unsigned value, int digits) {
+    char out[9];
+    snprintf(out, sizeof out, "%0*X", digits, value);
+    return std::string(out);
+  };
+  const std::size_t per_part = 67;  // (140 octets - 6 of the header) / 2
+  const std::size_t parts = (text.size() + per_part - 1) / per_part;
+  std::vector<std::string> pdus;
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::wstring piece = text.substr(i * per_part, per_part);
+    std::string pdu =
+        "00"
+        "44"
+        "0B919761214365F7"
+        "00"
+        "08"
+        "62215141030000";
+    pdu += hex(static_cast<unsigned>(6 + 2 * piece.size()), 2);
+    pdu += "0500032A" + hex(static_cast<unsigned>(parts), 2) + hex(static_cast<unsigned>(i + 1), 2);
+    for (wchar_t c : piece) pdu += hex(static_cast<unsigned>(c), 4);
+    pdus.push_back(pdu);
+  }
+  return pdus;
+}
+
+// A long Cyrillic message in three UCS2 parts, stored one by one in the simulated phone, with
+// JoinParts 1 and AutoDeleteMsg 1: arriving bytes wake the poll, and the parts are read as they
+// come.
+void CheckJoinedMessage(IDispatch* control, CEventSink& sink, const std::string& phone_control) {
   std::string text;  // 3 x 60 characters: parts of 67, 67 and 46, cut inside the sentences
   for (const char* n : {"1", "2", "3"})
     text += std::string(n) + u8". Съешь же ещё этих мягких французских булок, да выпей чаю! ";
+  const std::vector<std::string> parts = LongUcs2Parts(text);
   PutNumber(control, L"JoinParts", 1);
   PutNumber(control, L"AutoDeleteMsg", 1);
   PutNumber(control, L"DecodePage", 65001);
   const long stored_before = StoredCount(control);
   sink.events.clear();
-  TellPhone(phone_control, "sms-stored +79161234567 " + text);
-  PumpFor(1000);                          // the three announcements arrive
-  for (int part = 0; part < 2; ++part) {  // parts 1 and 2 are read and held
-    PostMessageW(window, 9000, 0, 0);
-    PumpFor(300);
-  }
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+    TellPhone(phone_control, "pdu-stored " + parts[i]);
+  PumpFor(3000);  // longer than the safety-net timer: the first parts are read and held
   const std::size_t events_while_held = sink.events.size();
   const long stored_while_held = StoredCount(control);
-  PostMessageW(window, 9000, 0, 0);  // part 3 completes the message
-  WaitForEvents(sink, 1, 2000);
-  for (int pass = 0; pass < 3; ++pass) {  // nothing more is left to report
-    PostMessageW(window, 9000, 0, 0);
-    PumpFor(300);
-  }
+  TellPhone(phone_control, "pdu-stored " + parts.back());  // completes the message
+  WaitForEvents(sink, 1, 3000);
+  PumpFor(3000);  // nothing more is left to report
   const long stored_after = StoredCount(control);
   PutNumber(control, L"JoinParts", 0);
   PutNumber(control, L"AutoDeleteMsg", 0);
   PutNumber(control, L"DecodePage", 0);
 
   Check("JoinParts 1: two parts read are held in the phone, no NewMsg yet",
-        events_while_held == 0 && stored_while_held == stored_before + 3,
+        events_while_held == 0 && parts.size() == 3 && stored_while_held == stored_before + 2,
         std::to_string(events_while_held) + " events; stored " + std::to_string(stored_before) +
             " before, " + std::to_string(stored_while_held) + " while held");
   const std::string msg = sink.events.empty() ? "" : sink.events[0];
@@ -217,7 +247,7 @@ void CheckEvents(const std::string& phone_control) {
         sink.events.size() == 1 && sink.events[0].find(",by request,") != std::string::npos,
         Joined(sink.events) + " after " + std::to_string(GetTickCount() - sent) + " ms");
 
-  CheckJoinedMessage(control.get(), window, sink, phone_control);
+  CheckJoinedMessage(control.get(), sink, phone_control);
 
   // A handler that disconnects: the call completes, and no event follows on a closed link.
   CVariant disconnected;
