@@ -2,6 +2,7 @@
 
 #include "control/pagewren_ctrl.h"
 #include "base/result_codes.h"
+#include "tests/support/sample_pdus.h"
 #include "tests/control/control_fixture.h"
 #include "tests/driver/scripted_phone.h"
 
@@ -13,15 +14,7 @@ using testing_support::ScriptedPhone;
 using testing_support::U;
 using Calls = std::vector<std::string>;
 
-// "Hello" from +491701234567, 12 Nov 2024 13:00:00; 24 octets.
-const std::string kHello =
-    "07919471101032F4"
-    "04"
-    "0C91947110325476"
-    "00"
-    "00"
-    "42112131000040"
-    "05C8329BFD06";
+const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
 // "Привет" in UCS2 from the same sender; 31 octets.
 const std::string kPrivet =
     "07919471101032F4"

@@ -4,21 +4,14 @@
 
 #include "link/command_channel.h"
 #include "base/result_codes.h"
+#include "tests/support/sample_pdus.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {
 
 using testing_support::ScriptedPhone;
 
-// "Hello" from +491701234567; a TPDU of 24 octets.
-const std::string kHello =
-    "07919471101032F4"
-    "04"
-    "0C91947110325476"
-    "00"
-    "00"
-    "42112131000040"
-    "05C8329BFD06";
+const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
 
 class PhoneAnswersTest : public ::testing::Test {
  protected:

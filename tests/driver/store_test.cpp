@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
+#include "tests/support/sample_pdus.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {
@@ -8,16 +9,7 @@ namespace {
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
-// "Hello" from +491701234567 through the centre +4917010101234, 12 Nov 2024 13:00:00: the
-// service centre field (8 octets), then a TPDU of 24 octets.
-const std::string kHello =
-    "07919471101032F4"
-    "04"
-    "0C91947110325476"
-    "00"
-    "00"
-    "42112131000040"
-    "05C8329BFD06";
+const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 
 #include "base/result_codes.h"
 #include "platform/clock.h"
+#include "tests/support/sample_pdus.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {
@@ -9,15 +10,7 @@ namespace {
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
-// "Hello" from +491701234567, 12 Nov 2024 13:00:00; a TPDU of 24 octets.
-const std::string kHello =
-    "07919471101032F4"
-    "04"
-    "0C91947110325476"
-    "00"
-    "00"
-    "42112131000040"
-    "05C8329BFD06";
+const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
 // A delivery report for the message with reference 42 to +491701234567; 25 octets.
 const std::string kReport =
     "00"
