@@ -44,7 +44,7 @@ void Connect(CMobile& mobile) {
 void BM_AtExchange(benchmark::State& state) {
   PhonesimProcess phonesim(kPort, "generic", {"--answer-delay", "0"});
   if (!phonesim.WaitReady()) return state.SkipWithError("no phonesim");
-  CConnection link;
+  CConnection link(platform::SystemServices());
   link.connection_mode = 1;
   link.port_number = kPort;
   link.baud_rate = 115200;
@@ -88,7 +88,7 @@ void BM_ConnectAndIdentity(benchmark::State& state) {
   PhonesimProcess phonesim(kPort, "generic", {"--answer-delay", std::to_string(delay)});
   if (!phonesim.WaitReady()) return state.SkipWithError("no phonesim");
   for (auto _ : state) {
-    CMobile mobile;
+    CMobile mobile(platform::SystemServices());
     Connect(mobile);
     if (mobile.Connect() != 1) return state.SkipWithError("Connect failed");
     mobile.GetManufacturer();
@@ -113,7 +113,7 @@ BENCHMARK(BM_ConnectAndIdentity)
 void BM_IdleCpu(benchmark::State& state) {
   PhonesimProcess phonesim(kPort);
   if (!phonesim.WaitReady()) return state.SkipWithError("no phonesim");
-  CMobile mobile;
+  CMobile mobile(platform::SystemServices());
   Connect(mobile);
   if (mobile.Connect() != 1) return state.SkipWithError("Connect failed");
   // The host's message queue: the watch's notice posts to it from its own thread.

@@ -21,7 +21,7 @@ constexpr int32_t kWindowCreationCopies[] = {
 
 }  // namespace
 
-CPagewrenCtrl::CPagewrenCtrl() {
+CPagewrenCtrl::CPagewrenCtrl(const platform::Services& services) : mobile_(services) {
   CLogFile& log = DiagnosticLog();
   log.SetScramble(kLogScramble);
   log.SetFileName(platform::DefaultLogPath());

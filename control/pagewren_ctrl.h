@@ -20,7 +20,8 @@ class CPagewrenCtrl {
   // While arriving bytes wake the poll the timer is only a safety net.
   static constexpr uint32_t kWokenEventPeriodMs = 2000;
 
-  CPagewrenCtrl();
+  // The clock and devices go to the driver; a test passes its virtual clock and fakes.
+  explicit CPagewrenCtrl(const platform::Services& services);
   // Disconnects first.
   ~CPagewrenCtrl();
   CPagewrenCtrl(const CPagewrenCtrl&) = delete;

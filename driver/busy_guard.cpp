@@ -1,5 +1,4 @@
 #include "driver/mobile.h"
-#include "platform/clock.h"
 #include "platform/pump.h"
 
 namespace {
@@ -13,7 +12,7 @@ int CMobile::WaitIdle() {
   g_waiting = true;
   for (int round = 0; round < 20 && busy; ++round) {
     platform::PumpMessages();
-    platform::Sleep(50);
+    clock().Sleep(50);
   }
   g_waiting = false;
   return busy;

@@ -8,7 +8,6 @@
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   }
   OperationFrame frame(*this);
   if (!frame) return -1;
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = clock().TickCount();
   const uint32_t span = static_cast<uint32_t>(timeout_s) * 1000;
   const std::size_t seen = connection.UnsolicitedText().size();
 
@@ -76,18 +75,18 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
 
   // Follow the call in the phone's call list until the callee answers or the call ends: the
   // phone reports its end, or lists the call no more after having listed it.
-  platform::Sleep(500);
+  clock().Sleep(500);
   bool listed = false;
   // How the call ended, when the phone said it: set aside between commands, or ending the
   // call list's own exchange.
   std::string ended;
-  while (platform::TickCount() - start < span) {
-    platform::Sleep(100);
+  while (clock().TickCount() - start < span) {
+    clock().Sleep(100);
     PumpPaintMessages();
     connection.ReadInput();
     const std::string input = connection.UnsolicitedText();
     if (seen < input.size() && CallEnded(input.substr(seen))) break;
-    if (platform::TickCount() - start <= 2000) continue;
+    if (clock().TickCount() - start <= 2000) continue;
     const std::string calls = connection.SendCommand("AT+CLCC\r", "", 2000);
     if (!AnswerOk(calls)) ended += FinalResult(calls);
     if (CallEnded(ended)) break;

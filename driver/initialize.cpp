@@ -6,7 +6,6 @@
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -167,7 +166,7 @@ void CMobile::WaitForSim() {
     PumpPaintMessages();
     if (AnswerOk(connection.SendCommand("AT+CPMS?\r", "OK", 2000))) return;
     last_error = rc::kSimFailure;
-    platform::Sleep(1000);
+    clock().Sleep(1000);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "driver/received_pdu.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 std::string CMobile::SMSGetStorage() {
   OperationFrame frame(*this);
@@ -128,7 +127,7 @@ void CMobile::PickUpHeldParts() {
     ++entry.first;
     entry.second = entry.second && p.status == 1;
   }
-  const uint32_t now = platform::TickCount();
+  const uint32_t now = clock().TickCount();
   for (const ReceivedPart& p : parts) {
     const auto& entry = seen[Key(p.message.phone, p.message.concat_reference, p.message.parts)];
     if (entry.first >= p.message.parts && entry.second && AutoDeleteMsg != 1) continue;

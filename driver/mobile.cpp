@@ -1,4 +1,5 @@
 #include "driver/mobile.h"
 
-CMobile::CMobile() = default;
+CMobile::CMobile(const platform::Services& services)
+    : connection(services), clock_(services.clock) {}
 CMobile::~CMobile() = default;

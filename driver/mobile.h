@@ -11,12 +11,14 @@
 #include "codec/sms_codec.h"
 #include "driver/message_join.h"
 #include "link/connection.h"
+#include "platform/services.h"
 
 class CMobile {
  public:
   static constexpr int kMaxFields = 64;
 
-  CMobile();
+  // The clock and devices the driver uses; a test passes its virtual clock and fakes.
+  explicit CMobile(const platform::Services& services);
   virtual ~CMobile();
 
   // ---- Helpers every operation uses (answer.cpp, busy_guard.cpp, operation_frame.cpp) ----
@@ -270,7 +272,11 @@ class CMobile {
   CConnection connection;
   CSmsCodec codec;
 
+  // What every wait and time-out of this driver reads.
+  platform::Clock& clock() const { return *clock_; }
+
  private:
+  platform::Clock* clock_;
   void SendPin();
   void SetNewMessageReporting();
   void ChooseCharset();

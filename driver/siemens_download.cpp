@@ -6,7 +6,6 @@
 #include "driver/command_text.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ int CMobile::SiemensDownload(int code, int index) {
       }
       // The phone may still be writing the part before to its memory: give it longer each time.
       if (attempt > 0)
-        platform::Sleep(SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
+        clock().Sleep(SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
       const std::string numbered = std::to_string(part) + "," + std::to_string(parts);
       std::string answer =
           connection.SendCommand(ObjectCommand(code, index, numbered), ">", timeout);

@@ -111,21 +111,22 @@ std::string FormatTime(int64_t ms) {
          ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
-bool WaitForReply(platform::UdpSocket& socket) {
-  const uint32_t start = platform::TickCount();
+bool WaitForReply(platform::Clock& clock, platform::UdpSocket& socket) {
+  const uint32_t start = clock.TickCount();
   while (!socket.Readable()) {
-    if (platform::TickCount() - start >= kReplyWaitMs) return false;
-    platform::Sleep(kPollMs);
+    if (clock.TickCount() - start >= kReplyWaitMs) return false;
+    clock.Sleep(kPollMs);
   }
   return true;
 }
 
 // One request and its reply; the socket is closed on every way out.
-bool FetchServerTime(const std::string& host, int port, int64_t* server_ms) {
+bool FetchServerTime(platform::Clock& clock, const std::string& host, int port,
+                     int64_t* server_ms) {
   std::unique_ptr<platform::UdpSocket> socket = platform::OpenUdpSocket();
   if (!socket || !socket->Connect(host, port)) return false;
   const Stamp transmit = StampFromUnixMs(platform::UtcMilliseconds());
-  if (!socket->Send(TimeRequest(transmit)) || !WaitForReply(*socket)) return false;
+  if (!socket->Send(TimeRequest(transmit)) || !WaitForReply(clock, *socket)) return false;
   const int64_t arrival_ms = platform::UtcMilliseconds();
   std::string reply;
   return socket->Receive(kReceiveRoom, &reply) &&
@@ -172,7 +173,8 @@ std::string CMobile::GetStandardTime(const std::string& server, int port) {
   log.Write("GetServerTime\r\n");
   int64_t server_ms = 0;
   int bias_minutes = 0;
-  if (!FetchServerTime(host, port, &server_ms) || !platform::StandardTimeBias(&bias_minutes)) {
+  if (!FetchServerTime(clock(), host, port, &server_ms) ||
+      !platform::StandardTimeBias(&bias_minutes)) {
     last_error = rc::kNoTime;
     if (inside) ++g_server_index;
     return {};

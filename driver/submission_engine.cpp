@@ -8,7 +8,6 @@
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -22,15 +21,20 @@ constexpr int kResultWaitMs = 60000;
 bool PduNotWritten(int status) { return status == rc::kWriteFailed || status == rc::kNotConnected; }
 
 // When the last submission ended, for every driver in the process: SMSSendDelayTime spaces
-// submissions to the network, whichever phone they go through.
-bool g_marked = false;
-uint32_t g_mark = 0;
+// submissions to the network, whichever phone they go through. The mark is read on the clock it
+// was taken on (the drivers of a program share the real one); a driver on another clock, as a
+// test's, starts from a mark of its own.
+struct SendMark {
+  const platform::Clock* clock = nullptr;
+  uint32_t at = 0;
+};
+SendMark g_mark;
 
-void Mark() { g_mark = platform::TickCount(); }
+void Mark(platform::Clock& clock) { g_mark = {&clock, clock.TickCount()}; }
 
-uint32_t SinceMark() {
-  const uint32_t now = platform::TickCount();
-  return std::min(now - g_mark, g_mark - now);
+uint32_t SinceMark(platform::Clock& clock) {
+  const uint32_t now = clock.TickCount();
+  return std::min(now - g_mark.at, g_mark.at - now);
 }
 
 // The number after the colon of a "+CMGS:" or "+CMGW:" result; false when there is none.
@@ -46,10 +50,7 @@ bool ResultNumber(const std::string& answer, std::size_t at, int* number) {
 
 int CMobile::SubmitPdus(int mode) {
   if (codec.part_count == 0) return 1;
-  if (!g_marked) {
-    g_marked = true;
-    Mark();
-  }
+  if (g_mark.clock != &clock()) Mark(clock());
   if (SMSSendTryTimes <= 0) {
     last_error = rc::kBadArgument;  // no attempt allowed: nothing can be sent
     return -1;
@@ -76,9 +77,9 @@ int CMobile::SubmitPdus(int mode) {
       if (send) {
         const uint32_t spacing = static_cast<uint32_t>(
             SettingMilliseconds(static_cast<long long>(SMSSendDelayTime) + attempt));
-        while (SinceMark() < spacing) {
+        while (SinceMark(clock()) < spacing) {
           PumpPaintMessages();
-          platform::Sleep(50);
+          clock().Sleep(50);
         }
       }
       const std::string command = std::string(send ? "AT+CMGS=" : "AT+CMGW=") +
@@ -88,12 +89,12 @@ int CMobile::SubmitPdus(int mode) {
       if (!PromptSeen(answer)) {
         log.FormatStamped("\n'>' Not Found");
         CheckAnswer(answer);
-        Mark();
+        Mark(clock());
         continue;
       }
       log.FormatStamped("\nCommand=%s", (pdu + kCtrlZ).c_str());
       answer = connection.SendCommand(pdu + kCtrlZ, "", std::max(timeout, kResultWaitMs));
-      Mark();
+      Mark(clock());
       const bool ok = AnswerOk(answer);
       const bool ended = !FinalResult(answer).empty();
       const std::size_t at = answer.find("+CMG");
@@ -121,7 +122,7 @@ int CMobile::SubmitPdus(int mode) {
       return -1;
     }
     if (!done) {
-      Mark();
+      Mark(clock());
       return -1;
     }
   }

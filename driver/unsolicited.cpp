@@ -10,7 +10,6 @@
 #include "link/log_file.h"
 #include "base/result_codes.h"
 #include "base/scan_events.h"
-#include "platform/clock.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -88,7 +87,7 @@ void Remember(CMobile& m, bool report, const std::string& memory, int index) {
                                  " given up: too many waiting");
     pending.erase(pending.begin());
   }
-  const uint32_t now = platform::TickCount();
+  const uint32_t now = m.clock().TickCount();
   pending.push_back({report, memory, index, now, now});
 }
 
@@ -138,7 +137,7 @@ void DeleteStored(CMobile& m, const std::vector<ReceivedPart>& parts) {
 bool HeldForJoining(CMobile& m, const std::string& memory, int index) {
   const CSmsCodec::ReceivedSms& received = m.codec.received;
   if (m.JoinParts != 1 || received.decoded.parts < 2) return false;
-  m.held_parts.Add({memory, index, received.status, received.decoded}, platform::TickCount());
+  m.held_parts.Add({memory, index, received.status, received.decoded}, m.clock().TickCount());
   return true;
 }
 
@@ -156,7 +155,7 @@ void TakeNewReport(CMobile& m) {
 // announced in. Returns the scan event (a new message or report), or 0.
 int ReadPending(CMobile& m) {
   std::vector<CMobile::PendingRead>& pending = m.pending_reads;
-  const uint32_t now = platform::TickCount();
+  const uint32_t now = m.clock().TickCount();
   auto due = pending.begin();
   while (due != pending.end()) {
     if (now - due->announced > kPendingAtMostMs) {
@@ -221,7 +220,7 @@ bool GiveOutJoined(CMobile& m) {
   // Past about three weeks the tick count's wrap would cut the wait short.
   const uint32_t timeout_s = static_cast<uint32_t>(std::clamp(m.JoinTimeout, 0, 2000000));
   JoinedMessage joined;
-  if (!m.held_parts.Take(platform::TickCount(), timeout_s * 1000u, &joined)) return false;
+  if (!m.held_parts.Take(m.clock().TickCount(), timeout_s * 1000u, &joined)) return false;
   const ReceivedPart& first = joined.parts.front();
   const ReceivedMessage& head = first.message;
   const std::string phone = platform::FromUtf16(head.phone, m.DecodePage);
@@ -240,7 +239,7 @@ bool GiveOutJoined(CMobile& m) {
 
 // The call rule: the same caller again within 8 s is the call already reported.
 bool NewCaller(CMobile& m, const std::string& number) {
-  const uint32_t now = platform::TickCount();
+  const uint32_t now = m.clock().TickCount();
   const uint32_t since = std::min(now - m.scan.last_call_time, m.scan.last_call_time - now);
   m.scan.last_call_time = now;
   if (since <= 8000 && number == m.incoming_caller) return false;

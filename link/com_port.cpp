@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/result_codes.h"
-#include "platform/clock.h"
 #include "platform/pump.h"
 
-CComPort::CComPort() : device_(platform::CreateSerialDevice()) {}
+CComPort::CComPort(platform::Clock& clock, std::unique_ptr<platform::SerialDevice> device)
+    : clock_(clock), device_(std::move(device)) {}
 
 CComPort::~CComPort() = default;
 
@@ -59,17 +59,17 @@ std::string CComPort::Read() {
   const std::size_t n = std::min(queued, kChunk);
   const uint32_t limit = std::min<uint32_t>(
       kReadTotalMultiplier * static_cast<uint32_t>(n) + kReadTotalConstant, 1000);
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = clock_.TickCount();
   std::string data;
   platform::IoState state = device_->StartRead(n, &data);
   while (state == platform::IoState::kPending) {
-    if (platform::TickCount() - start > limit) {
+    if (clock_.TickCount() - start > limit) {
       device_->PurgeRead();
       data.clear();
       break;
     }
     PumpMessages();
-    platform::Sleep(kPendingPause);
+    clock_.Sleep(kPendingPause);
     state = device_->PollRead(&data);
   }
   if (state == platform::IoState::kFailed) data.clear();
@@ -86,19 +86,19 @@ int CComPort::Write(const std::string& text) {
   }
   const uint32_t limit = std::min<uint32_t>(
       kWriteTotalMultiplier * static_cast<uint32_t>(text.size()) + kWriteTotalConstant, 2000);
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = clock_.TickCount();
   std::size_t queued = 0;
   device_->ClearErrors(&queued);
   std::size_t written = 0;
   platform::IoState state = device_->StartWrite(text, &written);
   while (state == platform::IoState::kPending) {
-    if (platform::TickCount() - start > limit) {
+    if (clock_.TickCount() - start > limit) {
       device_->PurgeWrite();
       written = 0;
       break;
     }
     PumpMessages();
-    platform::Sleep(kPendingPause);
+    clock_.Sleep(kPendingPause);
     state = device_->PollWrite(&written);
   }
   if (written == 0) status = rc::kWriteFailed;
@@ -109,7 +109,7 @@ void CComPort::WaitReadable(uint32_t ms) {
   if (device_->IsOpen())
     device_->WaitReadable(ms);
   else
-    platform::Sleep(ms);
+    clock_.Sleep(ms);
 }
 
 bool CComPort::NotifyReadable(std::function<void()> notice) {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "link/transport.h"
+#include "platform/clock.h"
 #include "platform/serial_device.h"
 
 class CComPort : public Transport {
  public:
-  CComPort();
+  CComPort(platform::Clock& clock, std::unique_ptr<platform::SerialDevice> device);
   // Does not close the port: the owner calls Close first.
   virtual ~CComPort();
 
@@ -45,6 +46,7 @@ class CComPort : public Transport {
   static constexpr uint32_t kPendingPause = 1;
 
  private:
+  platform::Clock& clock_;
   std::unique_ptr<platform::SerialDevice> device_;
   std::unique_ptr<platform::ReadWatch> watch_;  // goes before the device closes
 };

@@ -5,7 +5,6 @@
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
-#include "platform/clock.h"
 #include "platform/pump.h"
 
 namespace {
@@ -139,7 +138,7 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   exchange.asked.insert(exchange.asked.end(), prompted_.begin(), prompted_.end());
   prompted_.clear();
   const bool takes_prompt = StartsWith(exit, ">");
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = clock_.TickCount();
   const uint32_t span = static_cast<uint32_t>(std::max(timeout_ms, 0));
   char last = '\0';
   for (;;) {
@@ -156,7 +155,7 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
       break;
     }
     // Compared as elapsed time so that the tick count wrapping does not end the wait early.
-    const uint32_t elapsed = platform::TickCount() - start;
+    const uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= span) break;
     platform::PumpMessages();
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));

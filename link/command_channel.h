@@ -11,6 +11,7 @@
 #include "link/line_reader.h"
 #include "link/transport.h"
 #include "link/unsolicited_store.h"
+#include "platform/clock.h"
 
 class CommandChannel {
  public:
@@ -20,7 +21,8 @@ class CommandChannel {
   static constexpr std::size_t kAnswerLimit = 1024 * 1024;
   static constexpr uint32_t kPumpInterval = 20;
 
-  CommandChannel() : reader_(kLineLimit), store_(kStoreLimit) {}
+  explicit CommandChannel(platform::Clock& clock)
+      : clock_(clock), reader_(kLineLimit), store_(kStoreLimit) {}
 
   // The transport every later operation uses; nullptr for none.
   void Attach(Transport* transport) { transport_ = transport; }
@@ -59,6 +61,7 @@ class CommandChannel {
   // Sorts one line of an exchange; true when it ends the exchange.
   bool Take(Exchange& exchange, const std::string& line);
 
+  platform::Clock& clock_;
   Transport* transport_ = nullptr;
   LineReader reader_;
   UnsolicitedStore store_;

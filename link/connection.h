@@ -8,10 +8,14 @@
 #include "link/com_port.h"
 #include "link/command_channel.h"
 #include "link/ir_comm.h"
+#include "platform/services.h"
 
 class CConnection {
  public:
-  CConnection() = default;
+  explicit CConnection(const platform::Services& services)
+      : serial(*services.clock, services.make_serial_device()),
+        infrared(*services.clock, services.make_irda_socket()),
+        channel_(*services.clock) {}
   virtual ~CConnection() = default;
 
   int Connect();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/result_codes.h"
-#include "platform/clock.h"
 
 namespace {
 const char kIrComm[] = "IrDA:IrCOMM";  // the IAS class and the service name alike
@@ -30,7 +29,8 @@ bool OffersNineWire(const std::string& parameters) {
 
 }  // namespace
 
-CIrComm::CIrComm() : socket_(platform::CreateIrdaSocket()) {
+CIrComm::CIrComm(platform::Clock& clock, std::unique_ptr<platform::IrdaSocket> socket)
+    : clock_(clock), socket_(std::move(socket)) {
   if (!socket_->LibraryStarted()) status = rc::kOpenFailed;
 }
 
@@ -128,6 +128,6 @@ int CIrComm::Write(const std::string& text) {
 void CIrComm::WaitReadable(uint32_t ms) {
   // The socket is asked again every millisecond: an infrared link is slow, and this keeps the
   // wait from sleeping past what has arrived.
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < ms && socket_->BytesWaiting() == 0) platform::Sleep(1);
+  const uint32_t start = clock_.TickCount();
+  while (clock_.TickCount() - start < ms && socket_->BytesWaiting() == 0) clock_.Sleep(1);
 }

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "link/transport.h"
+#include "platform/clock.h"
 #include "platform/irda_socket.h"
 
 class CIrComm : public Transport {
  public:
   // Starts the socket library; when it cannot start, status is -2 and no connect can succeed.
-  CIrComm();
+  CIrComm(platform::Clock& clock, std::unique_ptr<platform::IrdaSocket> socket);
   // Closes the link, then stops the socket library.
   virtual ~CIrComm();
 
@@ -43,5 +44,6 @@ class CIrComm : public Transport {
   // 9-wire mode and the connect.
   bool ConnectNineWire();
 
+  platform::Clock& clock_;
   std::unique_ptr<platform::IrdaSocket> socket_;
 };

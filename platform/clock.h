@@ -1,5 +1,6 @@
-// The one clock that every wait and time-out in the link and the driver reads.
-// Tests swap in a virtual clock so that seconds of phone time cost no real time.
+// The clock that every wait and time-out in the link and the driver reads. Each driver is given
+// its clock when it is made (see platform/services.h), so a test can hand it a virtual one and
+// seconds of phone time cost no real time.
 #pragma once
 #include <cstdint>
 
@@ -12,13 +13,6 @@ class Clock {
   virtual uint32_t TickCount() = 0;
   virtual void Sleep(uint32_t ms) = 0;
 };
-
-uint32_t TickCount();
-void Sleep(uint32_t ms);
-
-// Installs `clock` for the whole process; nullptr puts the real clock back.
-// Returns the clock that was installed before.
-Clock* SetClock(Clock* clock);
 
 // The system's own clock.
 Clock& RealClock();

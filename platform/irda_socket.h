@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,13 +52,6 @@ class IrdaSocket {
   // Sends `data` in one call: the count sent, or -1 on failure.
   virtual int Send(const std::string& data) = 0;
 };
-
-// A new socket layer of the system's kind, or of the kind a test installed.
-std::unique_ptr<IrdaSocket> CreateIrdaSocket();
-
-using IrdaSocketFactory = std::function<std::unique_ptr<IrdaSocket>()>;
-// Installs a factory for every later CreateIrdaSocket; an empty one restores the system's.
-void SetIrdaSocketFactory(IrdaSocketFactory factory);
 
 // The system's own socket layer.
 std::unique_ptr<IrdaSocket> CreateSystemIrdaSocket();

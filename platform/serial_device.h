@@ -72,13 +72,6 @@ class SerialDevice {
   }
 };
 
-// A new device of the system's kind, or of the kind a test installed.
-std::unique_ptr<SerialDevice> CreateSerialDevice();
-
-using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
-// Installs a factory for every later CreateSerialDevice; an empty one restores the system's.
-void SetSerialDeviceFactory(SerialDeviceFactory factory);
-
 // The system's own device.
 std::unique_ptr<SerialDevice> CreateSystemSerialDevice();
 

@@ -147,7 +147,7 @@ class CPagewrenCom : public IDispatch,
 
   CModuleLock module_lock_;
   ULONG refs_ = 1;
-  CPagewrenCtrl ctrl_;
+  CPagewrenCtrl ctrl_{platform::SystemServices()};
   CEventConnectionPoint events_;
   CControlWindow window_;
   ComPtr<IOleClientSite> client_site_;

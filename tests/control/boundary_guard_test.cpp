@@ -50,7 +50,7 @@ class BoundaryGuardControlTest : public ControlTest {};
 // Encoding a message through the method table, with each of its allocations failing in turn:
 // the call ends with "out of memory" every time, and the control answers normally afterwards.
 TEST_F(BoundaryGuardControlTest, AnAllocationFailingAnywhereInAMethodIsOutOfMemory) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   const CMethodInfo* encode = FindMethod(72);  // SMSEncode
   ASSERT_NE(encode, nullptr);
   const CMethodInfo::Args args = {CHostValue::Text(U("+491701234567")),

@@ -1,5 +1,6 @@
 // Shared by the control's tests: the process log redirected to a private folder, read back
-// unscrambled, and a site that records what the control asks of its host.
+// unscrambled, a virtual clock and fake devices for the controls, and a site that records what
+// the control asks of its host.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "control/control_site.h"
 #include "control/pagewren_ctrl.h"
+#include "tests/support/fake_system.h"
 
 namespace testing_support {
 
@@ -24,6 +26,7 @@ class ControlTest : public ::testing::Test {
   static void LogOn(CPagewrenCtrl& ctrl) { ctrl.PutProperty(kNeedLog, CHostValue::Number(1)); }
 
   std::string dir_;
+  FakeSystem system_;  // for controls that need no phone to answer
 };
 
 struct RecordingSite : CControlSite {

@@ -108,7 +108,7 @@ TEST(DispatchTable, NamesAreFoundIgnoringCaseAndAutoHangupAnswersBothSpellings) 
 class ControlMethods : public ControlTest {};
 
 TEST_F(ControlMethods, AboutBoxShowsTheBoxThenLogs) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   RecordingSite site;
   ctrl.SetSite(&site);
   LogOn(ctrl);

@@ -33,7 +33,7 @@ class ControlMethodsTest : public ControlTest {
 
   ScriptedPhone phone_;
   RecordingSite site_;
-  CPagewrenCtrl ctrl_;
+  CPagewrenCtrl ctrl_{phone_.services()};
 };
 
 TEST_F(ControlMethodsTest, ConnectStartsTheEventTimerAndDisconnectStopsIt) {
@@ -175,13 +175,12 @@ namespace {
 class ControlTimeTest : public ControlTest {};
 
 TEST_F(ControlTimeTest, GetStandardTimeLogsWhatItGotAlsoWhenItGotNothing) {
-  testing_support::ScopedVirtualClock clock;
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   LogOn(ctrl);
   using testing_support::LoopbackTimeServer;
-  LoopbackTimeServer silent(clock.clock, LoopbackTimeServer::Silent());
+  LoopbackTimeServer silent(system_.clock, LoopbackTimeServer::Silent());
   EXPECT_EQ(ctrl.GetStandardTime(u"127.0.0.1", silent.port()), u"");
-  LoopbackTimeServer server(clock.clock, LoopbackTimeServer::TimeProtocol(3912963000u));
+  LoopbackTimeServer server(system_.clock, LoopbackTimeServer::TimeProtocol(3912963000u));
   const std::string time = testing_support::Utf8(ctrl.GetStandardTime(u"127.0.0.1", server.port()));
   EXPECT_EQ(time.size(), 17u) << time;  // yy/mm/dd,HH:MM:SS
   const std::string log = Log();

@@ -52,7 +52,7 @@ class ControlPollTest : public ControlTest {
 
   ScriptedPhone phone_;
   RecordingSite site_;
-  CPagewrenCtrl ctrl_;
+  CPagewrenCtrl ctrl_{phone_.services()};
 };
 
 TEST_F(ControlPollTest, EachPollFiresAtMostOneEventThenLogsIt) {

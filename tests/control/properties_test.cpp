@@ -13,7 +13,7 @@ using testing_support::U;
 class ControlProperties : public ControlTest {};
 
 TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheDriver) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   struct Expected {
     int32_t dispid;
     int32_t value;
@@ -64,7 +64,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
 }
 
 TEST_F(ControlProperties, EverySettingWriteIsLoggedCopiedAndMarksTheControlModified) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   LogOn(ctrl);
   int value = 1000;
   std::string expected_log;
@@ -82,7 +82,7 @@ TEST_F(ControlProperties, EverySettingWriteIsLoggedCopiedAndMarksTheControlModif
 }
 
 TEST_F(ControlProperties, ThePinReachesTheDriverButTheLogShowsAsterisks) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   LogOn(ctrl);
   ctrl.PutProperty(kInitPIN, CHostValue::Text(u"4711"));
   ctrl.PutProperty(kInitCNMI, CHostValue::Text(u"2,1,0,0,0"));
@@ -93,7 +93,7 @@ TEST_F(ControlProperties, ThePinReachesTheDriverButTheLogShowsAsterisks) {
 }
 
 TEST_F(ControlProperties, ReadResultsTakeHostWritesSilently) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   LogOn(ctrl);
   ctrl.set_modified(false);
   ctrl.PutProperty(kSMSLastReadText, CHostValue::Text(U("Grüße")));
@@ -105,7 +105,7 @@ TEST_F(ControlProperties, ReadResultsTakeHostWritesSilently) {
 }
 
 TEST_F(ControlProperties, AValueOfTheWrongTypeOrAnUnknownDispidChangesNothing) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   ctrl.PutProperty(kComNumber, CHostValue::Text(u"7"));
   ctrl.PutProperty(21, CHostValue::Number(7));
   EXPECT_EQ(ctrl.Number(kComNumber), 1);
@@ -113,7 +113,7 @@ TEST_F(ControlProperties, AValueOfTheWrongTypeOrAnUnknownDispidChangesNothing) {
 }
 
 TEST_F(ControlProperties, NeedLogSwitchesTheLogSharedByAllControls) {
-  CPagewrenCtrl first, second;
+  CPagewrenCtrl first{system_.services()}, second{system_.services()};
   second.PutProperty(kComNumber, CHostValue::Number(2));
   EXPECT_FALSE(LogExists());  // off: no file is created
   first.PutProperty(kNeedLog, CHostValue::Number(1));
@@ -125,9 +125,9 @@ TEST_F(ControlProperties, NeedLogSwitchesTheLogSharedByAllControls) {
 }
 
 TEST_F(ControlProperties, ANewControlLeavesTheSharedLogOnAndLogsItsDefaults) {
-  CPagewrenCtrl first;
+  CPagewrenCtrl first{system_.services()};
   LogOn(first);
-  CPagewrenCtrl second;
+  CPagewrenCtrl second{system_.services()};
   EXPECT_EQ(second.Number(kNeedLog), 0);
   EXPECT_EQ(DiagnosticLog().Enabled(), 1);
   EXPECT_EQ(Log(),
@@ -140,7 +140,7 @@ TEST_F(ControlProperties, ANewControlLeavesTheSharedLogOnAndLogsItsDefaults) {
 }
 
 TEST_F(ControlProperties, WindowCreationCopiesTheConnectionAndMessageSettingsAgain) {
-  CPagewrenCtrl ctrl;
+  CPagewrenCtrl ctrl{system_.services()};
   ctrl.PutProperty(kComNumber, CHostValue::Number(4));
   CMobile& m = ctrl.mobile();
   m.ComNumber = m.ComBaudrate = m.ConnectionMode = m.AutoDeleteMsg = m.AutoDeleteReport = 77;

@@ -2,8 +2,11 @@
 
 #include "driver/mobile.h"
 #include "base/result_codes.h"
+#include "tests/support/fake_system.h"
 
 namespace {
+
+using testing_support::FakeSystem;
 
 TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
   struct Case {
@@ -72,7 +75,8 @@ TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
       {"NO DIALTONE\r\n", -1, rc::kNoDialtone},
   };
   for (const Case& c : cases) {
-    CMobile mobile;
+    FakeSystem system;
+    CMobile mobile(system.services());
     mobile.last_error = 77;
     EXPECT_EQ(mobile.CheckAnswer(c.answer), c.result) << c.answer;
     EXPECT_EQ(mobile.last_error, c.last_error) << c.answer;
@@ -80,7 +84,8 @@ TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
 }
 
 TEST(CheckAnswer, TextWithoutAResultLineIsNoAnswerUnlessTheLinkFailed) {
-  CMobile mobile;
+  FakeSystem system;
+  CMobile mobile(system.services());
   mobile.connection.status = 1;
   EXPECT_EQ(mobile.CheckAnswer("+CSQ: 1"), -1);
   EXPECT_EQ(mobile.last_error, rc::kNoAnswer) << "a time-out is not reported as success";
@@ -90,7 +95,8 @@ TEST(CheckAnswer, TextWithoutAResultLineIsNoAnswerUnlessTheLinkFailed) {
 }
 
 TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   ASSERT_EQ(m.ParseAnswer("+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
   ASSERT_EQ(m.field_count, 2);
   EXPECT_EQ(m.fields[0], "17");
@@ -116,7 +122,8 @@ TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
 }
 
 TEST(ParseAnswer, LinesBeforeThePrefixedOneAreNotFields) {
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   ASSERT_EQ(m.ParseAnswer("+CIEV: 2,3\r\n\r\nRING\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
   ASSERT_EQ(m.field_count, 2);
   EXPECT_EQ(m.fields[0], "17");
@@ -127,7 +134,8 @@ TEST(ParseAnswer, LinesBeforeThePrefixedOneAreNotFields) {
 }
 
 TEST(ParseAnswer, ThePrefixIsFoundWithOrWithoutABlankAfterIt) {
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   ASSERT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), 1);
   EXPECT_EQ(m.field_count, 3);
   EXPECT_EQ(m.fields[0], "SM");
@@ -138,7 +146,8 @@ TEST(ParseAnswer, ThePrefixIsFoundWithOrWithoutABlankAfterIt) {
 }
 
 TEST(ParseAnswer, KeepsAtMost64Fields) {
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   std::string answer = "+X: ";
   for (int i = 0; i < 100; ++i) answer += std::to_string(i) + ",";
   answer += "tail";

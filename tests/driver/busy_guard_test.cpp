@@ -2,11 +2,11 @@
 
 #include "driver/mobile.h"
 #include "platform/pump.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 
 struct PumpHooks {
   explicit PumpHooks(std::function<void()> all) { platform::SetPumpHooks(std::move(all), {}); }
@@ -14,47 +14,47 @@ struct PumpHooks {
 };
 
 TEST(WaitIdle, AFreeDriverPassesAtOnce) {
-  ScopedVirtualClock clock;
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   EXPECT_EQ(m.WaitIdle(), 0);
-  EXPECT_EQ(clock.clock.slept(), 0u);
+  EXPECT_EQ(system.clock.slept(), 0u);
 }
 
 TEST(WaitIdle, GivesUpAfterTwentyRoundsServingMessages) {
-  ScopedVirtualClock clock;
+  FakeSystem system;
   int pumped = 0;
   PumpHooks hooks([&] { ++pumped; });
-  CMobile m;
+  CMobile m(system.services());
   m.busy = 1;
   EXPECT_NE(m.WaitIdle(), 0);
   EXPECT_EQ(pumped, 20);
-  EXPECT_EQ(clock.clock.slept(), 1000u);
+  EXPECT_EQ(system.clock.slept(), 1000u);
 }
 
 TEST(WaitIdle, ReturnsWhenTheOperationFinishesMeanwhile) {
-  ScopedVirtualClock clock;
-  CMobile m;
+  FakeSystem system;
+  CMobile m(system.services());
   m.busy = 1;
   int rounds = 0;
   PumpHooks hooks([&] {
     if (++rounds == 3) m.busy = 0;
   });
   EXPECT_EQ(m.WaitIdle(), 0);
-  EXPECT_EQ(clock.clock.slept(), 150u);
+  EXPECT_EQ(system.clock.slept(), 150u);
 }
 
 TEST(WaitIdle, ANestedWaitFailsAtOnce) {
-  ScopedVirtualClock clock;
-  CMobile outer, inner;
+  FakeSystem system;
+  CMobile outer(system.services()), inner(system.services());
   outer.busy = 1;
   inner.busy = 1;
   int nested_result = -100;
   uint64_t nested_slept = 0;
   PumpHooks hooks([&] {
     if (nested_result != -100) return;
-    uint64_t before = clock.clock.slept();
+    uint64_t before = system.clock.slept();
     nested_result = inner.WaitIdle();
-    nested_slept = clock.clock.slept() - before;
+    nested_slept = system.clock.slept() - before;
   });
   EXPECT_NE(outer.WaitIdle(), 0);
   EXPECT_NE(nested_result, 0);

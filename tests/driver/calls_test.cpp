@@ -19,7 +19,7 @@ class CallsTest : public ::testing::Test {
  protected:
   CallsTest() { phone_.Attach(mobile_); }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(CallsTest, ADialAnsweredAtTheFirstPollIsConnected) {
@@ -65,7 +65,7 @@ TEST_F(CallsTest, AFailedDialIsHungUpWithItsReason) {
   };
   for (const Case& c : cases) {
     ScriptedPhone phone;
-    CMobile mobile;
+    CMobile mobile(phone.services());
     phone.Attach(mobile);
     phone.On(kDial, {c.dial_answer});
     if (*c.later) phone.Then(kDial, c.later, 1000);
@@ -89,7 +89,7 @@ TEST_F(CallsTest, AnUnansweredOrLatePollDoesNotEndTheCall) {
   };
   for (const Case& c : cases) {
     ScriptedPhone phone;
-    CMobile mobile;
+    CMobile mobile(phone.services());
     phone.Attach(mobile);
     phone.On("AT+CLCC\r", c.polls);
     EXPECT_EQ(mobile.CallDial("+4917012345", 30), 1) << c.what;

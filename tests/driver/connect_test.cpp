@@ -22,7 +22,7 @@ class ConnectTest : public ::testing::Test {
     mobile_.ConnectionMode = 1;
   }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(ConnectTest, InitialisesAnOrdinaryPhone) {
@@ -100,7 +100,7 @@ TEST_F(ConnectTest, TheCnmiCommandIsChosenFromThePhonesOwnList) {
     ScriptedPhone phone;
     ScriptOrdinaryPhone(phone);
     phone.On("AT+CNMI=?\r", {c.offer});
-    CMobile mobile;
+    CMobile mobile(phone.services());
     mobile.ConnectionMode = 1;
     ASSERT_EQ(mobile.Connect(), 1) << c.offer;
     auto asked = std::find(phone.commands.begin(), phone.commands.end(), "AT+CNMI=?\r");
@@ -142,7 +142,7 @@ TEST_F(ConnectTest, TheCharacterSetIsOneThePhoneOffers) {
     ScriptOrdinaryPhone(phone);
     phone.On("AT+CGMI\r", {std::string(c.manufacturer) + "\r\n\r\nOK"});
     phone.On("AT+CSCS=?\r", {std::string(c.offer) + "\r\n\r\nOK"});
-    CMobile mobile;
+    CMobile mobile(phone.services());
     mobile.ConnectionMode = 1;
     ASSERT_EQ(mobile.Connect(), 1);
     EXPECT_EQ(mobile.charset, c.charset) << c.manufacturer << " " << c.offer;
@@ -169,7 +169,7 @@ TEST_F(ConnectTest, AnUnnamedE365IsAMotorola) {
     phone.On("AT+CGMI\r", {c.cgmi});
     phone.On("AT+GMI\r", {"ERROR"});
     phone.On("AT+CGMM\r", {"\"" + std::string(c.model) + "\"\r\n\r\nOK"});
-    CMobile mobile;
+    CMobile mobile(phone.services());
     mobile.ConnectionMode = 1;
     ASSERT_EQ(mobile.Connect(), 1);
     EXPECT_EQ(mobile.manufacturer, c.manufacturer) << "[" << c.model << "]";

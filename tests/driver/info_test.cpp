@@ -12,7 +12,7 @@ class InfoTest : public ::testing::Test {
  protected:
   InfoTest() { phone_.Attach(mobile_); }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(InfoTest, IdentityFallsBackToTheSecondCommand) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/clock.h"
 #include "tests/driver/scripted_phone.h"
 
 namespace {
@@ -73,7 +72,7 @@ class JoinTest : public ::testing::Test {
   }
 
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(JoinTest, PartsMakeOneMessageInAnyOrderAndAreDeletedTogetherAfterIt) {
@@ -129,11 +128,11 @@ TEST_F(JoinTest, MissingPartsAreLeftOutOnceTheWaitIsOver) {
   EXPECT_EQ(Arrive(1, Part(kAnna, 3, 1, 3, kPart1)), 1);
   EXPECT_EQ(Arrive(3, Part(kAnna, 3, 3, 3, kPart3)), 1);
   for (int second = 0; second < 59; ++second) {
-    platform::Sleep(1000);
+    phone_.clock().Sleep(1000);
     ASSERT_EQ(Pass(), 1);
   }
   EXPECT_TRUE(Deletions().empty());
-  platform::Sleep(2000);
+  phone_.clock().Sleep(2000);
   ASSERT_EQ(Pass(), 9001);
   EXPECT_EQ(mobile_.new_message.text,
             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80!");  // Примир!

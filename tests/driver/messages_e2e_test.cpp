@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "driver/mobile.h"
-#include "platform/clock.h"
 #include "tests/driver/phonesim_process.h"
-#include "tests/support/fake_serial.h"
 #include "tests/support/simulated_phone.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
+using testing_support::FakeSystem;
 using testing_support::PhonesimProcess;
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
 using testing_support::SimulatedPhone;
 
 const std::string kOwnNumber = "+491700000001";
@@ -25,7 +21,7 @@ const std::string kSender = "+491701234567";
 TEST(MessagesEndToEnd, AMessageToTheOwnNumberComesBackWithItsReport) {
   PhonesimProcess phonesim(9);
   ASSERT_TRUE(phonesim.WaitReady());
-  CMobile mobile;
+  CMobile mobile(platform::SystemServices());
   mobile.ConnectionMode = 1;
   mobile.ComNumber = 9;
   mobile.ComBaudrate = 115200;
@@ -37,9 +33,9 @@ TEST(MessagesEndToEnd, AMessageToTheOwnNumberComesBackWithItsReport) {
   ASSERT_GE(reference, 0) << mobile.last_error;
 
   bool message = false, report = false;
-  const uint32_t start = platform::TickCount();
-  while (!(message && report) && platform::TickCount() - start < 15000) {
-    platform::Sleep(200);
+  const uint32_t start = mobile.clock().TickCount();
+  while (!(message && report) && mobile.clock().TickCount() - start < 15000) {
+    mobile.clock().Sleep(200);
     switch (mobile.CheckUnsolicited()) {
       case 9001:
         message = true;
@@ -94,10 +90,9 @@ TEST(MessagesEndToEnd, AMessageIsDeletedOnlyOnceItWasReadWhateverTheLineDoes) {
                        false, -1});
 
   for (const Case& c : cases) {
-    ScopedVirtualClock clock;
-    ScopedFakeSerial fake;
-    SimulatedPhone phone(fake.line);
-    CMobile mobile;
+    FakeSystem system;
+    SimulatedPhone phone(system);
+    CMobile mobile(system.services());
     mobile.ConnectionMode = 1;
     mobile.AutoDeleteMsg = 1;
     ASSERT_EQ(mobile.Connect(), 1) << c.what;
@@ -108,7 +103,7 @@ TEST(MessagesEndToEnd, AMessageIsDeletedOnlyOnceItWasReadWhateverTheLineDoes) {
     std::vector<CMobile::NewMessage> reported;
     for (int pass = 0; pass < 100; ++pass) {
       if (mobile.CheckUnsolicited() == 9001) reported.push_back(mobile.new_message);
-      platform::Sleep(200);
+      system.clock.Sleep(200);
     }
     if (c.drop_line) phone.RestoreLine();
     phone.model().SetFaults({});

@@ -32,7 +32,7 @@ class ReentryHook {
 
 TEST(OperationFrame, ACallFromInsideAnotherOperationsWaitIsRefusedUnsent) {
   ScriptedPhone phone;
-  CMobile mobile;
+  CMobile mobile(phone.services());
   phone.Attach(mobile);
   phone.On("AT+CSQ\r", {"+CSQ: 17,99\r\n\r\nOK"});
 
@@ -59,7 +59,7 @@ TEST(OperationFrame, ACallFromInsideAnotherOperationsWaitIsRefusedUnsent) {
 
 TEST(OperationFrame, EveryOperationIsGuarded) {
   ScriptedPhone phone;
-  CMobile mobile;
+  CMobile mobile(phone.services());
   phone.Attach(mobile);
   mobile.busy = 1;
   const std::function<bool()> calls[] = {
@@ -91,7 +91,7 @@ TEST(OperationFrame, EveryOperationIsGuarded) {
 
 TEST(OperationFrame, CheckConnectionDuringAnOperationSaysBusyAtOnce) {
   ScriptedPhone phone;
-  CMobile mobile;
+  CMobile mobile(phone.services());
   phone.Attach(mobile);
   int state = -1;
   uint32_t took = 1;
@@ -108,7 +108,7 @@ TEST(OperationFrame, CheckConnectionDuringAnOperationSaysBusyAtOnce) {
 
 TEST(OperationFrame, AnOperationFromInsideCheckConnectionWaitsItsTurn) {
   ScriptedPhone phone;
-  CMobile mobile;
+  CMobile mobile(phone.services());
   phone.Attach(mobile);
   int nested = 0;
   ReentryHook hook([&] { nested = mobile.CallHangup(); });

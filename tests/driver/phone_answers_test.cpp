@@ -21,7 +21,7 @@ class PhoneAnswersTest : public ::testing::Test {
     mobile_.message_storage = "SM";
   }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(PhoneAnswersTest, OkAndErrorInsideTextAreNotResults) {

@@ -6,12 +6,10 @@
 
 #include "driver/mobile.h"
 #include "base/result_codes.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
 
@@ -19,16 +17,15 @@ class DriverOnPhoneModel : public ::testing::Test {
  protected:
   // A phone of the named profile on COM1; the driver set for the serial line.
   void Use(const std::string& profile) {
-    phone_ = std::make_unique<SimulatedPhone>(serial_.line, profile);
+    phone_ = std::make_unique<SimulatedPhone>(system_, profile);
     mobile_.ConnectionMode = 1;
   }
   phonesim::PhoneModel& model() { return phone_->model(); }
-  uint32_t Now() { return clock_.clock.TickCount(); }
+  uint32_t Now() { return system_.clock.TickCount(); }
 
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial serial_;
+  FakeSystem system_;
   std::unique_ptr<SimulatedPhone> phone_;
-  CMobile mobile_;
+  CMobile mobile_{system_.services()};
 };
 
 TEST_F(DriverOnPhoneModel, ConnectsAndInitialisesAGenericPhone) {
@@ -157,7 +154,7 @@ TEST_F(DriverOnPhoneModel, ASilentPhoneIsProbedSixTimesAndLetGo) {
   EXPECT_EQ(mobile_.last_error, rc::kNoAnswer);
   EXPECT_EQ(phone_->Commands(), Commands(6, "AT\r"));
   EXPECT_GE(Now() - start, 3000u);
-  EXPECT_FALSE(serial_.line->open);
+  EXPECT_FALSE(system_.line->open);
 }
 
 TEST_F(DriverOnPhoneModel, APhoneWithoutPduModeIsRefused) {
@@ -165,7 +162,7 @@ TEST_F(DriverOnPhoneModel, APhoneWithoutPduModeIsRefused) {
   EXPECT_EQ(mobile_.Connect(), -1);
   EXPECT_EQ(mobile_.last_error, rc::kSmsReserved);
   EXPECT_EQ(phone_->Commands().back(), "AT+CMGF=0\r");
-  EXPECT_FALSE(serial_.line->open);
+  EXPECT_FALSE(system_.line->open);
 }
 
 TEST_F(DriverOnPhoneModel, SonyEricssonGetsLatin1AndItsOwnCnmi) {

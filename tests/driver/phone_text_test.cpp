@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "driver/mobile.h"
+#include "tests/support/fake_system.h"
 
 namespace {
+
+using testing_support::FakeSystem;
 
 TEST(PhoneText, ConvertsInThePhonesCharacterSet) {
   enum Way { kBoth, kDecodeOnly, kEncodeOnly };
@@ -31,7 +34,8 @@ TEST(PhoneText, ConvertsInThePhonesCharacterSet) {
       {"WAVECOM MODEM", "GSM", "800061007B0062", "a{b", kEncodeOnly},
   };
   for (const Case& c : cases) {
-    CMobile mobile;
+    FakeSystem system;
+    CMobile mobile(system.services());
     mobile.manufacturer = c.manufacturer;
     mobile.charset = c.charset;
     if (c.way != kEncodeOnly) {

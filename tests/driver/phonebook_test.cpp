@@ -15,7 +15,7 @@ class PhonebookTest : public ::testing::Test {
     mobile_.charset = "8859-1";  // names travel as they are
   }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(PhonebookTest, StorageIsSelectedAndReadBack) {

@@ -17,7 +17,7 @@ TEST(PhonesimOverPty, AWholeSession) {
   PhonesimProcess phonesim(12);
   ASSERT_TRUE(phonesim.WaitReady());
 
-  CMobile mobile;
+  CMobile mobile(platform::SystemServices());
   mobile.ConnectionMode = 1;
   mobile.ComNumber = 12;
   mobile.ComBaudrate = 115200;
@@ -50,7 +50,7 @@ TEST(PhonesimOverPty, AChattyModemLosesNoAnswerAndNoMessage) {
   PhonesimProcess phonesim(13, "chatty");
   ASSERT_TRUE(phonesim.WaitReady());
 
-  CMobile mobile;
+  CMobile mobile(platform::SystemServices());
   mobile.ConnectionMode = 1;
   mobile.ComNumber = 13;
   mobile.ComBaudrate = 115200;

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "driver/mobile.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace testing_support {
 
@@ -22,11 +21,14 @@ class ScriptedPhone {
   void On(const std::string& command, std::vector<std::string> answers);
   // After `command` the phone also sends `line` (wrapped in CR LF) `delay_ms` later.
   void Then(const std::string& command, const std::string& line, uint32_t delay_ms);
+  // The clock and serial line to make a driver with; the phone outlives it.
+  platform::Services services() { return system_.services(); }
   // Opens `mobile`'s serial link without the initialisation sequence.
   void Attach(CMobile& mobile);
 
-  FakeSerialLine& line() { return *serial_.line; }
-  uint32_t Now() { return clock_.clock.TickCount(); }
+  FakeSerialLine& line() { return *system_.line; }
+  VirtualClock& clock() { return system_.clock; }
+  uint32_t Now() { return system_.clock.TickCount(); }
 
   std::vector<std::string> commands;
   std::vector<uint32_t> command_times;  // when each command arrived (virtual ms)
@@ -35,8 +37,7 @@ class ScriptedPhone {
  private:
   void Answer(const std::string& command);
 
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial serial_;
+  FakeSystem system_;
   std::map<std::string, std::vector<std::string>> script_;
   std::map<std::string, std::size_t> used_;
   std::map<std::string, std::pair<std::string, uint32_t>> then_;

@@ -14,8 +14,7 @@ namespace {
 
 using melody_test::ReadFile;
 using melody_test::TestData;
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 using testing_support::ScriptedPhone;
 using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
@@ -40,7 +39,7 @@ bool SamePixels(const MonoBitmap& a, const MonoBitmap& b) {
 // The Siemens profile of the phone model keeps every object it is given.
 class SiemensPhoneTest : public ::testing::Test {
  protected:
-  SiemensPhoneTest() : phone_(fake_.line, "siemens") {
+  SiemensPhoneTest() : phone_(system_, "siemens") {
     mobile_.ConnectionMode = 1;
     EXPECT_EQ(mobile_.Connect(), 1);
   }
@@ -49,10 +48,9 @@ class SiemensPhoneTest : public ::testing::Test {
     return folder_.File(name);
   }
 
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial fake_;
+  FakeSystem system_;
   SimulatedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{system_.services()};
   melody_test::ScratchDir folder_;
 };
 
@@ -121,7 +119,7 @@ class DownloadTest : public ::testing::Test {
   void PromptFor(int k) { phone_.On(Part(k), {"> "}); }
 
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
   melody_test::ScratchDir folder_;
   std::string midi_, hex_;
 };

@@ -13,13 +13,13 @@
 #include "link/log_file.h"
 #include "base/result_codes.h"
 #include "tests/support/loopback_time_server.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
+using testing_support::FakeSystem;
 using testing_support::LoopbackTimeServer;
 using testing_support::NtpStamp;
-using testing_support::ScopedVirtualClock;
 using Reply = LoopbackTimeServer::Reply;
 
 // Sets the process's time zone (a POSIX TZ text) for the life of the object.
@@ -47,7 +47,7 @@ uint32_t Seconds1900(int year, int month, int day, int hour, int minute, int sec
 class StandardTimeTest : public ::testing::Test {
  protected:
   std::unique_ptr<LoopbackTimeServer> Server(Reply reply) {
-    return std::make_unique<LoopbackTimeServer>(clock_.clock, std::move(reply));
+    return std::make_unique<LoopbackTimeServer>(system_.clock, std::move(reply));
   }
   std::string Ask(const LoopbackTimeServer& server) {
     return mobile_.GetStandardTime("127.0.0.1", server.port());
@@ -72,9 +72,9 @@ class StandardTimeTest : public ::testing::Test {
     return asked;
   }
 
-  ScopedVirtualClock clock_;
+  FakeSystem system_;
   ScopedTimeZone zone_{"CST-8"};  // UTC+8, no daylight saving
-  CMobile mobile_;
+  CMobile mobile_{system_.services()};
 };
 
 TEST_F(StandardTimeTest, UtcPlus8TurnsNewYearsEveIntoTheNewYear) {
@@ -141,11 +141,11 @@ TEST_F(StandardTimeTest, TheRequestIsOneClientPacketCarryingOurTransmitTime) {
 
 TEST_F(StandardTimeTest, ASilentServerFailsAfterFiveSeconds) {
   auto server = Server(LoopbackTimeServer::Silent());
-  const uint32_t start = clock_.clock.TickCount();
+  const uint32_t start = system_.clock.TickCount();
   EXPECT_EQ(Ask(*server), "");
   EXPECT_EQ(mobile_.last_error, rc::kNoTime);
   EXPECT_EQ(mobile_.busy, 0);
-  const uint32_t waited = clock_.clock.TickCount() - start;
+  const uint32_t waited = system_.clock.TickCount() - start;
   EXPECT_GE(waited, 5000u);
   EXPECT_LT(waited, 5100u);
 }

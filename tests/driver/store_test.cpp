@@ -18,7 +18,7 @@ class StoreTest : public ::testing::Test {
     mobile_.message_storage = "SM";
   }
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {

@@ -11,8 +11,7 @@
 namespace {
 
 using melody_test::TestData;
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 using testing_support::ScriptedPhone;
 using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
@@ -57,7 +56,7 @@ class SubmitTest : public ::testing::Test {
   uint32_t SentAt(std::size_t command) const { return phone_.command_times.at(command); }
 
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(SubmitTest, ALongTextGoesPartByPartSpacedByTheDelay) {
@@ -299,10 +298,9 @@ TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
       {std::string(69, 'x') + "\xC3\xA1\xF0\x9F\x98\x80", 1, 2},
   };
   for (const Case& c : cases) {
-    ScopedVirtualClock clock;
-    ScopedFakeSerial fake;
-    SimulatedPhone phone(fake.line);
-    CMobile mobile;
+    FakeSystem system;
+    SimulatedPhone phone(system);
+    CMobile mobile(system.services());
     mobile.ConnectionMode = 1;
     mobile.SMSSendDelayTime = 0;
     mobile.EncodePage = 65001;
@@ -325,7 +323,7 @@ TEST(TextsThroughThePhone, EveryTextArrivesWhole) {
 // Ringtones and logos go to the phone model, which takes any message.
 class SmartMessageTest : public ::testing::Test {
  protected:
-  SmartMessageTest() : phone_(fake_.line) {
+  SmartMessageTest() : phone_(system_) {
     mobile_.ConnectionMode = 1;
     mobile_.SMSSendDelayTime = 0;
     EXPECT_EQ(mobile_.Connect(), 1);
@@ -344,10 +342,9 @@ class SmartMessageTest : public ::testing::Test {
            sent.back().compare(sent.back().size() - last.size(), last.size(), last) == 0;
   }
 
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial fake_;
+  FakeSystem system_;
   SimulatedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{system_.services()};
   melody_test::ScratchDir folder_;
 };
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
-#include "platform/clock.h"
 #include "tests/support/sample_pdus.h"
 #include "tests/driver/scripted_phone.h"
 
@@ -47,7 +46,7 @@ class UnsolicitedTest : public ::testing::Test {
   int Pass() { return Pass(mobile_); }
 
   ScriptedPhone phone_;
-  CMobile mobile_;
+  CMobile mobile_{phone_.services()};
 };
 
 TEST_F(UnsolicitedTest, AStoredMessageIsReadFromItsMemoryAndDeletedWhenAsked) {
@@ -137,7 +136,7 @@ TEST_F(UnsolicitedTest, ACallIsReportedOnceWhileItRings) {
   EXPECT_TRUE(phone_.commands.empty());
   // It rings every few seconds: the same call.
   for (int ring = 0; ring < 3; ++ring) {
-    platform::Sleep(4000);
+    phone_.clock().Sleep(4000);
     Say(Clip(kCaller));
     EXPECT_EQ(Pass(), 1) << ring;
   }
@@ -145,7 +144,7 @@ TEST_F(UnsolicitedTest, ACallIsReportedOnceWhileItRings) {
   Say(Clip("+4930123456"));
   EXPECT_EQ(Pass(), 9003);
   EXPECT_EQ(mobile_.incoming_caller, "+4930123456");
-  platform::Sleep(8001);
+  phone_.clock().Sleep(8001);
   Say(Clip("+4930123456"));
   EXPECT_EQ(Pass(), 9003);
 }
@@ -180,13 +179,13 @@ TEST_F(UnsolicitedTest, NothingIsReadWhileAnotherOperationRunsOrTheLinkIsClosed)
   mobile_.busy = 0;
   EXPECT_EQ(Pass(), 9003);
 
-  CMobile closed;
+  CMobile closed(phone_.services());
   EXPECT_EQ(closed.CheckUnsolicited(), 0);
 }
 
 // Each driver scans its own input: what one phone said moves nothing for another.
 TEST_F(UnsolicitedTest, EachDriverKeepsItsOwnPlaceAndCaller) {
-  CMobile other;
+  CMobile other(phone_.services());
   phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
   Say(std::string(200, '.') + "\r\n+CMTI: \"SM\",3\r\n" + Clip(kCaller));
   ASSERT_EQ(Pass(mobile_), 9001);
@@ -216,7 +215,7 @@ TEST_F(UnsolicitedTest, AnAnnouncedSlotThePhoneSaysIsEmptyIsGivenUp) {
     EXPECT_EQ(Pass(), 1) << answer;
     EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << answer;
     EXPECT_TRUE(mobile_.pending_reads.empty()) << answer;
-    platform::Sleep(5000);
+    phone_.clock().Sleep(5000);
     EXPECT_EQ(Pass(), 1) << answer;
     EXPECT_TRUE(phone_.commands.empty()) << answer;
   }
@@ -245,20 +244,20 @@ TEST_F(UnsolicitedTest, AnAnnouncementWaitsUntilItsMessageCanBeRead) {
         EXPECT_EQ(command, "AT+CMGR=3\r") << answer;
         ++tries;
       }
-      platform::Sleep(200);
+      phone_.clock().Sleep(200);
     }
     EXPECT_GE(tries, 2) << answer;  // a try without an answer waits 5 s for it
     EXPECT_LE(tries, 20) << answer << ": not on every tick";
     phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
     int event = 1;
     for (int pass = 0; pass < 10 && event == 1; ++pass) {
-      platform::Sleep(200);
+      phone_.clock().Sleep(200);
       event = Pass();
     }
     ASSERT_EQ(event, 9001) << answer;
     EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=3\r", "AT+CMGD=3\r"})) << answer;
     EXPECT_EQ(mobile_.new_message.text, "Hello");
-    platform::Sleep(5000);
+    phone_.clock().Sleep(5000);
     EXPECT_EQ(Pass(), 1) << answer << ": reported once";
     EXPECT_TRUE(phone_.commands.empty()) << answer;
   }
@@ -269,11 +268,11 @@ TEST_F(UnsolicitedTest, AnAnnouncementIsKeptForAMinuteAtLeastAndForABoundedCount
   Say("\r\n+CMTI: \"SM\",3\r\n");
   EXPECT_EQ(Pass(), 1);
   for (int second = 0; second < 60; ++second) {
-    platform::Sleep(1000);
+    phone_.clock().Sleep(1000);
     EXPECT_EQ(Pass(), 1);
   }
   EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << "still tried after a minute";
-  platform::Sleep(600000);
+  phone_.clock().Sleep(600000);
   EXPECT_EQ(Pass(), 1);
   EXPECT_TRUE(mobile_.pending_reads.empty()) << "given up at last";
   // A flood of announcements cannot grow the list without bound.
@@ -296,7 +295,7 @@ TEST_F(UnsolicitedTest, AMessageIsReadOnlyFromItsAnnouncedMemory) {
   EXPECT_EQ(phone_.commands, Commands{"AT+CPMS=\"ME\"\r"});
   EXPECT_EQ(mobile_.message_storage, "SM");
   phone_.On("AT+CPMS=\"ME\"\r", {"OK"});
-  platform::Sleep(2000);
+  phone_.clock().Sleep(2000);
   ASSERT_EQ(Pass(), 9001);
   EXPECT_EQ(phone_.commands,
             (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r", "AT+CPMS=\"SM\"\r"}));

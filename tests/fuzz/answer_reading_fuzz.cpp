@@ -9,8 +9,7 @@
 #include "driver/mobile.h"
 #include "link/command_channel.h"
 #include "tests/fuzz/phone_answers.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::vector<std::string> pieces = PhoneAnswers(data, size);
 
-  testing_support::ScopedVirtualClock clock;
-  testing_support::ScopedFakeSerial fake;
-  CMobile mobile;
+  testing_support::FakeSystem fake;
+  CMobile mobile(fake.services());
   mobile.message_storage = "SM";
   mobile.SMSSendTryTimes = 1;
   mobile.SMSSendDelayTime = 0;

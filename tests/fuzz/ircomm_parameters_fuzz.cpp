@@ -8,16 +8,14 @@
 
 #include "link/ir_comm.h"
 #include "base/result_codes.h"
-#include "tests/support/fake_irda.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  testing_support::ScopedVirtualClock clock;
-  testing_support::ScopedFakeIrda irda;
+  testing_support::FakeSystem irda;
   testing_support::FakeIrdaPhone phone;
   phone.parameters.assign(reinterpret_cast<const char*>(data), size);
   irda.air->in_range.push_back(phone);
-  CIrComm link;
+  CIrComm link(irda.clock, irda.NewIrdaSocket());
   const int result = link.Open();
   if (result == 1) {
     if (link.status != rc::kOk || irda.air->nine_wire_set == 0 || irda.air->connects.empty())

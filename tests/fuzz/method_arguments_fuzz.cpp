@@ -14,9 +14,8 @@
 #include "control/pagewren_ctrl.h"
 #include "control/properties.h"
 #include "tests/fuzz/known_results.h"
-#include "tests/support/fake_serial.h"
+#include "tests/support/fake_system.h"
 #include "tests/support/simulated_phone.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
@@ -63,10 +62,9 @@ void InTemporaryFolder() {
 // follow: four bytes a number, a length byte and two bytes a unit for a text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   InTemporaryFolder();
-  testing_support::ScopedVirtualClock clock;
-  testing_support::ScopedFakeSerial fake;
-  testing_support::SimulatedPhone phone(fake.line);
-  CPagewrenCtrl ctrl;
+  testing_support::FakeSystem fake;
+  testing_support::SimulatedPhone phone(fake);
+  CPagewrenCtrl ctrl(fake.services());
   const std::vector<CMethodInfo>& methods = Methods();
   const std::vector<CPropertyInfo>& properties = Properties();
   if (FindMethod(kConnect)->invoke(ctrl, {}).number != 1) std::abort();

@@ -8,8 +8,7 @@
 
 #include "driver/mobile.h"
 #include "tests/fuzz/known_results.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 struct Setting {
@@ -30,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string answer =
       (data[0] & 0x80) ? body : "\r\n+CPBR: 1,\"+49\",145,\"" + body + "\"\r\n\r\nOK\r\n";
 
-  testing_support::ScopedVirtualClock clock;
-  testing_support::ScopedFakeSerial fake;
-  CMobile mobile;
+  testing_support::FakeSystem fake;
+  CMobile mobile(fake.services());
   mobile.manufacturer = setting.manufacturer;
   mobile.charset = setting.charset;
   mobile.connection.connection_mode = 1;

@@ -8,7 +8,7 @@
 #include "driver/mobile.h"
 #include "base/result_codes.h"
 #include "tests/support/loopback_time_server.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool echo_stamp = (data[0] & 1) != 0;
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  testing_support::ScopedVirtualClock clock;
-  testing_support::LoopbackTimeServer server(clock.clock, [&](const std::string& request) {
+  testing_support::FakeSystem system;
+  testing_support::LoopbackTimeServer server(system.clock, [&](const std::string& request) {
     std::string reply = body;
     if (echo_stamp && reply.size() >= 32 && request.size() >= 48)
       reply.replace(24, 8, request.substr(40, 8));
     return reply;
   });
-  CMobile mobile;
+  CMobile mobile(system.services());
   const std::string time = mobile.GetStandardTime("127.0.0.1", server.port());
   if (time.empty() ? mobile.last_error != rc::kNoTime : !IsClockText(time)) std::abort();
   if (mobile.busy) std::abort();

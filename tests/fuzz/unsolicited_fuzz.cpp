@@ -9,8 +9,7 @@
 
 #include "driver/mobile.h"
 #include "tests/fuzz/phone_answers.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 // The first byte sets AutoDeleteMsg, AutoDeleteReport and AutoHangup (bits 0 to 2); the rest,
 // cut at every 0xFF byte, is what the phone says: a piece before each pass, and the next piece
@@ -19,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::vector<std::string> pieces = PhoneAnswers(data, size);
 
-  testing_support::ScopedVirtualClock clock;
-  testing_support::ScopedFakeSerial fake;
-  CMobile mobile;
+  testing_support::FakeSystem fake;
+  CMobile mobile(fake.services());
   mobile.AutoDeleteMsg = data[0] & 1;
   mobile.AutoDeleteReport = (data[0] >> 1) & 1;
   mobile.AutoHangup = (data[0] >> 2) & 1;

@@ -15,24 +15,56 @@
 
 #include "link/com_port.h"
 #include "link/command_channel.h"
+#include "platform/clock.h"
+#include "platform/serial_device.h"
 
 namespace {
 
-class PtyResponder {
+// A pseudo-terminal whose far end is COM port `number` while the object lives; the test (or a
+// responder) plays the phone on `master()`.
+class PtyAsComPort {
  public:
-  PtyResponder() {
+  explicit PtyAsComPort(int number) : variable_("PAGEWREN_COM" + std::to_string(number)) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0) return;
     grantpt(master_);
     unlockpt(master_);
-    slave_name_ = ptsname(master_);
-    thread_ = std::thread([this] { Serve(); });
+    setenv(variable_.c_str(), ptsname(master_), 1);
   }
+  ~PtyAsComPort() {
+    HangUp();
+    unsetenv(variable_.c_str());
+  }
+  int master() const { return master_; }
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+ private:
+  std::string variable_;
+  int master_;
+};
+
+// The serial transport on the system's own device and clock, as a program has it.
+struct SystemComPort : CComPort {
+  explicit SystemComPort(int number)
+      : CComPort(platform::RealClock(), platform::CreateSystemSerialDevice()) {
+    port_number = number;
+  }
+};
+
+// Answers "AT" with OK and every other command with ERROR, echo on.
+class PtyResponder {
+ public:
+  explicit PtyResponder(int master) : master_(master), thread_([this] { Serve(); }) {}
   ~PtyResponder() {
     stop_ = true;
     thread_.join();
-    close(master_);
   }
-  const std::string& slave() const { return slave_name_; }
 
  private:
   void Serve() {
@@ -54,24 +86,22 @@ class PtyResponder {
     }
   }
   int master_;
-  std::string slave_name_;
-  std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 TEST(ComPortPty, ExchangesAtOverARealTerminal) {
-  PtyResponder responder;
-  setenv("PAGEWREN_COM7", responder.slave().c_str(), 1);
-  CComPort port;
-  port.port_number = 7;
+  PtyAsComPort pty(7);
+  ASSERT_GE(pty.master(), 0);
+  PtyResponder responder(pty.master());
+  SystemComPort port(7);
   port.baud_rate = 115200;
-  ASSERT_EQ(port.Open(), 1) << responder.slave();
-  CommandChannel channel;
+  ASSERT_EQ(port.Open(), 1);
+  CommandChannel channel(platform::RealClock());
   channel.Attach(&port);
   EXPECT_EQ(channel.SendCommand("AT\r", "", 2000), "OK\r\n");
   EXPECT_EQ(channel.SendCommand("ATX9\r", "", 2000), "ERROR\r\n");
   EXPECT_EQ(port.Close(), 1);
-  unsetenv("PAGEWREN_COM7");
 }
 
 // Counts the watch's notices, which come from its own thread.
@@ -99,25 +129,21 @@ struct Notices {
 };
 
 TEST(ComPortPty, ArrivingBytesWakeTheWatchOncePerArming) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  setenv("PAGEWREN_COM9", ptsname(master), 1);
-  CComPort port;
-  port.port_number = 9;
+  PtyAsComPort pty(9);
+  ASSERT_GE(pty.master(), 0);
+  SystemComPort port(9);
   ASSERT_EQ(port.Open(), 1);
-  CommandChannel channel;
+  CommandChannel channel(platform::RealClock());
   channel.Attach(&port);
   Notices notices;
   ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
   EXPECT_EQ(notices.Count(), 0) << "nothing has arrived";
 
   const std::string ring = "\r\nRING\r\n";
-  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  pty.Send(ring);
   ASSERT_TRUE(notices.WaitFor(1));
   // Not armed again: more bytes, left unread for a while, bring no second notice.
-  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  pty.Send(ring);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(notices.Count(), 1);
   // Armed while bytes wait: a notice at once. The notice never read them: the channel does.
@@ -130,38 +156,30 @@ TEST(ComPortPty, ArrivingBytesWakeTheWatchOncePerArming) {
   ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
   EXPECT_EQ(port.Close(), 1);
   const int after_close = notices.Count();
-  ASSERT_EQ(write(master, ring.data(), ring.size()), static_cast<ssize_t>(ring.size()));
+  pty.Send(ring);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(notices.Count(), after_close);
   EXPECT_FALSE(port.NotifyReadable(notices.Notice())) << "a closed port cannot be watched";
-  close(master);
-  unsetenv("PAGEWREN_COM9");
 }
 
 TEST(ComPortPty, AHungUpLineIsToldOnceAndThenNotWatched) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  setenv("PAGEWREN_COM10", ptsname(master), 1);
-  CComPort port;
-  port.port_number = 10;
+  PtyAsComPort pty(10);
+  ASSERT_GE(pty.master(), 0);
+  SystemComPort port(10);
   ASSERT_EQ(port.Open(), 1);
   Notices notices;
   ASSERT_TRUE(port.NotifyReadable(notices.Notice()));
-  close(master);
+  pty.HangUp();
   ASSERT_TRUE(notices.WaitFor(1));
   // The host falls back to its timer rather than being woken without end.
   EXPECT_FALSE(port.NotifyReadable(notices.Notice()));
   EXPECT_EQ(notices.Count(), 1);
   EXPECT_EQ(port.Close(), 1);
-  unsetenv("PAGEWREN_COM10");
 }
 
 TEST(ComPortPty, AMissingDeviceCannotBeOpened) {
   setenv("PAGEWREN_COM8", "/nonexistent/tty", 1);
-  CComPort port;
-  port.port_number = 8;
+  SystemComPort port(8);
   EXPECT_EQ(port.Open(), -1);
   EXPECT_EQ(port.status, -2);
   unsetenv("PAGEWREN_COM8");

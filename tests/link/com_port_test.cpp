@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 
 namespace {
 
 class ComPortTest : public ::testing::Test {
  protected:
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial fake_;
-  CComPort port_;
+  FakeSystem system_;
+  CComPort port_{system_.clock, system_.NewSerialDevice()};
 
   void OpenPort() {
     port_.port_number = 1;
@@ -36,26 +33,26 @@ TEST_F(ComPortTest, OpenChecksPortAndRateRangesWithoutTouchingTheDevice) {
       {63, 115200, 1, rc::kOk},
   };
   for (const Case& c : cases) {
-    CComPort port;
+    CComPort port(system_.clock, system_.NewSerialDevice());
     port.port_number = c.port;
     port.baud_rate = c.baud;
-    int opens_before = fake_.line->opens;
+    int opens_before = system_.line->opens;
     EXPECT_EQ(port.Open(), c.result) << c.port << " " << c.baud;
     EXPECT_EQ(port.status, c.status) << c.port << " " << c.baud;
-    EXPECT_EQ(fake_.line->opens - opens_before, c.result == 1 ? 1 : 0);
+    EXPECT_EQ(system_.line->opens - opens_before, c.result == 1 ? 1 : 0);
     port.Close();
   }
 }
 
 TEST_F(ComPortTest, OpenFailuresReportTheirCause) {
-  fake_.line->present = false;
+  system_.line->present = false;
   port_.port_number = 3;
   EXPECT_EQ(port_.Open(), -1);
   EXPECT_EQ(port_.status, rc::kOpenFailed);
   EXPECT_FALSE(port_.IsOpen());
 
-  fake_.line->present = true;
-  fake_.line->refuse_settings = true;
+  system_.line->present = true;
+  system_.line->refuse_settings = true;
   EXPECT_EQ(port_.Open(), -1);
   EXPECT_EQ(port_.status, rc::kBadPortOrDevice);
   EXPECT_FALSE(port_.IsOpen()) << "a port whose settings were refused is closed again";
@@ -76,7 +73,7 @@ TEST_F(ComPortTest, CloseTwiceIsFine) {
   EXPECT_EQ(port_.status, rc::kOk);
 
   OpenPort();
-  fake_.line->refuse_close = true;
+  system_.line->refuse_close = true;
   EXPECT_EQ(port_.Close(), -1);
   EXPECT_EQ(port_.status, rc::kCloseFailed);
   EXPECT_TRUE(port_.IsOpen());
@@ -85,7 +82,7 @@ TEST_F(ComPortTest, CloseTwiceIsFine) {
 TEST_F(ComPortTest, ReadTakesAtMost1024BytesAChunk) {
   OpenPort();
   std::string big(2500, 'x');
-  fake_.line->Feed(big);
+  system_.line->Feed(big);
   EXPECT_EQ(port_.Read().size(), 1024u);
   EXPECT_EQ(port_.Read().size(), 1024u);
   EXPECT_EQ(port_.Read().size(), 452u);
@@ -94,17 +91,17 @@ TEST_F(ComPortTest, ReadTakesAtMost1024BytesAChunk) {
 
 TEST_F(ComPortTest, ZeroBytesAreReadLikeAnyOther) {
   OpenPort();
-  fake_.line->Feed(std::string("AB\0CD", 5));
+  system_.line->Feed(std::string("AB\0CD", 5));
   EXPECT_EQ(port_.Read(), std::string("AB\0CD", 5));
-  fake_.line->Feed(std::string("\0XY", 3));
+  system_.line->Feed(std::string("\0XY", 3));
   EXPECT_EQ(port_.Read(), std::string("\0XY", 3));
   EXPECT_EQ(port_.status, rc::kOk);
 }
 
 TEST_F(ComPortTest, ALineErrorFailsOneReadOnly) {
   OpenPort();
-  fake_.line->Feed("OK\r\n");
-  fake_.line->line_error = true;
+  system_.line->Feed("OK\r\n");
+  system_.line->line_error = true;
   EXPECT_EQ(port_.Read(), "");
   EXPECT_EQ(port_.status, rc::kReceiveError);
   EXPECT_EQ(port_.Read(), "OK\r\n");
@@ -112,13 +109,13 @@ TEST_F(ComPortTest, ALineErrorFailsOneReadOnly) {
 
 TEST_F(ComPortTest, AStalledReadGivesUpAfterOneSecond) {
   OpenPort();
-  fake_.line->Feed("late");
-  fake_.line->stall_reads = true;
-  uint64_t before = clock_.clock.slept();
+  system_.line->Feed("late");
+  system_.line->stall_reads = true;
+  uint64_t before = system_.clock.slept();
   EXPECT_EQ(port_.Read(), "");
   EXPECT_EQ(port_.status, rc::kReceiveError);
-  EXPECT_GE(clock_.clock.slept() - before, 1000u);
-  EXPECT_LE(clock_.clock.slept() - before, 1100u);
+  EXPECT_GE(system_.clock.slept() - before, 1000u);
+  EXPECT_LE(system_.clock.slept() - before, 1100u);
 }
 
 TEST_F(ComPortTest, WriteBoundsAndStatuses) {
@@ -128,32 +125,32 @@ TEST_F(ComPortTest, WriteBoundsAndStatuses) {
   EXPECT_EQ(port_.Write(""), 0);
   EXPECT_EQ(port_.status, rc::kOk);
 
-  fake_.line->write_bound = 0;  // the device never takes a byte
-  uint64_t before = clock_.clock.slept();
+  system_.line->write_bound = 0;  // the device never takes a byte
+  uint64_t before = system_.clock.slept();
   EXPECT_EQ(port_.Write("AT\r"), 0);
   EXPECT_EQ(port_.status, rc::kWriteFailed);
-  EXPECT_GE(clock_.clock.slept() - before, 2000u);
-  EXPECT_LE(clock_.clock.slept() - before, 2100u);
+  EXPECT_GE(system_.clock.slept() - before, 2000u);
+  EXPECT_LE(system_.clock.slept() - before, 2100u);
 }
 
 TEST_F(ComPortTest, WaitReadableReturnsWhenBytesArrive) {
   OpenPort();
-  fake_.line->Feed("OK", 7);
-  uint32_t start = platform::TickCount();
+  system_.line->Feed("OK", 7);
+  uint32_t start = system_.clock.TickCount();
   port_.WaitReadable(20);
-  EXPECT_EQ(platform::TickCount() - start, 7u);
+  EXPECT_EQ(system_.clock.TickCount() - start, 7u);
   port_.WaitReadable(20);
-  EXPECT_EQ(platform::TickCount() - start, 7u) << "bytes waiting: no wait at all";
+  EXPECT_EQ(system_.clock.TickCount() - start, 7u) << "bytes waiting: no wait at all";
   EXPECT_EQ(port_.Read(), "OK");
   port_.WaitReadable(20);
-  EXPECT_EQ(platform::TickCount() - start, 27u);
+  EXPECT_EQ(system_.clock.TickCount() - start, 27u);
 }
 
 TEST_F(ComPortTest, ControlLines) {
   OpenPort();
-  fake_.line->events.clear();
+  system_.line->events.clear();
   EXPECT_EQ(port_.SetDtrRts(2), 1);
-  EXPECT_EQ(fake_.line->events, (std::vector<std::string>{"DTR-", "RTS+"}));
+  EXPECT_EQ(system_.line->events, (std::vector<std::string>{"DTR-", "RTS+"}));
   struct Case {
     bool dsr, cts, fails;
     int expected;
@@ -163,9 +160,9 @@ TEST_F(ComPortTest, ControlLines) {
                {false, false, false, 0},
                {true, true, true, 0}};
   for (const Case& c : cases) {
-    fake_.line->dsr = c.dsr;
-    fake_.line->cts = c.cts;
-    fake_.line->modem_status_fails = c.fails;
+    system_.line->dsr = c.dsr;
+    system_.line->cts = c.cts;
+    system_.line->modem_status_fails = c.fails;
     EXPECT_EQ(port_.GetDsrCts(), c.expected);
   }
 }

@@ -8,14 +8,13 @@
 #include "link/com_port.h"
 #include "base/result_codes.h"
 #include "platform/pump.h"
-#include "tests/support/fake_serial.h"
+#include "tests/support/fake_system.h"
 #include "tests/support/fake_transport.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
 using testing_support::FakeTransport;
-using testing_support::ScopedVirtualClock;
+using testing_support::VirtualClock;
 
 // Answers as real phones send them: the bytes after the command (echo included), what the
 // exchange returns, and what is set aside for the unsolicited scan.
@@ -70,12 +69,12 @@ std::vector<Case> Cases() {
 
 // Runs `c` with the phone's bytes cut into `chunks`.
 void Exchange(const Case& c, const std::vector<std::string>& chunks) {
-  ScopedVirtualClock clock;
-  FakeTransport transport;
+  VirtualClock clock;
+  FakeTransport transport(clock);
   transport.on_write = [&](const std::string&) {
     transport.chunks.assign(chunks.begin(), chunks.end());
   };
-  CommandChannel channel;
+  CommandChannel channel(clock);
   channel.Attach(&transport);
   EXPECT_EQ(channel.SendCommand(c.command, c.exit, 2000), c.answer);
   EXPECT_EQ(channel.Status(), rc::kOk);
@@ -99,9 +98,9 @@ TEST(CommandChannel, ReadsAnswersAsWholeLinesWhereverTheBytesAreCut) {
 }
 
 TEST(CommandChannel, TheTextAfterAPromptIsAnsweredWithThePromptingCommandsResult) {
-  ScopedVirtualClock clock;
-  FakeTransport transport;
-  CommandChannel channel;
+  VirtualClock clock;
+  FakeTransport transport(clock);
+  CommandChannel channel(clock);
   channel.Attach(&transport);
   // The prompt's blank comes late, in front of the PDU's echo.
   transport.on_write = [&](const std::string&) { transport.chunks = {"AT+CMGS=24\r\r\n>"}; };
@@ -141,9 +140,9 @@ TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
   };
   for (const LateCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedVirtualClock clock;
-    FakeTransport transport;
-    CommandChannel channel;
+    VirtualClock clock;
+    FakeTransport transport(clock);
+    CommandChannel channel(clock);
     channel.Attach(&transport);
     // The phone is slow to store the entry: no final result within the time-out.
     transport.on_write = [&](const std::string& command) { transport.chunks = {command}; };
@@ -157,9 +156,9 @@ TEST(CommandChannel, ALateFinalResultDoesNotAnswerTheNextCommand) {
 }
 
 TEST(CommandChannel, OnlyAPhoneThatTookTheCommandOwesAResult) {
-  ScopedVirtualClock clock;
-  FakeTransport transport;
-  CommandChannel channel;
+  VirtualClock clock;
+  FakeTransport transport(clock);
+  CommandChannel channel(clock);
   channel.Attach(&transport);
   // Silent (asleep, or at another rate): the next answer, echo off, is its own.
   transport.on_write = [&](const std::string&) {};
@@ -196,32 +195,31 @@ class ChannelOverSerial : public ::testing::Test {
     EXPECT_EQ(port_.Open(), 1);
     channel_.Attach(&port_);
   }
-  ScopedVirtualClock clock_;
-  testing_support::ScopedFakeSerial fake_;
-  CComPort port_;
-  CommandChannel channel_;
+  testing_support::FakeSystem system_;
+  CComPort port_{system_.clock, system_.NewSerialDevice()};
+  CommandChannel channel_{system_.clock};
 };
 
 TEST_F(ChannelOverSerial, AnExchangeEndsAsSoonAsItsFinalResultArrives) {
-  fake_.line->on_write = [this](const std::string& command) {
-    fake_.line->Feed(command + "\r\n+CSQ: 17,99\r\n", 3);
-    fake_.line->Feed("\r\nOK\r\n", 5);
+  system_.line->on_write = [this](const std::string& command) {
+    system_.line->Feed(command + "\r\n+CSQ: 17,99\r\n", 3);
+    system_.line->Feed("\r\nOK\r\n", 5);
   };
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = system_.clock.TickCount();
   EXPECT_EQ(channel_.SendCommand("AT+CSQ\r", "", 2000), "+CSQ: 17,99\r\nOK\r\n");
-  EXPECT_EQ(platform::TickCount() - start, 5u);
+  EXPECT_EQ(system_.clock.TickCount() - start, 5u);
 }
 
 TEST_F(ChannelOverSerial, ATimeOutGivesTheLinesThatCameAndLeavesTheRest) {
-  fake_.line->on_write = [this](const std::string&) {
-    fake_.line->Feed("\r\n+CPBR: 1,\"1\",129,\"A\"\r\n+CPBR: 2", 40);
+  system_.line->on_write = [this](const std::string&) {
+    system_.line->Feed("\r\n+CPBR: 1,\"1\",129,\"A\"\r\n+CPBR: 2", 40);
   };
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = system_.clock.TickCount();
   EXPECT_EQ(channel_.SendCommand("AT+CPBR=1,2\r", "", 500), "+CPBR: 1,\"1\",129,\"A\"\r\n");
-  EXPECT_GE(platform::TickCount() - start, 500u);
-  EXPECT_LE(platform::TickCount() - start, 520u);
+  EXPECT_GE(system_.clock.TickCount() - start, 500u);
+  EXPECT_LE(system_.clock.TickCount() - start, 520u);
   EXPECT_EQ(channel_.Status(), rc::kOk);
-  fake_.line->on_write = nullptr;
+  system_.line->on_write = nullptr;
   EXPECT_EQ(channel_.SendCommand("AT\r", "", 0), "") << "a zero time-out does not wait";
 }
 
@@ -234,9 +232,9 @@ TEST_F(ChannelOverSerial, WaitsServeTheMessagesAtLeastEvery20Ms) {
 }
 
 TEST_F(ChannelOverSerial, AReceiveErrorIsReportedWhenNoFinalResultCame) {
-  fake_.line->on_write = [this](const std::string&) {
-    fake_.line->line_error = true;
-    fake_.line->Feed("\r\n+CSQ: 1", 10);
+  system_.line->on_write = [this](const std::string&) {
+    system_.line->line_error = true;
+    system_.line->Feed("\r\n+CSQ: 1", 10);
   };
   EXPECT_EQ(channel_.SendCommand("AT+CSQ\r", "", 200), "");
   EXPECT_EQ(channel_.Status(), rc::kReceiveError);
@@ -245,12 +243,12 @@ TEST_F(ChannelOverSerial, AReceiveErrorIsReportedWhenNoFinalResultCame) {
 TEST_F(ChannelOverSerial, WhatIsSetAsideStaysBoundedAndKeepsMessages) {
   // A chatty modem with nobody scanning: 20000 signal reports, one new message among them.
   for (int i = 0; i < 20000; ++i) {
-    fake_.line->Feed("^RSSI: " + std::to_string(i % 32) + "\r\n");
-    if (i == 100) fake_.line->Feed("+CMTI: \"SM\",7\r\n");
+    system_.line->Feed("^RSSI: " + std::to_string(i % 32) + "\r\n");
+    if (i == 100) system_.line->Feed("+CMTI: \"SM\",7\r\n");
     if (i % 500 == 0) channel_.ReadInput();
   }
   channel_.ReadInput();
-  while (!fake_.line->input.empty()) channel_.ReadInput();
+  while (!system_.line->input.empty()) channel_.ReadInput();
   const std::string kept = channel_.UnsolicitedText();
   EXPECT_LE(kept.size(), CommandChannel::kStoreLimit);
   EXPECT_GE(kept.size(), CommandChannel::kStoreLimit - 64);
@@ -260,9 +258,9 @@ TEST_F(ChannelOverSerial, WhatIsSetAsideStaysBoundedAndKeepsMessages) {
 
 TEST_F(ChannelOverSerial, AnEndlessLineLeavesMemoryBoundedAndAnAnswerStillEnds) {
   constexpr std::size_t kFlood = 200000;
-  fake_.line->on_write = [this](const std::string&) {
-    fake_.line->Feed(std::string(kFlood, 'x'));
-    fake_.line->Feed("\r\nOK\r\n", 100);
+  system_.line->on_write = [this](const std::string&) {
+    system_.line->Feed(std::string(kFlood, 'x'));
+    system_.line->Feed("\r\nOK\r\n", 100);
   };
   // Cut into lines at the limit, and every piece reaches the pass-through.
   const std::string answer = channel_.SendCommand("AT+CGMR\r", "", 5000);
@@ -270,8 +268,8 @@ TEST_F(ChannelOverSerial, AnEndlessLineLeavesMemoryBoundedAndAnAnswerStillEnds) 
   EXPECT_EQ(answer.size(), kFlood + 2 * lines + 4);
   EXPECT_EQ(answer.substr(answer.size() - 4), "OK\r\n");
   // Unasked, the same flood is set aside and the store keeps only the newest.
-  fake_.line->Feed(std::string(kFlood, 'y'));
-  while (!fake_.line->input.empty()) channel_.ReadInput();
+  system_.line->Feed(std::string(kFlood, 'y'));
+  while (!system_.line->input.empty()) channel_.ReadInput();
   EXPECT_LE(channel_.UnsolicitedText().size(), CommandChannel::kStoreLimit);
 }
 

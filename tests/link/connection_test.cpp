@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
-#include "tests/support/fake_irda.h"
-#include "tests/support/fake_serial.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
-using testing_support::ScopedFakeIrda;
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 
 class ConnectionTest : public ::testing::Test {
  protected:
-  ScopedVirtualClock clock_;
-  ScopedFakeSerial fake_;
-  ScopedFakeIrda irda_;
-  CConnection link_;
+  FakeSystem system_;
+  CConnection link_{system_.services()};
   void ConnectSerial() {
     link_.connection_mode = 1;
     link_.port_number = 4;
@@ -29,8 +23,8 @@ class ConnectionTest : public ::testing::Test {
 
 TEST_F(ConnectionTest, SerialModeCopiesPortAndRate) {
   ConnectSerial();
-  EXPECT_EQ(fake_.line->port, 4);
-  EXPECT_EQ(fake_.line->baud, 19200);
+  EXPECT_EQ(system_.line->port, 4);
+  EXPECT_EQ(system_.line->baud, 19200);
   EXPECT_EQ(link_.IsOpen(), 1);
   EXPECT_EQ(link_.Connect(), -1);
   EXPECT_EQ(link_.Status(), rc::kAlreadyOpen);
@@ -42,14 +36,14 @@ TEST_F(ConnectionTest, InfraredModeUsesTheIrCommTransport) {
   link_.connection_mode = 0;
   EXPECT_EQ(link_.Connect(), -1);  // no phone in range yet
   EXPECT_EQ(link_.Status(), rc::kBadPortOrDevice);
-  irda_.air->in_range.push_back(testing_support::FakeIrdaPhone{});
+  system_.air->in_range.push_back(testing_support::FakeIrdaPhone{});
   ASSERT_EQ(link_.Connect(), 1);
-  EXPECT_EQ(fake_.line->opens, 0);
+  EXPECT_EQ(system_.line->opens, 0);
   EXPECT_EQ(link_.IsOpen(), 1);
-  irda_.air->on_write = [this](const std::string&) { irda_.air->input += "\r\nOK\r\n"; };
+  system_.air->on_write = [this](const std::string&) { system_.air->input += "\r\nOK\r\n"; };
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
-  EXPECT_EQ(irda_.air->written, "AT\r");
-  irda_.air->Drop();
+  EXPECT_EQ(system_.air->written, "AT\r");
+  system_.air->Drop();
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
   EXPECT_EQ(link_.Status(), rc::kNotConnected);
   EXPECT_EQ(link_.Disconnect(), 1);
@@ -58,18 +52,18 @@ TEST_F(ConnectionTest, InfraredModeUsesTheIrCommTransport) {
 
 TEST_F(ConnectionTest, LinesReadBetweenCommandsAreSetAsideUntilDropped) {
   ConnectSerial();
-  fake_.line->Feed("+CMTI: \"SM\",1\r\nRING\r\n+CMTI: \"SM\",2");
+  system_.line->Feed("+CMTI: \"SM\",1\r\nRING\r\n+CMTI: \"SM\",2");
   link_.ReadInput();
   EXPECT_EQ(link_.UnsolicitedText(), "+CMTI: \"SM\",1\r\nRING\r\n");
   EXPECT_EQ(link_.DropUnsolicited(20), 15u) << "only whole lines go";
   EXPECT_EQ(link_.UnsolicitedText(), "RING\r\n");
-  fake_.line->Feed("\r\n");
+  system_.line->Feed("\r\n");
   link_.ReadInput();
   EXPECT_EQ(link_.UnsolicitedText(), "RING\r\n+CMTI: \"SM\",2\r\n");
   EXPECT_EQ(link_.DropUnsolicited(1000), 21u);
   EXPECT_EQ(link_.UnsolicitedText(), "");
   // Closing forgets what was set aside.
-  fake_.line->Feed("RING\r\n");
+  system_.line->Feed("RING\r\n");
   link_.ReadInput();
   EXPECT_EQ(link_.Disconnect(), 1);
   ConnectSerial();
@@ -81,11 +75,11 @@ TEST_F(ConnectionTest, SendCommandCopiesTheChannelStatus) {
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
   EXPECT_EQ(link_.Status(), rc::kNotConnected);
   ConnectSerial();
-  fake_.line->write_bound = 1;
+  system_.line->write_bound = 1;
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "");
   EXPECT_EQ(link_.Status(), rc::kWriteFailed);
-  fake_.line->write_bound = SIZE_MAX;
-  fake_.line->on_write = [this](const std::string&) { fake_.line->Feed("\r\nOK\r\n", 50); };
+  system_.line->write_bound = SIZE_MAX;
+  system_.line->on_write = [this](const std::string&) { system_.line->Feed("\r\nOK\r\n", 50); };
   EXPECT_EQ(link_.SendCommand("AT\r", "", 2000), "OK\r\n");
   EXPECT_EQ(link_.Status(), rc::kOk);
 }

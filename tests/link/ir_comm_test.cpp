@@ -8,14 +8,12 @@
 #include <string>
 
 #include "base/result_codes.h"
-#include "tests/support/fake_irda.h"
-#include "tests/support/virtual_clock.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
 using testing_support::FakeIrdaPhone;
-using testing_support::ScopedFakeIrda;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
@@ -25,41 +23,40 @@ std::string Bytes(std::initializer_list<int> bytes) {
 
 class IrCommTest : public ::testing::Test {
  protected:
-  IrCommTest() { fake_.air->in_range.push_back(FakeIrdaPhone{}); }
+  IrCommTest() { system_.air->in_range.push_back(FakeIrdaPhone{}); }
   // The phone answers every write with `answer`.
   void Answer(const std::string& answer) {
-    fake_.air->on_write = [this, answer](const std::string&) { fake_.air->input += answer; };
+    system_.air->on_write = [this, answer](const std::string&) { system_.air->input += answer; };
   }
   // One exchange through the command channel over this link.
   std::string Send(const std::string& command) {
-    CommandChannel channel;
+    CommandChannel channel(system_.clock);
     channel.Attach(ir_.get());
     std::string answer = channel.SendCommand(command, "", 2000);
     channel_status_ = channel.Status();
     return answer;
   }
   void ExpectNothingHeld() {
-    EXPECT_EQ(fake_.air->sockets_held, 0);
+    EXPECT_EQ(system_.air->sockets_held, 0);
     EXPECT_EQ(ir_->connected, 0);
   }
 
-  ScopedVirtualClock clock_;
-  ScopedFakeIrda fake_;
-  std::unique_ptr<CIrComm> ir_ = std::make_unique<CIrComm>();
+  FakeSystem system_;
+  std::unique_ptr<CIrComm> ir_ = std::make_unique<CIrComm>(system_.clock, system_.NewIrdaSocket());
   int channel_status_ = 0;
 };
 
 TEST_F(IrCommTest, OpenConnectsToTheFirstPhoneInNineWireMode) {
-  fake_.air->in_range.push_back(FakeIrdaPhone{0x01020304});
+  system_.air->in_range.push_back(FakeIrdaPhone{0x01020304});
   EXPECT_EQ(ir_->Open(), 1);
   EXPECT_EQ(ir_->status, rc::kOk);
   EXPECT_EQ(ir_->connected, 1);
   EXPECT_EQ(ir_->IsOpen(), 1);
-  ASSERT_EQ(fake_.air->connects.size(), 1u);
-  EXPECT_EQ(fake_.air->connects[0], FakeIrdaPhone{}.id);
-  EXPECT_EQ(fake_.air->nine_wire_set, 1);
-  ASSERT_EQ(fake_.air->ias_queries.size(), 1u);
-  EXPECT_EQ(fake_.air->ias_queries[0],
+  ASSERT_EQ(system_.air->connects.size(), 1u);
+  EXPECT_EQ(system_.air->connects[0], FakeIrdaPhone{}.id);
+  EXPECT_EQ(system_.air->nine_wire_set, 1);
+  ASSERT_EQ(system_.air->ias_queries.size(), 1u);
+  EXPECT_EQ(system_.air->ias_queries[0],
             std::to_string(FakeIrdaPhone{}.id) + "/IrDA:IrCOMM/Parameters");
 }
 
@@ -83,10 +80,10 @@ TEST_F(IrCommTest, OpenFailsWithMinus3AndLeavesNoSocket) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedFakeIrda fake;
+    FakeSystem fake;
     fake.air->in_range.push_back(FakeIrdaPhone{});
     c.arrange(*fake.air);
-    CIrComm ir;
+    CIrComm ir(fake.clock, fake.NewIrdaSocket());
     EXPECT_EQ(ir.Open(), -1);
     EXPECT_EQ(ir.status, rc::kBadPortOrDevice);
     EXPECT_EQ(ir.connected, 0);
@@ -113,10 +110,10 @@ TEST_F(IrCommTest, TheServiceTypeMustCarryTheNineWireBit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedFakeIrda fake;
+    FakeSystem fake;
     fake.air->in_range.push_back(FakeIrdaPhone{});
     fake.air->in_range[0].parameters = c.parameters;
-    CIrComm ir;
+    CIrComm ir(fake.clock, fake.NewIrdaSocket());
     EXPECT_EQ(ir.Open(), c.result);
     EXPECT_EQ(ir.status, c.result == 1 ? rc::kOk : rc::kBadPortOrDevice);
     EXPECT_EQ(fake.air->sockets_held, c.result == 1 ? 1 : 0);
@@ -124,15 +121,15 @@ TEST_F(IrCommTest, TheServiceTypeMustCarryTheNineWireBit) {
 }
 
 TEST_F(IrCommTest, NoSocketGivesMinus2) {
-  fake_.air->can_create = false;
+  system_.air->can_create = false;
   EXPECT_EQ(ir_->Open(), -1);
   EXPECT_EQ(ir_->status, rc::kOpenFailed);
-  EXPECT_EQ(fake_.air->enumerations, 0);
+  EXPECT_EQ(system_.air->enumerations, 0);
 
-  ScopedFakeIrda no_library;
+  FakeSystem no_library;
   no_library.air->library_started = false;
   no_library.air->in_range.push_back(FakeIrdaPhone{});
-  CIrComm ir;
+  CIrComm ir(no_library.clock, no_library.NewIrdaSocket());
   EXPECT_EQ(ir.status, rc::kOpenFailed);
   EXPECT_EQ(ir.Open(), -1);
   EXPECT_EQ(ir.status, rc::kOpenFailed);
@@ -142,8 +139,8 @@ TEST_F(IrCommTest, OpenOnALiveLinkGivesMinus4AndKeepsIt) {
   ASSERT_EQ(ir_->Open(), 1);
   EXPECT_EQ(ir_->Open(), -1);
   EXPECT_EQ(ir_->status, rc::kAlreadyOpen);
-  EXPECT_EQ(fake_.air->connects.size(), 1u);
-  EXPECT_EQ(fake_.air->sockets_held, 1);
+  EXPECT_EQ(system_.air->connects.size(), 1u);
+  EXPECT_EQ(system_.air->sockets_held, 1);
   Answer("\r\nOK\r\n");
   EXPECT_EQ(Send("AT\r"), "OK\r\n");
 }
@@ -151,7 +148,7 @@ TEST_F(IrCommTest, OpenOnALiveLinkGivesMinus4AndKeepsIt) {
 TEST_F(IrCommTest, CloseEndsTheLink) {
   EXPECT_EQ(ir_->Close(), 1);  // closed already: nothing to do
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->input = "RING\r\n";
+  system_.air->input = "RING\r\n";
   EXPECT_EQ(ir_->Read(), "RING\r\n");
   EXPECT_EQ(ir_->Close(), 1);
   EXPECT_EQ(ir_->status, rc::kOk);
@@ -163,58 +160,58 @@ TEST_F(IrCommTest, CloseEndsTheLink) {
 
 TEST_F(IrCommTest, ARefusedCloseGivesMinus2AndTheLinkStays) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->refuse_close = true;
+  system_.air->refuse_close = true;
   EXPECT_EQ(ir_->Close(), -1);
   EXPECT_EQ(ir_->status, rc::kOpenFailed);
   EXPECT_EQ(ir_->connected, 1);
-  fake_.air->refuse_close = false;
+  system_.air->refuse_close = false;
   EXPECT_EQ(ir_->Close(), 1);
   ExpectNothingHeld();
 }
 
 TEST_F(IrCommTest, DestructionClosesTheSocket) {
   ASSERT_EQ(ir_->Open(), 1);
-  EXPECT_EQ(fake_.air->sockets_held, 1);
+  EXPECT_EQ(system_.air->sockets_held, 1);
   ir_.reset();
-  EXPECT_EQ(fake_.air->sockets_held, 0);
-  EXPECT_FALSE(fake_.air->linked);
+  EXPECT_EQ(system_.air->sockets_held, 0);
+  EXPECT_FALSE(system_.air->linked);
 }
 
 TEST_F(IrCommTest, APhoneBackInRangeIsReconnectedByTheNextOperation) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->Drop();
-  fake_.air->in_range.push_back(FakeIrdaPhone{});
+  system_.air->Drop();
+  system_.air->in_range.push_back(FakeIrdaPhone{});
   Answer("\r\nOK\r\n");
   EXPECT_EQ(Send("AT\r"), "OK\r\n");
   EXPECT_EQ(channel_status_, rc::kOk);
-  EXPECT_EQ(fake_.air->connects.size(), 2u);
-  EXPECT_EQ(fake_.air->sockets_held, 1);
+  EXPECT_EQ(system_.air->connects.size(), 2u);
+  EXPECT_EQ(system_.air->sockets_held, 1);
 }
 
 TEST_F(IrCommTest, APhoneOutOfRangeGetsOneReconnectThenMinus5) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->Drop();
-  const int enumerations = fake_.air->enumerations;
+  system_.air->Drop();
+  const int enumerations = system_.air->enumerations;
   EXPECT_EQ(Send("AT\r"), "");
   EXPECT_EQ(channel_status_, rc::kNotConnected);
-  EXPECT_EQ(fake_.air->enumerations, enumerations + 1);
-  EXPECT_TRUE(fake_.air->written.empty());
+  EXPECT_EQ(system_.air->enumerations, enumerations + 1);
+  EXPECT_TRUE(system_.air->written.empty());
   // Still counted as connected, holding no socket; later operations fail at once.
   EXPECT_EQ(ir_->connected, 1);
-  EXPECT_EQ(fake_.air->sockets_held, 0);
+  EXPECT_EQ(system_.air->sockets_held, 0);
   EXPECT_EQ(ir_->Write("AT\r"), 0);
   EXPECT_EQ(ir_->status, rc::kNotConnected);
   EXPECT_EQ(ir_->IsOpen(), 0);
-  EXPECT_EQ(fake_.air->enumerations, enumerations + 1);
+  EXPECT_EQ(system_.air->enumerations, enumerations + 1);
   // Open replaces the dead link once the phone is back.
-  fake_.air->in_range.push_back(FakeIrdaPhone{});
+  system_.air->in_range.push_back(FakeIrdaPhone{});
   EXPECT_EQ(ir_->Open(), 1);
   EXPECT_EQ(ir_->IsOpen(), 1);
 }
 
 TEST_F(IrCommTest, ADeadLinkClosesCleanly) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->Drop();
+  system_.air->Drop();
   EXPECT_EQ(ir_->IsOpen(), 0);
   EXPECT_EQ(ir_->Close(), 1);
   EXPECT_EQ(ir_->status, rc::kOk);
@@ -223,9 +220,9 @@ TEST_F(IrCommTest, ADeadLinkClosesCleanly) {
 
 TEST_F(IrCommTest, AWriteNotSentWholeGivesMinus6) {
   ASSERT_EQ(ir_->Open(), 1);
-  fake_.air->send_bound = 3;
+  system_.air->send_bound = 3;
   EXPECT_EQ(ir_->Write("AT+CGMI\r"), 3);
-  fake_.air->send_bound = 0;
+  system_.air->send_bound = 0;
   EXPECT_EQ(ir_->Write("AT\r"), 0);
   EXPECT_EQ(ir_->status, rc::kWriteFailed);
 }
@@ -234,26 +231,26 @@ TEST_F(IrCommTest, ReadTakesAtMost1024BytesZeroBytesIncluded) {
   ASSERT_EQ(ir_->Open(), 1);
   EXPECT_EQ(ir_->Read(), "");
   EXPECT_EQ(ir_->status, rc::kOk);
-  fake_.air->input = std::string(1500, 'x');
+  system_.air->input = std::string(1500, 'x');
   EXPECT_EQ(ir_->Read().size(), 1024u);
   EXPECT_EQ(ir_->Read().size(), 476u);
-  fake_.air->input = std::string("AB\0CD", 5);
+  system_.air->input = std::string("AB\0CD", 5);
   EXPECT_EQ(ir_->Read(), std::string("AB\0CD", 5));
-  fake_.air->input = "OK";
-  fake_.air->receive_fails = true;
+  system_.air->input = "OK";
+  system_.air->receive_fails = true;
   EXPECT_EQ(ir_->Read(), "");
   EXPECT_EQ(ir_->status, rc::kReceiveError);
 }
 
 TEST_F(IrCommTest, WaitReadableEndsWhenBytesArriveOrTheTimeIsUp) {
   ASSERT_EQ(ir_->Open(), 1);
-  const uint32_t start = clock_.clock.TickCount();
+  const uint32_t start = system_.clock.TickCount();
   ir_->WaitReadable(20);
-  EXPECT_GE(clock_.clock.TickCount() - start, 20u);
-  fake_.air->input = "OK";
-  const uint32_t again = clock_.clock.TickCount();
+  EXPECT_GE(system_.clock.TickCount() - start, 20u);
+  system_.air->input = "OK";
+  const uint32_t again = system_.clock.TickCount();
   ir_->WaitReadable(20);
-  EXPECT_LE(clock_.clock.TickCount() - again, 1u);
+  EXPECT_LE(system_.clock.TickCount() - again, 1u);
 }
 
 TEST_F(IrCommTest, AnAnswerEndingInTwoCarriageReturnsGetsOk) {
@@ -274,7 +271,7 @@ TEST_F(IrCommTest, AnAnswerEndingInTwoCarriageReturnsGetsOk) {
 }
 
 TEST(IrCommNative, ThisSystemHasNoIrdaSocket) {
-  CIrComm ir;
+  CIrComm ir(platform::RealClock(), platform::CreateSystemIrdaSocket());
   EXPECT_EQ(ir.status, rc::kOk);
   EXPECT_EQ(ir.Open(), -1);
   EXPECT_EQ(ir.status, rc::kOpenFailed);

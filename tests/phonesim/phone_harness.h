@@ -11,8 +11,9 @@ namespace phonesim_test {
 
 class PhoneHarness {
  public:
-  explicit PhoneHarness(const phonesim::Profile& profile = phonesim::Profile()) : model(profile) {}
-  explicit PhoneHarness(const std::string& profile_name) : model(Named(profile_name)) {}
+  explicit PhoneHarness(const phonesim::Profile& profile = phonesim::Profile())
+      : model(clock, profile) {}
+  explicit PhoneHarness(const std::string& profile_name) : model(clock, Named(profile_name)) {}
 
   // Sends `bytes`; returns all the phone says within `wait_ms`.
   std::string Say(const std::string& bytes, uint32_t wait_ms = 500) {
@@ -24,7 +25,7 @@ class PhoneHarness {
   std::string Wait(uint32_t ms) {
     std::string out = Take();
     for (uint32_t t = 0; t < ms; t += 10) {
-      clock.clock.Advance(10);
+      clock.Advance(10);
       out += Take();
     }
     return out;
@@ -36,7 +37,7 @@ class PhoneHarness {
     return out;
   }
 
-  testing_support::ScopedVirtualClock clock;  // before the model: its clock starts on it
+  testing_support::VirtualClock clock;  // before the model, which runs on it
   phonesim::PhoneModel model;
 
  private:

@@ -17,6 +17,7 @@
 #include "link/com_port.h"
 #include "link/command_channel.h"
 #include "platform/clock.h"
+#include "platform/serial_device.h"
 
 namespace {
 
@@ -103,18 +104,18 @@ TEST_F(PhonesimProgram, ServesTheLinkAnswersAtAndStopsCleanly) {
   ASSERT_EQ(program.FirstLine(5000), link);
 
   setenv("PAGEWREN_COM9", link.c_str(), 1);
-  CComPort port;
+  CComPort port(platform::RealClock(), platform::CreateSystemSerialDevice());
   port.port_number = 9;
   port.baud_rate = 115200;
   ASSERT_EQ(port.Open(), 1);
-  CommandChannel channel;
+  CommandChannel channel(platform::RealClock());
   channel.Attach(&port);
   EXPECT_EQ(channel.SendCommand("AT\r", "", 3000), "OK\r\n");
 
   { std::ofstream(control) << "ring +4930123\n"; }
-  const uint32_t start = platform::TickCount();
+  const uint32_t start = platform::RealClock().TickCount();
   while (channel.UnsolicitedText().find("RING\r\n") == std::string::npos &&
-         platform::TickCount() - start < 3000) {
+         platform::RealClock().TickCount() - start < 3000) {
     port.WaitReadable(20);
     channel.ReadInput();
   }

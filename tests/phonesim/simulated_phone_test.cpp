@@ -5,12 +5,10 @@
 
 #include "link/com_port.h"
 #include "link/command_channel.h"
-#include "tests/support/virtual_clock.h"
 
 namespace {
 
-using testing_support::ScopedFakeSerial;
-using testing_support::ScopedVirtualClock;
+using testing_support::FakeSystem;
 using testing_support::SimulatedPhone;
 
 class SimulatedPhoneTest : public ::testing::Test {
@@ -22,11 +20,10 @@ class SimulatedPhoneTest : public ::testing::Test {
   }
   void TearDown() override { port.Close(); }
 
-  ScopedVirtualClock clock;
-  ScopedFakeSerial fake;
-  SimulatedPhone phone{fake.line};
-  CComPort port;
-  CommandChannel channel;
+  FakeSystem system;
+  SimulatedPhone phone{system};
+  CComPort port{system.clock, system.NewSerialDevice()};
+  CommandChannel channel{system.clock};
 };
 
 TEST_F(SimulatedPhoneTest, AnswersTheTransportAndRecordsTheExchange) {
@@ -53,9 +50,9 @@ TEST_F(SimulatedPhoneTest, SplitAnswersArriveInTwoReads) {
   faults.split_gap_ms = 100;
   phone.model().SetFaults(faults);
   port.Write("AT\r");
-  clock.clock.Advance(30);
+  system.clock.Advance(30);
   EXPECT_EQ(port.Read(), "AT\r\r\nO");
-  clock.clock.Advance(100);
+  system.clock.Advance(100);
   EXPECT_EQ(port.Read(), "K\r\n");
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-
 namespace testing_support {
 
 void FakeIrdaAir::Drop() {
@@ -75,7 +73,7 @@ class FakeIrdaSocket : public platform::IrdaSocket {
   }
 
   bool Probe() override {
-    platform::Sleep(1);
+    air_->clock.Sleep(1);
     if (!held_ || !connected_) return false;
     if (!air_->linked) reset_ = true;
     return !reset_;
@@ -121,11 +119,8 @@ class FakeIrdaSocket : public platform::IrdaSocket {
 
 }  // namespace
 
-ScopedFakeIrda::ScopedFakeIrda() : air(std::make_shared<FakeIrdaAir>()) {
-  std::shared_ptr<FakeIrdaAir> shared = air;
-  platform::SetIrdaSocketFactory([shared] { return std::make_unique<FakeIrdaSocket>(shared); });
+std::unique_ptr<platform::IrdaSocket> MakeFakeIrdaSocket(std::shared_ptr<FakeIrdaAir> air) {
+  return std::make_unique<FakeIrdaSocket>(std::move(air));
 }
-
-ScopedFakeIrda::~ScopedFakeIrda() { platform::SetIrdaSocketFactory(nullptr); }
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/irda_socket.h"
 
 namespace testing_support {
@@ -23,6 +24,9 @@ struct FakeIrdaPhone {
 };
 
 struct FakeIrdaAir {
+  explicit FakeIrdaAir(platform::Clock& time) : clock(time) {}
+  platform::Clock& clock;  // what each probe of the link costs its millisecond on
+
   // What the socket layer does.
   bool library_started = true;
   bool can_create = true;
@@ -49,15 +53,6 @@ struct FakeIrdaAir {
   bool receive_fails = false;
 };
 
-// Makes every IrDA socket layer created while it lives a fake on `air`.
-class ScopedFakeIrda {
- public:
-  ScopedFakeIrda();
-  ~ScopedFakeIrda();
-  ScopedFakeIrda(const ScopedFakeIrda&) = delete;
-  ScopedFakeIrda& operator=(const ScopedFakeIrda&) = delete;
-
-  std::shared_ptr<FakeIrdaAir> air;
-};
+std::unique_ptr<platform::IrdaSocket> MakeFakeIrdaSocket(std::shared_ptr<FakeIrdaAir> air);
 
 }  // namespace testing_support

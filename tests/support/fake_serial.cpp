@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-
 namespace testing_support {
 
 void FakeSerialLine::Feed(const std::string& bytes, uint32_t delay_ms) {
-  const uint32_t due = platform::TickCount() + delay_ms;
+  const uint32_t due = clock.TickCount() + delay_ms;
   for (char c : bytes) input.push_back({due, c});
 }
 
 std::size_t FakeSerialLine::Ready() const {
-  const uint32_t now = platform::TickCount();
+  const uint32_t now = clock.TickCount();
   std::size_t n = 0;
   for (const Timed& t : input) {
     if (static_cast<int32_t>(now - t.due) < 0) break;
@@ -69,10 +67,10 @@ class FakeSerialDevice : public platform::SerialDevice {
     if (line_->Ready() > 0) return;
     uint32_t wait = ms;
     if (!line_->input.empty()) {
-      const auto due = static_cast<int32_t>(line_->input.front().due - platform::TickCount());
+      const auto due = static_cast<int32_t>(line_->input.front().due - line_->clock.TickCount());
       wait = std::min<uint32_t>(ms, static_cast<uint32_t>(std::max(due, 0)));
     }
-    platform::Sleep(wait);
+    line_->clock.Sleep(wait);
   }
 
   platform::IoState StartWrite(const std::string& data, std::size_t* written) override {
@@ -113,12 +111,5 @@ class FakeSerialDevice : public platform::SerialDevice {
 std::unique_ptr<platform::SerialDevice> MakeFakeSerialDevice(std::shared_ptr<FakeSerialLine> line) {
   return std::make_unique<FakeSerialDevice>(std::move(line));
 }
-
-ScopedFakeSerial::ScopedFakeSerial() : line(std::make_shared<FakeSerialLine>()) {
-  auto shared = line;
-  platform::SetSerialDeviceFactory([shared] { return MakeFakeSerialDevice(shared); });
-}
-
-ScopedFakeSerial::~ScopedFakeSerial() { platform::SetSerialDeviceFactory(nullptr); }
 
 }  // namespace testing_support

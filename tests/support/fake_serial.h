@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/serial_device.h"
 
 namespace testing_support {
 
 struct FakeSerialLine {
+  explicit FakeSerialLine(platform::Clock& time) : clock(time) {}
+  platform::Clock& clock;  // what the input's due times are read on
+
   // What opening finds.
   bool present = true;           // false: the device cannot be opened (-2)
   bool refuse_settings = false;  // true: line settings are refused (-3)
@@ -44,17 +48,6 @@ struct FakeSerialLine {
     char byte;
   };
   std::deque<Timed> input;
-};
-
-// Makes every serial device created while it lives a fake on `line`.
-class ScopedFakeSerial {
- public:
-  ScopedFakeSerial();
-  ~ScopedFakeSerial();
-  ScopedFakeSerial(const ScopedFakeSerial&) = delete;
-  ScopedFakeSerial& operator=(const ScopedFakeSerial&) = delete;
-
-  std::shared_ptr<FakeSerialLine> line;
 };
 
 std::unique_ptr<platform::SerialDevice> MakeFakeSerialDevice(std::shared_ptr<FakeSerialLine> line);

@@ -1,7 +1,5 @@
 #include "tests/support/fake_transport.h"
 
-#include "platform/clock.h"
-
 namespace testing_support {
 
 std::string FakeTransport::Read() {
@@ -18,7 +16,7 @@ int FakeTransport::Write(const std::string& text) {
 }
 
 void FakeTransport::WaitReadable(uint32_t ms) {
-  if (chunks.empty()) platform::Sleep(ms);
+  if (chunks.empty()) clock_.Sleep(ms);
 }
 
 }  // namespace testing_support

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "link/transport.h"
+#include "platform/clock.h"
 
 namespace testing_support {
 
 class FakeTransport : public Transport {
  public:
+  explicit FakeTransport(platform::Clock& clock) : clock_(clock) {}
   int Open() override {
     open = true;
     return 1;
@@ -31,6 +33,9 @@ class FakeTransport : public Transport {
   std::deque<std::string> chunks;  // handed over one a read
   std::string written;
   std::function<void(const std::string&)> on_write;  // the phone
+
+ private:
+  platform::Clock& clock_;
 };
 
 }  // namespace testing_support

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/virtual_clock.h"
-
 namespace testing_support {
 
 // Lives as long as the hooks that point at it may run.
 struct SimulatedPhone::Shared {
-  Shared(std::shared_ptr<FakeSerialLine> l, const phonesim::Profile& p)
-      : line(std::move(l)), model(p) {}
+  Shared(FakeSystem& system, const phonesim::Profile& p)
+      : line(system.line), model(system.clock, p) {}
   std::shared_ptr<FakeSerialLine> line;
   phonesim::PhoneModel model;
 
@@ -26,22 +24,13 @@ phonesim::Profile Named(const std::string& name) {
   return profile;
 }
 
-// The clock installed now, if it is a virtual one.
-VirtualClock* InstalledVirtualClock() {
-  platform::Clock* current = platform::SetClock(nullptr);
-  platform::SetClock(current);
-  return dynamic_cast<VirtualClock*>(current);
-}
-
 }  // namespace
 
-SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
-                               const std::string& profile_name)
-    : SimulatedPhone(std::move(line), Named(profile_name)) {}
+SimulatedPhone::SimulatedPhone(FakeSystem& system, const std::string& profile_name)
+    : SimulatedPhone(system, Named(profile_name)) {}
 
-SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
-                               const phonesim::Profile& profile)
-    : shared_(std::make_shared<Shared>(std::move(line), profile)) {
+SimulatedPhone::SimulatedPhone(FakeSystem& system, const phonesim::Profile& profile)
+    : shared_(std::make_shared<Shared>(system, profile)) {
   std::weak_ptr<Shared> weak = shared_;
   shared_->line->dsr = shared_->line->cts = true;
   shared_->line->on_write = [weak](const std::string& bytes) {
@@ -53,13 +42,8 @@ SimulatedPhone::SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
   shared_->model.SetOutputListener([weak] {
     if (auto s = weak.lock()) s->Flush();
   });
-  VirtualClock* clock = InstalledVirtualClock();
-  if (!clock) {
-    ADD_FAILURE() << "SimulatedPhone needs a ScopedVirtualClock installed before it";
-    return;
-  }
   // The hook outlives the phone harmlessly: it only holds a weak pointer.
-  clock->on_advance.push_back([weak](uint32_t) {
+  system.clock.on_advance.push_back([weak](uint32_t) {
     if (auto s = weak.lock()) s->Flush();
   });
 }

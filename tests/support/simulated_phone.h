@@ -1,10 +1,10 @@
 // The phone model behind the in-process serial double: what CComPort writes reaches the model,
 // and what the model says arrives on the line when its time comes on the virtual clock.
 //
-//   ScopedVirtualClock clock;
-//   ScopedFakeSerial fake;
-//   SimulatedPhone phone(fake.line, profile);   // needs the virtual clock installed first
-//   ... run CMobile against COM port 1 ...
+//   FakeSystem system;
+//   SimulatedPhone phone(system, profile);
+//   CMobile mobile(system.services());
+//   ... run the driver against COM port 1 ...
 //   EXPECT_EQ(phone.Commands(), (std::vector<std::string>{"AT\r", "AT&F\r", ...}));
 //
 // Injections (phone.model().DeliverText(...), Ring(...), ...) reach the line at once; use
@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_serial.h"
+#include "tests/support/fake_system.h"
 #include "tools/phonesim/phone_model.h"
 
 namespace testing_support {
 
 class SimulatedPhone {
  public:
-  explicit SimulatedPhone(std::shared_ptr<FakeSerialLine> line,
+  // On the system's serial line and clock; the system outlives the phone.
+  explicit SimulatedPhone(FakeSystem& system,
                           const phonesim::Profile& profile = phonesim::Profile());
   // A phone of a named profile (phonesim::ProfileNames()); an unknown name fails the test.
-  SimulatedPhone(std::shared_ptr<FakeSerialLine> line, const std::string& profile_name);
+  SimulatedPhone(FakeSystem& system, const std::string& profile_name);
   ~SimulatedPhone();
   SimulatedPhone(const SimulatedPhone&) = delete;
   SimulatedPhone& operator=(const SimulatedPhone&) = delete;

@@ -11,6 +11,8 @@ namespace testing_support {
 class VirtualClock : public platform::Clock {
  public:
   explicit VirtualClock(uint32_t start = 100000) : now_(start) {}
+  VirtualClock(const VirtualClock&) = delete;  // drivers and fakes hold on to it
+  VirtualClock& operator=(const VirtualClock&) = delete;
   uint32_t TickCount() override { return now_; }
   void Sleep(uint32_t ms) override {
     now_ += ms;
@@ -26,22 +28,6 @@ class VirtualClock : public platform::Clock {
  private:
   uint32_t now_;
   uint64_t slept_ = 0;
-};
-
-// Installs a virtual clock for the life of the object.
-class ScopedVirtualClock {
- public:
-  explicit ScopedVirtualClock(uint32_t start = 100000) : clock(start) {
-    previous_ = platform::SetClock(&clock);
-  }
-  ~ScopedVirtualClock() { platform::SetClock(previous_); }
-  ScopedVirtualClock(const ScopedVirtualClock&) = delete;
-  ScopedVirtualClock& operator=(const ScopedVirtualClock&) = delete;
-
-  VirtualClock clock;
-
- private:
-  platform::Clock* previous_;
 };
 
 }  // namespace testing_support

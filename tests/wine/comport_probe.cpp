@@ -8,18 +8,19 @@
 #include "link/answer_lines.h"
 #include "link/com_port.h"
 #include "link/command_channel.h"
+#include "platform/clock.h"
 
 namespace {
 
 bool Probe(int number) {
-  CComPort port;
+  CComPort port(platform::RealClock(), platform::CreateSystemSerialDevice());
   port.port_number = number;
   port.baud_rate = 115200;
   if (port.Open() != 1) {
     std::printf("COM%d: open failed, status %d\n", port.port_number, port.status);
     return false;
   }
-  CommandChannel channel;
+  CommandChannel channel(platform::RealClock());
   channel.Attach(&port);
   std::string answer = channel.SendCommand("AT\r", "", 3000);
   std::printf("COM%d: answer [%s] status %d\n", port.port_number,

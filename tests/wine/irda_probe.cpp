@@ -4,9 +4,10 @@
 
 #include "link/ir_comm.h"
 #include "base/result_codes.h"
+#include "platform/clock.h"
 
 int main() {
-  CIrComm ir;
+  CIrComm ir(platform::RealClock(), platform::CreateSystemIrdaSocket());
   const int result = ir.Open();
   std::printf("CIrComm::Open()=%d status %d\n", result, ir.status);
   return result == -1 && ir.status == rc::kOpenFailed && ir.IsOpen() == 0 && ir.Close() == 1 ? 0

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pw_time_probe <port> <expected text>\n");
     return 2;
   }
-  CMobile mobile;
+  CMobile mobile(platform::SystemServices());
   const std::string time = mobile.GetStandardTime("127.0.0.1", std::atoi(argv[1]));
   std::printf("time [%s] last error %d\n", time.c_str(), mobile.last_error);
   return time == argv[2] && mobile.last_error == 1 ? 0 : 1;

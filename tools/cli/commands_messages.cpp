@@ -5,7 +5,6 @@
 
 #include "base/result_codes.h"
 #include "base/scan_events.h"
-#include "platform/clock.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/events.h"
@@ -57,8 +56,8 @@ Failure UseStorage(CMobile& m, const std::string& storage) {
 
 // Waits for the delivery report on message `reference`; other events are left in the phone.
 Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
-  const uint32_t start = platform::TickCount();
-  while (platform::TickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
+  const uint32_t start = m.clock().TickCount();
+  while (m.clock().TickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
     if (Interrupted()) return {rc::kNoAnswer, "interrupted before the delivery report came"};
     const int event = m.CheckUnsolicited();
     if (event == 0) return {rc::kNotConnected, ""};
@@ -67,7 +66,7 @@ Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
       if (m.new_report.delivery == 1) return {rc::kOk, ""};
       return {rc::kTransferFailure, "the message was not delivered"};
     }
-    platform::Sleep(kPollMs);
+    m.clock().Sleep(kPollMs);
   }
   return {rc::kNoAnswer, "no delivery report within " + std::to_string(seconds) + " s"};
 }

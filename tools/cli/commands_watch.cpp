@@ -1,7 +1,6 @@
 // watch: new messages, delivery reports and calls as they come, until interrupted.
 #include "base/result_codes.h"
 #include "base/scan_events.h"
-#include "platform/clock.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/events.h"
@@ -30,12 +29,12 @@ Failure Watch(CMobile& m, const Request&, const Output& out) {
   while (!Interrupted()) {
     const int event = m.CheckUnsolicited();
     if (event == 0) return {rc::kNotConnected, "the link to the phone was lost"};
-    if (!PrintEvent(m, event, out)) platform::Sleep(kPollMs);  // -1 busy, 1 nothing new
+    if (!PrintEvent(m, event, out)) m.clock().Sleep(kPollMs);  // -1 busy, 1 nothing new
   }
   // Nothing that came is lost: parts still waiting for the rest are shown as they are, each
   // message's parts together, once their wait is cut short.
   m.JoinTimeout = 0;
-  platform::Sleep(1);  // a part held this very millisecond has not waited yet
+  m.clock().Sleep(1);  // a part held this very millisecond has not waited yet
   while (m.held_parts.size() > 0 && PrintEvent(m, m.CheckUnsolicited(), out)) {
   }
   return {rc::kOk, ""};

@@ -34,14 +34,14 @@ bool LogTail::Start() {
   log.SetScramble(kLogScramble);
   log.SetEnabled(1);
   auto during_waits = [this] {
-    if (platform::TickCount() - last_flush_ >= kFlushEveryMs) Flush();
+    if (platform::RealClock().TickCount() - last_flush_ >= kFlushEveryMs) Flush();
   };
   platform::SetPumpHooks(during_waits, during_waits);
   return true;
 }
 
 void LogTail::Flush() {
-  last_flush_ = platform::TickCount();
+  last_flush_ = platform::RealClock().TickCount();
   platform::File file;
   if (!file.OpenReadWrite(path_)) return;
   const int64_t size = file.Size();

@@ -24,7 +24,7 @@ class Session {
  private:
   const Settings& settings_;
   LogTail log_;
-  CMobile mobile_;
+  CMobile mobile_{platform::SystemServices()};
 };
 
 }  // namespace cli

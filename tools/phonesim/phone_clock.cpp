@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
-
 namespace phonesim {
 namespace {
 
@@ -57,7 +55,7 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-PhoneClock::PhoneClock() { Set("24/11/12,13:00:00+04"); }
+PhoneClock::PhoneClock(platform::Clock& ticks) : ticks_(ticks) { Set("24/11/12,13:00:00+04"); }
 
 bool PhoneClock::Set(const std::string& text) {
   int yy, mo, dd, hh, mi, ss, consumed = 0;
@@ -79,13 +77,13 @@ bool PhoneClock::Set(const std::string& text) {
       hh > 23 || mi > 59 || ss > 59 || zone < -48 || zone > 56)
     return false;
   base_seconds_ = DaysFromCivil(2000 + yy, mo, dd) * 86400 + hh * 3600 + mi * 60 + ss;
-  base_tick_ = platform::TickCount();
+  base_tick_ = ticks_.TickCount();
   zone_quarters_ = zone;
   return true;
 }
 
 int64_t PhoneClock::Now() const {
-  return base_seconds_ + static_cast<int64_t>((platform::TickCount() - base_tick_) / 1000);
+  return base_seconds_ + static_cast<int64_t>((ticks_.TickCount() - base_tick_) / 1000);
 }
 
 std::string ClockText(int year, int month, int day, int hour, int minute, int second,

@@ -61,7 +61,8 @@ std::vector<Part> SplitText(const std::u16string& text, int reference) {
 
 }  // namespace
 
-PhoneModel::PhoneModel(const Profile& profile) : state_(std::make_unique<ModelState>(profile)) {}
+PhoneModel::PhoneModel(platform::Clock& time, const Profile& profile)
+    : state_(std::make_unique<ModelState>(time, profile)) {}
 PhoneModel::~PhoneModel() = default;
 
 const Profile& PhoneModel::profile() const { return state_->profile; }

@@ -10,7 +10,7 @@
 //     double (tests/support/simulated_phone.h) or a pseudo-terminal (pagewren-phonesim).
 //     NextDue() says when to call it next. The listener set with SetOutputListener is told
 //     whenever an injection (not Receive) has queued output, so a front end can pass it on at once.
-//   - Time is platform::TickCount(): the virtual clock in tests, the real one in the program.
+//   - Time is the clock it is made with: the virtual clock in tests, the real one in the program.
 //
 // What it answers (PDU mode only; text mode and data calls are not modelled)
 //   AT; the basic commands E Q V X Z I A H D (voice calls: "ATD<number>;") and &F; +CMEE +CMER
@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tools/phonesim/profile.h"
 
 namespace phonesim {
@@ -103,7 +104,7 @@ struct SiemensObject {
 
 class PhoneModel {
  public:
-  explicit PhoneModel(const Profile& profile = Profile());
+  explicit PhoneModel(platform::Clock& time, const Profile& profile = Profile());
   ~PhoneModel();
   PhoneModel(const PhoneModel&) = delete;
   PhoneModel& operator=(const PhoneModel&) = delete;

@@ -133,7 +133,7 @@ class Server {
     if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))
       return Fail(error);
     linked_ = pty_.terminal();
-    start_ = platform::TickCount();
+    start_ = platform::RealClock().TickCount();
     return true;
   }
 
@@ -166,7 +166,7 @@ class Server {
   int Timeout() const {
     uint32_t due;
     if (!model_.NextDue(&due)) return 100;
-    const int32_t wait = static_cast<int32_t>(due - platform::TickCount());
+    const int32_t wait = static_cast<int32_t>(due - platform::RealClock().TickCount());
     return wait <= 0 ? 0 : wait > 100 ? 100 : wait;
   }
 
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  phonesim::PhoneModel model(profile);
+  phonesim::PhoneModel model(platform::RealClock(), profile);
   model.SetClock(LocalClockText());
   Server server(model, options);
   if (!server.Start()) return 1;
