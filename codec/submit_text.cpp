@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kPartSeptets = 160;
 constexpr std::size_t kPartOctets = 140;
 constexpr std::size_t kPartUnits = 70;
-constexpr int kAutoshow = 3;
 constexpr char16_t kFlashMark = u'^';
 
 // Motorola ringtone texts ("L35&...") are data and always travel as 8-bit data.
@@ -37,7 +36,7 @@ int DataCodingScheme(const submit::UserText& user, int code) {
   int dcs = 0x00;
   if (user.alphabet == submit::Alphabet::kUcs2) dcs = 0x08;
   if (user.alphabet == submit::Alphabet::kOctets) dcs = 0x04;
-  if (code == kAutoshow) dcs |= 0x10;  // message class 0, shown at once
+  if (code == text_code::kAutoShow) dcs |= 0x10;  // message class 0, shown at once
   return dcs;
 }
 

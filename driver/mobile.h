@@ -21,7 +21,7 @@ class CMobile {
   explicit CMobile(const platform::Services& services);
   virtual ~CMobile();
 
-  // ---- Helpers every operation uses (answer.cpp, busy_guard.cpp, operation_frame.cpp) ----
+  // ---- Helpers every operation uses (answer.cpp, busy_guard.cpp, queries.cpp) ----
 
   // The busy guard: waits up to 20 rounds of 50 ms for the running operation to finish.
   // 0 when the driver is free, nonzero when it stayed busy.

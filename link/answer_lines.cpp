@@ -18,21 +18,19 @@ bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; 
 
 }  // namespace
 
-bool IsFinalResult(const std::string& line) {
-  const std::string text = WithoutTrailingBlanks(line);
-  for (const char* whole :
-       {"OK", "ERROR", "NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"})
-    if (text == whole) return true;
-  for (const char* start : {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:", "CONNECT "})
-    if (StartsWith(text, start)) return true;
-  return false;
-}
-
 bool IsCallProgress(const std::string& line) {
   const std::string text = WithoutTrailingBlanks(line);
   for (const char* whole : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE", "CONNECT"})
     if (text == whole) return true;
   return StartsWith(text, "CONNECT ");
+}
+
+bool IsFinalResult(const std::string& line) {
+  const std::string text = WithoutTrailingBlanks(line);
+  if (text == "OK" || text == "ERROR") return true;
+  for (const char* start : {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:"})
+    if (StartsWith(text, start)) return true;
+  return IsCallProgress(text);
 }
 
 std::string ResultName(const std::string& line) {

@@ -7,15 +7,16 @@
 
 namespace platform {
 
-// The largest picture the decoders deliver, in pixels and along either side. It only keeps a
-// hostile header from making us allocate gigabytes.
+// The largest picture to accept, in pixels and along either side: a sink refuses a larger one
+// in Start. It only keeps a hostile header from making us allocate gigabytes.
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 24;
 
 // Receives one decoded picture: its size first, then its pixels in any order.
 class PictureSink {
  public:
   virtual ~PictureSink() = default;
-  // False refuses the size and ends the decode as a failure.
+  // False refuses the size and ends the decode as a failure, before the decoder allocates the
+  // picture's rows.
   virtual bool Start(int64_t width, int64_t height) = 0;
   virtual void Pixel(int x, int y, uint8_t r, uint8_t g, uint8_t b) = 0;
 };

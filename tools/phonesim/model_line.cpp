@@ -87,7 +87,7 @@ int MessageMemory::FirstFree() const {
   return -1;
 }
 
-ModelState::ModelState(platform::Clock& t, const Profile& p) : time(t), profile(p), clock(t) {
+ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile(p), clock(t) {
   messages["SM"].capacity = p.sm_capacity;
   messages["ME"].capacity = p.me_capacity;
   phonebooks["SM"].capacity = p.phonebook_sm_capacity;
@@ -117,7 +117,7 @@ void ModelState::FactoryReset() {
   cops_format = 0;
 }
 
-uint32_t ModelState::Now() const { return in_timer_ ? timer_now_ : time.TickCount(); }
+uint32_t ModelState::Now() const { return in_timer_ ? timer_now_ : ticks.TickCount(); }
 
 void ModelState::Send(const std::string& bytes, uint32_t delay_ms) {
   if (line_dropped || bytes.empty()) return;
@@ -337,7 +337,7 @@ void ModelState::Chatter() {
 }
 
 std::vector<Output> ModelState::TakeDue() {
-  const uint32_t now = time.TickCount();
+  const uint32_t now = ticks.TickCount();
   for (;;) {
     auto next = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {

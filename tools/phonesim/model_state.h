@@ -102,9 +102,9 @@ enum class Sim { kReady, kPin, kPuk };
 
 class ModelState {
  public:
-  ModelState(platform::Clock& time, const Profile& p);
+  ModelState(platform::Clock& ticks, const Profile& p);
 
-  platform::Clock& time;  // what the model runs on: a test's virtual clock, or the real one
+  platform::Clock& ticks;  // what the model runs on: a test's virtual clock, or the real one
   Profile profile;
   Faults faults;
   std::function<void()> output_listener;

@@ -61,8 +61,8 @@ std::vector<Part> SplitText(const std::u16string& text, int reference) {
 
 }  // namespace
 
-PhoneModel::PhoneModel(platform::Clock& time, const Profile& profile)
-    : state_(std::make_unique<ModelState>(time, profile)) {}
+PhoneModel::PhoneModel(platform::Clock& ticks, const Profile& profile)
+    : state_(std::make_unique<ModelState>(ticks, profile)) {}
 PhoneModel::~PhoneModel() = default;
 
 const Profile& PhoneModel::profile() const { return state_->profile; }

@@ -104,7 +104,7 @@ struct SiemensObject {
 
 class PhoneModel {
  public:
-  explicit PhoneModel(platform::Clock& time, const Profile& profile = Profile());
+  explicit PhoneModel(platform::Clock& ticks, const Profile& profile = Profile());
   ~PhoneModel();
   PhoneModel(const PhoneModel&) = delete;
   PhoneModel& operator=(const PhoneModel&) = delete;
