@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/win32/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -105,30 +106,11 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-namespace {
-
-// A file handle closed when it goes out of scope.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-}  // namespace
-
 ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::string* data) {
   data->clear();
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS, so it reads as unreadable.
-  Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return ReadResult::kUnreadable;
   // Read to the end rather than trust the size: a file may grow, and a device has none.
   constexpr std::size_t kChunk = 64 * 1024;
@@ -151,8 +133,8 @@ ReadResult ReadWholeFile(const std::string& path, std::size_t max_octets, std::s
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data) {
-  Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return false;
   std::size_t done = 0;
   while (done < data.size()) {

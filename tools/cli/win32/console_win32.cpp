@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/win32/unique_handle.h"
 #include "tools/cli/console.h"
 #include "tools/cli/port_name.h"
 
@@ -30,23 +31,6 @@ struct LocalFreer {
   void operator()(void* memory) const { LocalFree(memory); }
 };
 
-class ConsoleInput {
- public:
-  ConsoleInput()
-      : handle_(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr)) {}
-  ~ConsoleInput() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ConsoleInput(const ConsoleInput&) = delete;
-  ConsoleInput& operator=(const ConsoleInput&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 }  // namespace
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
@@ -67,7 +51,9 @@ void PrepareConsole() {
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
 bool PromptSecret(const std::string& prompt, std::string* secret) {
-  ConsoleInput input;
+  const platform::UniqueHandle input(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr));
   DWORD mode = 0;
   if (input.get() == INVALID_HANDLE_VALUE || !GetConsoleMode(input.get(), &mode)) return false;
   std::fputs(prompt.c_str(), stderr);
