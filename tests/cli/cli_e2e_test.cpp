@@ -14,6 +14,7 @@
 #include "tests/cli/processes.h"
 #include "tools/phonesim/charset.h"
 #include "tools/phonesim/pdu.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST(Pagewren, CallsAndSendsSmartMessages) {
   const Outcome ringtone = RunPagewren(With(phone, {"ringtone", "+4930123", tune}));
   EXPECT_EQ(ringtone.status, 0) << ringtone.err;
   EXPECT_EQ(ringtone.out.rfind("reference ", 0), 0u) << ringtone.out;
-  const std::string picture = std::string(getenv("PAGEWREN_TEST_DATA")) + "/pictures/bmp1.bmp";
+  const std::string picture = testing_support::TestDataPath("pictures/bmp1.bmp");
   const Outcome logo = RunPagewren(With(phone, {"logo", "--kind", "ems", "+4930123", picture}));
   EXPECT_EQ(logo.status, 0) << logo.err;
   EXPECT_EQ(logo.out.rfind("reference ", 0), 0u) << logo.out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/melody.h"
+#include "tests/support/test_data.h"
 
 namespace melody_test {
 
@@ -90,8 +91,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 
 // A fixture under tests/data.
 inline std::string TestData(const std::string& relative) {
-  const char* root = std::getenv("PAGEWREN_TEST_DATA");
-  return std::string(root ? root : "tests/data") + "/" + relative;
+  return testing_support::TestDataPath(relative);
 }
 
 // A fresh folder for the test, removed afterwards.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result_codes.h"
+#include "tests/support/test_data.h"
 #include "tests/codec/picture_art.h"
 
 namespace {
@@ -37,8 +38,7 @@ const char kCard[] =
 const char* const kCells[] = {"#.#.", ".#.#", ".##."};
 
 std::string Fixture(const std::string& name) {
-  const char* root = getenv("PAGEWREN_TEST_DATA");
-  return std::string(root ? root : "tests/data") + "/pictures/" + name;
+  return testing_support::TestDataPath("pictures/" + name);
 }
 
 std::string CellsArt() {

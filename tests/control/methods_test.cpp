@@ -158,6 +158,7 @@ TEST_F(ControlMethodsTest, RingtonesAndLogosReachTheirDriverOperations) {
   CHostValue saved = FindMethod(65)->invoke(
       ctrl_, {CHostValue::Text(midi), CHostValue::Number(4), CHostValue::Number(2011)});
   EXPECT_EQ(saved.number, 1);
+  ASSERT_FALSE(phone_.commands.empty());
   EXPECT_EQ(phone_.commands.front(), "AT^SBNW=\"mid\",4,0\r");
   EXPECT_EQ(FindMethod(63)->invoke(ctrl_, {CHostValue::Number(1011)}).number, 1);
   EXPECT_EQ(phone_.commands.back(), "AT^SBNW=\"bmp\",0,0\r");
