@@ -54,8 +54,6 @@ int32_t CPagewrenCtrl::GetComDSRCTS() {
 }
 
 int32_t CPagewrenCtrl::PBRead(int32_t index) {
-  // The driver decodes names in the codec's decode code page: make it the one read back with.
-  mobile_.codec.decode_code_page = numbers_[kDecodePage];
   const int32_t result = mobile_.PBRead(index);
   texts_[kPBLastReadPhone] = FromLocalText(mobile_.pb_last_read_phone);
   texts_[kPBLastReadName] = FromMessageText(mobile_.pb_last_read_name);
@@ -115,9 +113,6 @@ bool CPagewrenCtrl::ToMessageText(const std::u16string& text, std::string* local
     mobile_.last_error = rc::kBadArgument;
     return false;
   }
-  // Messages are read back in EncodePage by the driver; phone-book names in the codec's code
-  // page, which only message operations set otherwise.
-  mobile_.codec.encode_code_page = numbers_[kEncodePage];
   return true;
 }
 

@@ -8,6 +8,7 @@ bool IsUcs2Charset(const std::string& charset) { return charset == "UCS2" || cha
 
 std::string CMobile::DecodePhoneText(const std::string& text) {
   if (text.empty()) return text;
+  codec.decode_code_page = DecodePage;  // names cross in the driver's pages, as messages do
   if (Contains(manufacturer, "WAVECOM")) {
     // Wavecom marks UCS2 text with "80" and pads it with "FF" pairs; anything else is plain.
     if (text.compare(0, 2, "80") != 0) return text;
@@ -23,6 +24,7 @@ std::string CMobile::DecodePhoneText(const std::string& text) {
 
 std::string CMobile::EncodePhoneText(const std::string& text) {
   if (text.empty()) return text;
+  codec.encode_code_page = EncodePage;
   if (Contains(manufacturer, "WAVECOM"))
     return codec.ClassifyText(text) == CSmsCodec::TEXT_UCS2 ? "80" + codec.EncodeUcs2(text) : text;
   if (IsUcs2Charset(charset)) return codec.EncodeUcs2(text);

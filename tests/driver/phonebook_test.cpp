@@ -104,6 +104,20 @@ TEST_F(PhonebookTest, NamesTravelInThePhonesCharacterSet) {
   EXPECT_EQ(mobile_.pb_last_read_name, "Ann\"a");
 }
 
+TEST_F(PhonebookTest, NamesCrossInTheDriversCodePagesWhateverWasEncodedBefore) {
+  mobile_.charset = "UCS2";
+  mobile_.EncodePage = mobile_.DecodePage = 1252;
+  const std::string name = "Zo\xEB";  // "Zoë" in Windows-1252
+  EXPECT_EQ(mobile_.PBSave(1, "+491701", name), 1) << "before any message was encoded";
+  EXPECT_EQ(phone_.commands.back(), "AT+CPBW=1,\"+491701\",145,\"005A006F00EB\"\r");
+  EXPECT_NE(mobile_.SMSEncode("+491701", "Hi", 1), "");
+  EXPECT_EQ(mobile_.PBSave(1, "+491701", name), 1) << "and after";
+  EXPECT_EQ(phone_.commands.back(), "AT+CPBW=1,\"+491701\",145,\"005A006F00EB\"\r");
+  phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+491701\",145,\"005A006F00EB\"\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.PBRead(1), 1);
+  EXPECT_EQ(mobile_.pb_last_read_name, name);
+}
+
 TEST_F(PhonebookTest, BadArgumentsAreRefusedUnsent) {
   EXPECT_EQ(mobile_.PBRead(0), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
