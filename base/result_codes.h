@@ -50,4 +50,12 @@ constexpr int kMidiNotCreated = -48;
 constexpr int kSentUnconfirmed = -49;
 constexpr int kDial257 = -51;
 constexpr int kDial258 = -52;
+// USSD: the network refused the request (+CUSD: 4, or an error the phone reported for it); no
+// answer came within the time-out; a menu waits for its reply; the phone knows no USSD; there
+// is no menu to reply to.
+constexpr int kUssdRefused = -53;
+constexpr int kUssdTimeout = -54;
+constexpr int kUssdSessionOpen = -55;
+constexpr int kUssdUnsupported = -56;
+constexpr int kUssdNoSession = -57;
 }  // namespace rc

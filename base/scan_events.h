@@ -7,4 +7,5 @@ namespace scan_event {
 constexpr int kNewMessage = 9001;
 constexpr int kNewReport = 9002;
 constexpr int kIncomingCall = 9003;
+constexpr int kNewUssd = 9004;
 }  // namespace scan_event

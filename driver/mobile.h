@@ -107,6 +107,22 @@ class CMobile {
   std::string CallFQuery(int reason, int call_class);
   int CallFErasure(int reason, int call_class);
 
+  // ---- USSD (ussd.cpp) ----
+
+  // Sends a USSD string ("*100#") and returns the network's answer; the empty text and -1 as
+  // the last error's sign on failure (kUssd* codes, or the link's). While a menu waits for its
+  // reply (UssdState 1) a new request fails with kUssdSessionOpen.
+  std::string USSDSend(const std::string& code);
+  // Answers the menu the last answer opened; kUssdNoSession when none is open.
+  std::string USSDReply(const std::string& text);
+  // Ends an open menu (AT+CUSD=2). 1, or -1 with the reason.
+  int USSDCancel();
+  // 0 no session, 1 the network waits for a reply.
+  int USSDState() const { return ussd_.waiting ? 1 : 0; }
+  // A +CUSD: line the network sent unasked, for the unsolicited scan: fills new_ussd and follows
+  // the session's state. False when the line is not a USSD result.
+  bool TakeUssdLine(const std::string& line);
+
   // ---- Network time client (standard_time.cpp) ----
 
   // The time server's time as local standard time "yy/mm/dd,HH:MM:SS"; the empty text on
@@ -183,7 +199,9 @@ class CMobile {
   // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` (one
   // that came before counts) and takes it, so the scan never sees it: a +CUSD: after its
   // command's OK, a boot line. Nothing when none came in time or the link failed.
-  std::optional<std::string> WaitForUnsolicited(const std::string& prefix, int timeout_ms);
+  // `mark` (connection.UnsolicitedMark()) leaves out the lines that came before it.
+  std::optional<std::string> WaitForUnsolicited(const std::string& prefix, int timeout_ms,
+                                                uint64_t mark = 0);
 
   struct LastReadMessage {
     int index = 0;
@@ -206,12 +224,19 @@ class CMobile {
   };
   NewReport new_report;
   std::string incoming_caller;
+  // A USSD the network sent unasked (a push, or a session's further message).
+  struct NewUssd {
+    int status = 0;  // as +CUSD gives it: 0 done, 1 a reply is awaited, 2 ended by the network
+    std::string text;
+  };
+  NewUssd new_ussd;
 
   // Where the unsolicited scan goes on in this driver's receive buffer.
   struct UnsolicitedScan {
     int message = 0;              // "+CMTI:" and "+CMT:" are searched from here
     int report = 0;               // "+CDSI:" and "+CDS:"
     int call = 0;                 // "RING", "+CLCC:" and "+CLIP:"
+    int ussd = 0;                 // "+CUSD:"
     uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
   };
   UnsolicitedScan scan;
@@ -250,6 +275,7 @@ class CMobile {
   int MobileMNC = message_defaults::kMobileMnc;
   int JoinParts = 0;       // 1: the parts of a long message make one NewMsg
   int JoinTimeout = 3600;  // seconds a part waits for the rest
+  int USSDTimeout = 30;    // seconds a USSD request waits for the network's answer
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
   int control_lines = 3;
 
@@ -278,6 +304,17 @@ class CMobile {
 
  private:
   platform::Clock* clock_;
+  // What this link has learnt of USSD: how the modem takes requests, and whether a menu is
+  // open. Forgotten when the link is opened again.
+  struct UssdLink {
+    enum Form { kUnknown, kPlain, kPacked } form = kUnknown;
+    bool waiting = false;
+  };
+  UssdLink ussd_;
+  std::string UssdExchange(const std::string& text);
+  // The text of a +CUSD: line's string in the local code page.
+  std::string UssdText(const std::string& str, int dcs);
+
   void SendPin();
   void SetNewMessageReporting();
   void ChooseCharset();

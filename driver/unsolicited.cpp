@@ -279,24 +279,36 @@ bool IncomingCall(CMobile& m, const std::string& input) {
   return false;
 }
 
+// A USSD the network sent unasked, in the first "+CUSD:" line from the scan's place on.
+bool UssdPush(CMobile& m, const std::string& input) {
+  const std::size_t at = input.find("+CUSD:", static_cast<std::size_t>(m.scan.ussd));
+  // A menu's text holds line breaks: the entry ends at its CR LF.
+  const std::size_t end = at == std::string::npos ? at : input.find("\r\n", at);
+  if (end == std::string::npos) return false;
+  const std::string line = input.substr(at, end - at);
+  m.scan.ussd = static_cast<int>(at + 6);
+  return m.TakeUssdLine(line);
+}
+
 // Drops the whole lines within the first n characters; the positions follow.
 void Drop(CMobile& m, int n) {
   if (n < 1) return;
   const int dropped = static_cast<int>(m.connection.DropUnsolicited(static_cast<std::size_t>(n)));
-  for (int* position : {&m.scan.message, &m.scan.report, &m.scan.call})
+  for (int* position : {&m.scan.message, &m.scan.report, &m.scan.call, &m.scan.ussd})
     *position = std::max(*position - dropped, 0);
 }
 
 // Drops what every search has passed, then keeps the buffer short, but never cuts into a line
 // a search has still to handle: a message handed over directly exists nowhere else.
 void TrimInput(CMobile& m) {
-  Drop(m, std::min({m.scan.message, m.scan.report, m.scan.call}));
+  Drop(m, std::min({m.scan.message, m.scan.report, m.scan.call, m.scan.ussd}));
   const std::string rest = m.connection.UnsolicitedText();
   if (rest.size() <= kTrimAbove) return;
   std::size_t cut = rest.size() - kKeptInput;
   cut = std::min(cut, FindFirst(rest, m.scan.message, {kMessages.stored, kMessages.direct}));
   cut = std::min(cut, FindFirst(rest, m.scan.report, {kReports.stored, kReports.direct}));
   cut = std::min(cut, FindFirst(rest, m.scan.call, kCallWords));
+  cut = std::min(cut, FindFirst(rest, m.scan.ussd, {"+CUSD:"}));
   if (rest.size() > kKeptAtMost) cut = std::max(cut, rest.size() - kKeptAtMost);
   Drop(m, static_cast<int>(cut));
 }
@@ -318,19 +330,21 @@ int Scan(CMobile& m) {
     return scan_event::kNewReport;
   }
   if (IncomingCall(m, input)) return scan_event::kIncomingCall;
+  if (UssdPush(m, input)) return scan_event::kNewUssd;
   TrimInput(m);
   return 1;
 }
 
 }  // namespace
 
-std::optional<std::string> CMobile::WaitForUnsolicited(const std::string& prefix, int timeout_ms) {
-  auto taken = connection.WaitForUnsolicited(prefix, timeout_ms);
+std::optional<std::string> CMobile::WaitForUnsolicited(const std::string& prefix, int timeout_ms,
+                                                       uint64_t mark) {
+  auto taken = connection.WaitForUnsolicited(prefix, timeout_ms, mark);
   if (!taken) return std::nullopt;
   // The scan's places after the line taken out move back by its length.
   const int at = static_cast<int>(taken->offset);
   const int length = static_cast<int>(taken->entry.size() + 2);
-  for (int* position : {&scan.message, &scan.report, &scan.call})
+  for (int* position : {&scan.message, &scan.report, &scan.call, &scan.ussd})
     if (*position > at) *position = std::max(*position - length, at);
   return std::move(taken->entry);
 }

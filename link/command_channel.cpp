@@ -19,6 +19,11 @@ std::string Trimmed(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+// An odd count of double quotes: a quoted value opens in the line and does not close.
+bool OddQuotes(const std::string& line) {
+  return std::count(line.begin(), line.end(), '"') % 2 == 1;
+}
+
 bool StartsWith(const std::string& text, const std::string& word) {
   return text.compare(0, word.size(), word) == 0;
 }
@@ -40,6 +45,7 @@ void CommandChannel::Reset() {
   reader_.Clear();
   store_.Clear();
   pdu_follows_ = false;
+  quote_continues_ = false;
   final_owed_ = false;
   prompted_.clear();
 }
@@ -69,13 +75,14 @@ std::string CommandChannel::ReadInput() {
 }
 
 std::optional<UnsolicitedStore::Taken> CommandChannel::WaitForUnsolicited(const std::string& prefix,
-                                                                          int timeout_ms) {
+                                                                          int timeout_ms,
+                                                                          uint64_t mark) {
   const uint32_t start = clock_.TickCount();
   const uint32_t span = static_cast<uint32_t>(std::max(timeout_ms, 0));
   for (;;) {
     ReadInput();
     if (status_ != rc::kOk) return std::nullopt;
-    if (auto taken = store_.Take(prefix)) return taken;
+    if (auto taken = store_.Take(prefix, mark)) return taken;
     const uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= span) return std::nullopt;
     platform::PumpMessages();
@@ -98,8 +105,14 @@ void CommandChannel::SetAside(const std::string& line) {
     store_.AddPdu(line);
     return;
   }
+  if (quote_continues_) {
+    store_.Continue("\n" + line);
+    quote_continues_ = !OddQuotes(line);
+    return;
+  }
   store_.Add(line);
   pdu_follows_ = AnnouncesPduLine(line);
+  quote_continues_ = line.compare(0, 6, "+CUSD:") == 0 && OddQuotes(line);
 }
 
 bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
@@ -111,12 +124,12 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
     return false;
   }
   if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) return false;
-  if (!pdu_follows_ &&
+  if (!pdu_follows_ && !quote_continues_ &&
       (IsFinalResult(line) || (!exchange.exit.empty() && StartsWith(line, exchange.exit)))) {
     exchange.final = line;
     return true;
   }
-  if (pdu_follows_ || LooksUnsolicited(line, exchange.asked)) {
+  if (pdu_follows_ || quote_continues_ || LooksUnsolicited(line, exchange.asked)) {
     SetAside(line);
     return false;
   }

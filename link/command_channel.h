@@ -42,11 +42,14 @@ class CommandChannel {
   // Reads what has arrived; its whole lines are set aside as unsolicited. Returns the bytes.
   std::string ReadInput();
 
-  // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` (one
-  // already set aside counts), and takes it out of the lines set aside. Nothing when none came
-  // in time or the link failed (Status() tells).
+  // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` and
+  // came at or after `mark` (UnsolicitedMark(); 0: one already set aside counts too), and takes
+  // it out of the lines set aside. Nothing when none came in time or the link failed (Status()
+  // tells).
   std::optional<UnsolicitedStore::Taken> WaitForUnsolicited(const std::string& prefix,
-                                                            int timeout_ms);
+                                                            int timeout_ms, uint64_t mark = 0);
+  // A mark for the lines the phone sends unasked from now on.
+  uint64_t UnsolicitedMark() const { return store_.Mark(); }
 
   // The lines set aside, each ended by CR LF; a +CMT:/+CDS: line is followed by its PDU line.
   std::string UnsolicitedText() const { return store_.Text(); }
@@ -73,6 +76,9 @@ class CommandChannel {
   LineReader reader_;
   UnsolicitedStore store_;
   bool pdu_follows_ = false;  // the next line is the PDU of a +CMT:/+CDS: set aside
+  // A +CUSD: line set aside ended inside its quoted text (a menu of several lines): the lines
+  // up to the closing quote belong to it.
+  bool quote_continues_ = false;
   // An exchange ended without its final result: when that comes late, it must not answer the
   // next command.
   bool final_owed_ = false;

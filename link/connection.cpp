@@ -52,8 +52,9 @@ std::string CConnection::SendCommand(const std::string& command, const std::stri
 }
 
 std::optional<UnsolicitedStore::Taken> CConnection::WaitForUnsolicited(const std::string& prefix,
-                                                                       int timeout_ms) {
-  auto taken = channel_.WaitForUnsolicited(prefix, timeout_ms);
+                                                                       int timeout_ms,
+                                                                       uint64_t mark) {
+  auto taken = channel_.WaitForUnsolicited(prefix, timeout_ms, mark);
   status = channel_.Status();
   return taken;
 }

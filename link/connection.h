@@ -30,10 +30,11 @@ class CConnection {
   // Wakes an idle host when the phone sends (see Transport::NotifyReadable). An empty notice
   // stops the watch of either transport, whichever the mode now names.
   bool NotifyReadable(std::function<void()> notice);
-  // Waits up to `timeout_ms` for an unasked line starting with `prefix` and takes it out of the
-  // lines set aside (see CommandChannel::WaitForUnsolicited).
+  // Waits up to `timeout_ms` for an unasked line starting with `prefix`, come at or after `mark`,
+  // and takes it out of the lines set aside (see CommandChannel::WaitForUnsolicited).
   std::optional<UnsolicitedStore::Taken> WaitForUnsolicited(const std::string& prefix,
-                                                            int timeout_ms);
+                                                            int timeout_ms, uint64_t mark = 0);
+  uint64_t UnsolicitedMark() const { return channel_.UnsolicitedMark(); }
   // The lines the phone sent unasked, oldest first, each ended by CR LF; a +CMT: or +CDS: line
   // is followed by its PDU line. DropUnsolicited removes the whole lines within the first
   // `chars` characters and returns how many characters went.
