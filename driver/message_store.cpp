@@ -72,7 +72,7 @@ int CMobile::ReadMessage(int index) {
   received.index = index;
   received.status = AnswerInt(lines.fields[0]);
   codec.decode_code_page = DecodePage;
-  last_error = HoldsTpdu(received.pdu, lines.tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
+  last_error = HoldsTpdu(received.pdu, lines.tpdu_length) ? ParseReceived(codec) : rc::kBadPdu;
   slot_missing = lines.tpdu_length == 0;  // an empty slot
   if (last_error == rc::kOk || slot_missing) return 1;
   CheckAnswer(answer);
