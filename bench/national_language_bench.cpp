@@ -25,8 +25,7 @@ const std::u16string kChinese = Repeated(u"\u4F60\u597D", 150);
 
 void Choose(benchmark::State& state, const std::u16string& text, int language) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        submit::ChooseUserText(text, language, submit::Layout::kConcatenated));
+    benchmark::DoNotOptimize(submit::ChooseUserText(text, language, submit::Layout::kConcatenated));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(Choose, Turkish150_tr, kTurkish, 1);

@@ -1,8 +1,11 @@
+// The sender's maps of the generated tables, made once for the process on first use.
 #include "codec/gsm7_code_map.h"
+
+#include "codec/gsm7_alphabet.h"
 
 namespace {
 
-constexpr unsigned kEscapeCode = 0x1B;
+using gsm7::kEscapeCode;
 
 struct Maps {
   std::vector<gsm7::CodeMap> single;   // by language, 0 the extension table

@@ -4,12 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "codec/gsm7_alphabet.h"
 #include "codec/sms_codec.h"
 #include "platform/codepage.h"
 
 namespace {
 
-constexpr unsigned kEscapeCode = 0x1B;
+using gsm7::kEscapeCode;
 
 char16_t ShownOrSpace(char16_t c) { return c ? c : u' '; }
 

@@ -22,6 +22,12 @@ extern const LanguageTables kLanguageTables[kLanguageCount + 1];
 
 inline bool IsLanguage(int id) { return id >= 1 && id <= kLanguageCount; }
 
+// The tables a text may use (the NationalLanguage setting): 0 none, a language, or any.
+constexpr int kAnyLanguage = -1;
+inline bool IsLanguageChoice(int value) {
+  return value == kAnyLanguage || value == 0 || IsLanguage(value);
+}
+
 // The pair of tables a text is written in: a code reads from `basic`, an escaped code from
 // `shift` (and from `basic` when `shift` has nothing there).
 struct TablePair {

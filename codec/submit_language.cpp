@@ -80,10 +80,16 @@ struct Choice {
 }  // namespace
 
 UserText ChooseUserText(const std::u16string& text, int language, Layout layout) {
-  const bool any = language == -1;
+  const bool any = language == gsm7::kAnyLanguage;
   if (!any && !gsm7::IsLanguage(language)) return TextOrUcs2(text);
   const int first = any ? 1 : language;
   const int last = any ? gsm7::kLanguageCount : language;
+
+  // A text the default alphabet carries in one part needs nothing else: no encoding takes fewer
+  // parts, and the default alphabet wins ties.
+  UserText in_default = TextOrUcs2(text);
+  if (in_default.alphabet == Alphabet::kGsm7 && in_default.size() <= PartRoom(Alphabet::kGsm7, 0))
+    return in_default;
 
   // In the order ties go: a later candidate wins only with fewer parts.
   Choice best;
@@ -100,11 +106,11 @@ UserText ChooseUserText(const std::u16string& text, int language, Layout layout)
   for (int n = first; n <= last; ++n) {
     const gsm7::CodeMap* map = gsm7::LockingShiftMap(n);
     if (!map) continue;
-    const std::size_t parts =
-        Gsm7Parts(text, *map, 2 * kLanguageElementOctets, layout, best.parts);
+    const std::size_t parts = Gsm7Parts(text, *map, 2 * kLanguageElementOctets, layout, best.parts);
     if (parts < best.parts) best = Choice{parts, map, n, n};
   }
 
+  if (best.map == &plain) return in_default;
   UserText user;
   if (!best.map) {
     user.alphabet = Alphabet::kUcs2;

@@ -22,12 +22,9 @@ bool IsDestination(const std::string& phone) {
          phone.find_first_not_of("0123456789*#", start) == std::string::npos;
 }
 
-bool TextArguments(const CMobile& m, const std::string& phone, const std::string& text,
-                   int code) {
-  const bool language = m.NationalLanguage == -1 || (m.NationalLanguage >= 0 &&
-                                                     m.NationalLanguage <= gsm7::kLanguageCount);
-  return language && IsDestination(phone) && !text.empty() && code >= text_code::kText &&
-         code <= text_code::kData;
+bool TextArguments(const CMobile& m, const std::string& phone, const std::string& text, int code) {
+  return gsm7::IsLanguageChoice(m.NationalLanguage) && IsDestination(phone) && !text.empty() &&
+         code >= text_code::kText && code <= text_code::kData;
 }
 
 // The part of the message request every kind shares.

@@ -81,6 +81,7 @@ TEST(ReceivedNationalText, ReadWithTheTablesTheHeaderNames) {
     int locking, single, unknown;
   };
   const int kEsc = 0x1B;
+  // clang-format off
   const Case cases[] = {
       // Turkish locking: 49 I, 1D ş, 07 ı, 6B k; single: 65 €; 07 is not in the single shift
       // table and so reads from the locking table. Seven header octets: no fill bits.
@@ -104,11 +105,13 @@ TEST(ReceivedNationalText, ReadWithTheTablesTheHeaderNames) {
       {"unknown locking", "03250100", {0x07}, u"\u00EC", 0, 0, 0},
       {"element of a wrong length", "0424020101", {0x07}, u"\u00EC", 0, 0, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string header = c.header;
     header.erase(std::remove(header.begin(), header.end(), '_'), header.end());
-    const ReceivedMessage m = ParseReceivedMessage(kDeliverHead + SeptetUserData(header, c.codes), 0);
+    const ReceivedMessage m =
+        ParseReceivedMessage(kDeliverHead + SeptetUserData(header, c.codes), 0);
     EXPECT_EQ(m.text, c.text);
     EXPECT_EQ(m.locking_language, c.locking);
     EXPECT_EQ(m.single_language, c.single);
@@ -118,8 +121,14 @@ TEST(ReceivedNationalText, ReadWithTheTablesTheHeaderNames) {
 
 TEST(ReceivedNationalText, ElementsDoNotChangeAUcs2Text) {
   // "ş" as UCS2 behind a Turkish locking shift element.
-  const ReceivedMessage m =
-      ParseReceivedMessage("0044" "0C91947110325476" "0008" "42112131000040" "06" "03250101015F", 0);
+  const ReceivedMessage m = ParseReceivedMessage(
+      "0044"
+      "0C91947110325476"
+      "0008"
+      "42112131000040"
+      "06"
+      "03250101015F",
+      0);
   EXPECT_EQ(m.text, u"\u015F");
 }
 
@@ -139,8 +148,8 @@ Read BuildAndRead(const std::u16string& text, int language, int code) {
   request.need_report = 0;
   request.reference = 0x2A;
   SubmitMessage message;
-  const int result = code == 2 ? BuildLongTextMessage(request, message)
-                               : BuildTextMessage(request, message);
+  const int result =
+      code == 2 ? BuildLongTextMessage(request, message) : BuildTextMessage(request, message);
   EXPECT_EQ(result, 1);
   Read read;
   read.parts = message.pdus.size();
@@ -168,7 +177,7 @@ std::u16string Repeated(const std::u16string& piece, std::size_t times) {
 }
 
 TEST(NationalLanguageSending, TheEncodingWithTheFewestParts) {
-  const std::u16string sh = u"\u015F";                     // ş: Turkish single and locking
+  const std::u16string sh = u"\u015F";  // ş: Turkish single and locking
   const std::u16string turkish = Repeated(u"I\u015F\u0131k ", 30);  // 150 characters
   const std::u16string hindi = Repeated(u"\u0928\u092E\u0938\u094D\u0924\u0947 ", 15);
   struct Case {
@@ -218,16 +227,16 @@ TEST(NationalLanguageSending, EveryLanguageRoundTrips) {
       u"\u0130stanbul'da \u015Fi\u015Fli \u0131\u015F\u0131k, \u00C7a\u011Flayan \u20AC",
       u"\u00BFQu\u00E9 pas\u00F3? \u00C1ngel, Ma\u00F1ana a las ocho, coraz\u00F3n",
       u"A\u00E7\u00E3o, cora\u00E7\u00E3o e p\u00E3o: \u00C9 f\u00E1cil, voc\u00EA",
-      u"\u0986\u09AE\u09BF \u09AD\u09BE\u09B2\u09CB",              // Bengali
-      u"\u0A95\u0AC7\u0AAE \u0A9B\u0ACB",                          // Gujarati
+      u"\u0986\u09AE\u09BF \u09AD\u09BE\u09B2\u09CB",                                // Bengali
+      u"\u0A95\u0AC7\u0AAE \u0A9B\u0ACB",                                            // Gujarati
       u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",  // Hindi
-      u"\u0CA8\u0CAE\u0CB8\u0CCD\u0C95\u0CBE\u0CB0",                // Kannada
-      u"\u0D28\u0D2E\u0D38\u0D4D\u0D15\u0D3E\u0D30\u0D02",          // Malayalam
-      u"\u0B28\u0B2E\u0B38\u0B4D\u0B15\u0B3E\u0B30",                // Oriya
-      u"\u0A38\u0A24 \u0A38\u0A4D\u0A30\u0A40 \u0A05\u0A15\u0A3E\u0A32",  // Punjabi
-      u"\u0BB5\u0BA3\u0B95\u0BCD\u0B95\u0BAE\u0BCD",                // Tamil
-      u"\u0C28\u0C2E\u0C38\u0C4D\u0C15\u0C3E\u0C30\u0C02",          // Telugu
-      u"\u0633\u0644\u0627\u0645 \u062F\u0646\u06CC\u0627",          // Urdu
+      u"\u0CA8\u0CAE\u0CB8\u0CCD\u0C95\u0CBE\u0CB0",                                 // Kannada
+      u"\u0D28\u0D2E\u0D38\u0D4D\u0D15\u0D3E\u0D30\u0D02",                           // Malayalam
+      u"\u0B28\u0B2E\u0B38\u0B4D\u0B15\u0B3E\u0B30",                                 // Oriya
+      u"\u0A38\u0A24 \u0A38\u0A4D\u0A30\u0A40 \u0A05\u0A15\u0A3E\u0A32",             // Punjabi
+      u"\u0BB5\u0BA3\u0B95\u0BCD\u0B95\u0BAE\u0BCD",                                 // Tamil
+      u"\u0C28\u0C2E\u0C38\u0C4D\u0C15\u0C3E\u0C30\u0C02",                           // Telugu
+      u"\u0633\u0644\u0627\u0645 \u062F\u0646\u06CC\u0627",                          // Urdu
   };
   for (int n = 1; n <= gsm7::kLanguageCount; ++n) {
     const gsm7::LanguageTables& tables = gsm7::kLanguageTables[n];

@@ -72,19 +72,20 @@ struct Program {
         [](std::string& value) -> std::string {
           int number = -2;  // none
           if (value == "auto")
-            number = -1;
+            number = gsm7::kAnyLanguage;
           else if (const int named = gsm7::LanguageNamed(value))
             number = named;
           else if (!value.empty() && value.size() <= 2 &&
                    value.find_first_not_of("0123456789") == std::string::npos)
             number = std::stoi(value);
-          if (number < -1 || number > gsm7::kLanguageCount)
-            return "not a national language: " + value;
+          if (!gsm7::IsLanguageChoice(number)) return "not a national language: " + value;
           value = std::to_string(number);
           return {};
         },
         "LANGUAGE");
-    sub->add_option("--language", settings.numbers[kNationalLanguage], help)->transform(language);
+    sub->add_option("--language", settings.numbers[kNationalLanguage], help)
+        ->transform(language)
+        ->type_name("LANGUAGE");
   }
 
   void AddIndex(CLI::App* sub) {
