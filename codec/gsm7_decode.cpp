@@ -1,4 +1,4 @@
-// Reading the GSM 7-bit default alphabet and its extension table into Unicode.
+// Reading GSM 7-bit text into Unicode, with the default or a national language's tables.
 #include "codec/gsm7_decode.h"
 
 #include <array>
@@ -10,15 +10,9 @@
 
 namespace {
 
-using gsm7::kDefaultAlphabet;
+using gsm7::kEscapeCode;
 
-// The character an escaped code stands for, 0 when the extension table has none.
-char16_t ExtendedCharacter(unsigned code) {
-  if (code == gsm7::kEscapeCode) return u' ';  // the escape to a further table shows as a space
-  for (const gsm7::Extension& e : gsm7::kExtensions)
-    if (e.code == code) return e.character;
-  return 0;
-}
+char16_t ShownOrSpace(char16_t c) { return c ? c : u' '; }
 
 constexpr std::array<int8_t, 256> MakeDigitValues() {
   std::array<int8_t, 256> table{};
@@ -43,7 +37,8 @@ int HexOctets::operator[](std::size_t octet) const {
   return high < 0 || low < 0 ? 0 : high << 4 | low;
 }
 
-std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::size_t count) {
+std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::size_t count,
+                             TablePair tables) {
   const std::size_t available = octets.size() * 8 / 7;
   if (first >= available) return {};
   if (count > available - first) count = available - first;
@@ -63,13 +58,14 @@ std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::si
     bits >>= 7;
     held -= 7;
     if (escaped) {
-      const char16_t extended = ExtendedCharacter(code);
-      text.push_back(extended ? extended : kDefaultAlphabet[code]);
+      // The escape to a further table, which no table defines, shows as a space.
+      const char16_t shifted = code == kEscapeCode ? u' ' : tables.shift[code];
+      text.push_back(shifted ? shifted : ShownOrSpace(tables.basic[code]));
       escaped = false;
-    } else if (code == gsm7::kEscapeCode) {
+    } else if (code == kEscapeCode) {
       escaped = true;  // an escape with nothing after it shows nothing
     } else {
-      text.push_back(kDefaultAlphabet[code]);
+      text.push_back(ShownOrSpace(tables.basic[code]));
     }
   }
   return text;

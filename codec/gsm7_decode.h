@@ -1,9 +1,11 @@
-// Reading the GSM 7-bit default alphabet into Unicode: packed septets, the escape to the
-// extension table, and the alphanumeric form of an address.
+// Reading GSM 7-bit text into Unicode: packed septets, the escape to the extension (or a
+// national single shift) table, and the alphanumeric form of an address.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "codec/gsm7_languages.h"
 
 namespace gsm7 {
 
@@ -25,9 +27,11 @@ class HexOctets {
 };
 
 // Septets `first` to `first + count - 1` of the packed octets (as far as whole octets hold them),
-// as characters: the default alphabet, and after an escape the extension table's character (a
-// code the table lacks shows its default-alphabet character, as the standard asks).
-std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::size_t count);
+// as characters of `tables`: after an escape the shift table's character (a code that table
+// lacks shows the basic table's character, as the standard asks). A code no table holds, and
+// an escape to the further table, show as a space.
+std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::size_t count,
+                             TablePair tables = TablesFor(0, 0));
 
 // Every septet the octets hold.
 inline std::u16string DecodeAllSeptets(const HexOctets& octets) {

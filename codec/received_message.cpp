@@ -110,7 +110,8 @@ void ReadReport(const HexOctets& o, std::size_t p, ReceivedMessage* m) {
   for (const char* c = outcome; *c; ++c) m->text.push_back(static_cast<char16_t>(*c));
 }
 
-// The information elements of a user data header that tell how to put the message together.
+// The information elements of a user data header that tell how to put the message together
+// and which national tables its text is in.
 void ReadHeader(const HexOctets& header, ReceivedMessage* m) {
   for (std::size_t at = 1; at + 1 < header.size();) {
     const int element = header[at];
@@ -127,6 +128,10 @@ void ReadHeader(const HexOctets& header, ReceivedMessage* m) {
       m->destination_port = v[0], m->origin_port = v[1];
     } else if (element == 0x05 && length == 4) {
       m->destination_port = v[0] << 8 | v[1], m->origin_port = v[2] << 8 | v[3];
+    } else if ((element == 0x24 || element == 0x25) && length == 1) {
+      int& language = element == 0x24 ? m->single_language : m->locking_language;
+      language = gsm7::IsLanguage(v[0]) ? v[0] : 0;
+      if (!language) m->unknown_language = v[0];
     }
     // A part number outside 1 to the count makes the element void.
     if (reference >= 0 && parts > 0 && part > 0 && part <= parts) {
@@ -214,7 +219,8 @@ ReceivedMessage ParseReceivedMessage(std::string_view pdu, int status) {
     // The text starts at the first septet boundary after the header; TP-UDL counts both.
     const std::size_t header_septets = (header_octets * 8 + 6) / 7;
     const std::size_t count = length > header_septets ? length - header_septets : 0;
-    m.text = gsm7::DecodeSeptets(ud, header_septets, count);
+    m.text = gsm7::DecodeSeptets(ud, header_septets, count,
+                                 gsm7::TablesFor(m.locking_language, m.single_language));
     m.kind = received_kind::kText;
   }
   // A message class is given (the groups with class bits): the message is shown at once.

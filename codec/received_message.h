@@ -35,6 +35,12 @@ struct ReceivedMessage {
   int concat_reference = -1;
   int part = 0;
   int parts = 0;
+  // National language tables the header names for a 7-bit text (0: the default alphabet and
+  // its extension table). An identifier no table is known for is kept in unknown_language, and
+  // the default table serves in its place.
+  int locking_language = 0;
+  int single_language = 0;
+  int unknown_language = -1;
   // Application ports (8-bit or 16-bit addressing); -1 when none are given.
   int destination_port = -1;
   int origin_port = -1;

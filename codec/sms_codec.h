@@ -107,6 +107,9 @@ class CSmsCodec {
   // Windows code page numbers; 0 or below is the system's ANSI code page.
   int encode_code_page = 0;
   int decode_code_page = 0;
+  // National language tables a text may use (the NationalLanguage property): 0 none, 1 to 13
+  // that language's, -1 the language chosen per message.
+  int national_language = 0;
   int mcc = message_defaults::kMobileMcc;
   int mnc = message_defaults::kMobileMnc;
 

@@ -103,6 +103,7 @@ SubmitRequest CSmsCodec::Request() {
   request.code = code;
   request.need_report = need_report;
   request.validity = validity;
+  request.language = national_language;
   return request;
 }
 

@@ -5,50 +5,37 @@
 #include "codec/submit_user_text.h"
 #include "base/result_codes.h"
 
-namespace {
-
-constexpr std::size_t kSingleSeptets = 160;
-constexpr std::size_t kSingleUnits = 70;
-// What a part holds behind the six octets of the user data header: 153 septets (one fill bit
-// puts the text on a septet boundary) or 67 UTF-16 units.
-constexpr std::size_t kPartSeptets = 153;
-constexpr std::size_t kPartUnits = 67;
-constexpr int kHeaderOctets = 6;
-constexpr int kFillBits = 1;
-constexpr std::size_t kHeaderSeptets = 7;  // the header and its fill bit, counted in TP-UDL
-
-}  // namespace
-
 int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
-  const submit::UserText user = submit::TextOrUcs2(request.text);
-  const bool ucs2 = user.alphabet == submit::Alphabet::kUcs2;
-  message.dcs = ucs2 ? 0x08 : 0x00;  // a long text never carries a message class
-  message.udhi = user.size() > (ucs2 ? kSingleUnits : kSingleSeptets);
+  const submit::UserText user =
+      submit::ChooseUserText(request.text, request.language, submit::Layout::kConcatenated);
+  // The elements that name national tables go into every part, beside the concatenation.
+  const std::string language = submit::LanguageElements(user);
+  const std::size_t language_octets = language.size() / 2;
+  message.dcs = user.alphabet == submit::Alphabet::kUcs2 ? 0x08 : 0x00;  // never a class
+  const bool concatenated =
+      user.size() > submit::PartRoom(user.alphabet, submit::HeaderOctets(language_octets));
+  message.udhi = concatenated || !language.empty();
   int result = BuildSubmitHeaderText(request.destination, false, request.validity, message.udhi,
                                      message.dcs, message.header);
   if (result != rc::kOk) return result;
 
   std::vector<std::size_t> lengths;
-  if (message.udhi)
-    lengths = submit::PartLengths(user, ucs2 ? kPartUnits : kPartSeptets);
+  if (concatenated)
+    lengths = submit::PartLengths(
+        user, submit::PartRoom(user.alphabet, submit::HeaderOctets(submit::kConcatenationOctets +
+                                                                   language_octets)));
   else
     lengths.push_back(user.size());
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
-    std::size_t udl = user.UdlOf(lengths[i]);
-    if (message.udhi) {
-      udl += ucs2 ? kHeaderOctets : kHeaderSeptets;
-      pdu += CSmsCodec::HexOctet(static_cast<int>(udl));
-      pdu += "050003";
-      pdu += CSmsCodec::HexOctet(request.reference);
-      pdu += CSmsCodec::HexOctet(static_cast<int>(lengths.size()));
-      pdu += CSmsCodec::HexOctet(static_cast<int>(i + 1));
-    } else {
-      pdu += CSmsCodec::HexOctet(static_cast<int>(udl));
-    }
-    submit::AppendUserData(user, from, lengths[i], message.udhi && !ucs2 ? kFillBits : 0, pdu);
+    std::string elements;
+    if (concatenated)
+      elements = "0003" + CSmsCodec::HexOctet(request.reference) +
+                 CSmsCodec::HexOctet(static_cast<int>(lengths.size())) +
+                 CSmsCodec::HexOctet(static_cast<int>(i + 1));
+    submit::AppendPart(user, from, lengths[i], elements + language, pdu);
     from += lengths[i];
   });
   return rc::kOk;

@@ -12,6 +12,8 @@ struct SubmitRequest {
   int need_report = message_defaults::kNeedReport;    // ask for a status report (last part only)
   int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   int reference = 0;  // concatenation reference of a long text, low 8 bits used
+  // National language tables a text may use: 0 none, 1 to 13 that language's, -1 any.
+  int language = 0;
 };
 
 struct SubmitMessage {

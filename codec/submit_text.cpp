@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kPartSeptets = 160;
-constexpr std::size_t kPartOctets = 140;
-constexpr std::size_t kPartUnits = 70;
 constexpr char16_t kFlashMark = u'^';
 
 // Motorola ringtone texts ("L35&...") are data and always travel as 8-bit data.
@@ -29,7 +26,7 @@ submit::UserText UserTextFor(const SubmitRequest& request) {
     return user;
   }
   if (IsRingtoneText(request.text)) return submit::OctetsOrUcs2(request.text);
-  return submit::TextOrUcs2(request.text);
+  return submit::ChooseUserText(request.text, request.language, submit::Layout::kIndependent);
 }
 
 int DataCodingScheme(const submit::UserText& user, int code) {
@@ -40,32 +37,26 @@ int DataCodingScheme(const submit::UserText& user, int code) {
   return dcs;
 }
 
-std::size_t PartCapacity(submit::Alphabet alphabet) {
-  switch (alphabet) {
-    case submit::Alphabet::kGsm7: return kPartSeptets;
-    case submit::Alphabet::kOctets: return kPartOctets;
-    default: return kPartUnits;
-  }
-}
-
 }  // namespace
 
 int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
-  message.udhi = false;
   const submit::UserText user = UserTextFor(request);
+  // A text in national tables names them in a header in every part.
+  const std::string elements = submit::LanguageElements(user);
+  message.udhi = !elements.empty();
   message.dcs = DataCodingScheme(user, request.code);
   // A status report is asked for the last part only: one report for the whole message.
-  int result = BuildSubmitHeaderText(request.destination, false, request.validity, false,
+  int result = BuildSubmitHeaderText(request.destination, false, request.validity, message.udhi,
                                      message.dcs, message.header);
   if (result != rc::kOk) return result;
 
-  const std::vector<std::size_t> lengths = submit::PartLengths(user, PartCapacity(user.alphabet));
+  const std::vector<std::size_t> lengths = submit::PartLengths(
+      user, submit::PartRoom(user.alphabet, submit::HeaderOctets(elements.size() / 2)));
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
-    pdu += CSmsCodec::HexOctet(static_cast<int>(user.UdlOf(lengths[i])));
-    submit::AppendUserData(user, from, lengths[i], 0, pdu);
+    submit::AppendPart(user, from, lengths[i], elements, pdu);
     from += lengths[i];
   });
   return rc::kOk;

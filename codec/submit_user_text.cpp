@@ -71,6 +71,23 @@ void AskForReport(std::string& header) {
   header[3] = kHexDigits[first & 0x0F];
 }
 
+std::string LanguageElements(const UserText& text) {
+  std::string elements;
+  if (text.alphabet != Alphabet::kGsm7) return elements;
+  if (text.single_language) elements += "2401" + CSmsCodec::HexOctet(text.single_language);
+  if (text.locking_language) elements += "2501" + CSmsCodec::HexOctet(text.locking_language);
+  return elements;
+}
+
+std::size_t PartRoom(Alphabet alphabet, std::size_t header_octets) {
+  constexpr std::size_t kUserDataOctets = 140;
+  switch (alphabet) {
+    case Alphabet::kGsm7: return kUserDataOctets * 8 / 7 - (header_octets * 8 + 6) / 7;
+    case Alphabet::kOctets: return kUserDataOctets - header_octets;
+    default: return (kUserDataOctets - header_octets) / 2;
+  }
+}
+
 void AppendUserData(const UserText& text, std::size_t from, std::size_t count, int fill_bits,
                     std::string& hex) {
   switch (text.alphabet) {
@@ -88,6 +105,27 @@ void AppendUserData(const UserText& text, std::size_t from, std::size_t count, i
       }
       break;
   }
+}
+
+void AppendPart(const UserText& text, std::size_t from, std::size_t count,
+                const std::string& elements, std::string& pdu) {
+  const std::size_t header = HeaderOctets(elements.size() / 2);
+  std::size_t udl = text.UdlOf(count);
+  int fill_bits = 0;
+  if (text.alphabet == Alphabet::kGsm7) {
+    // TP-UDL counts septets: the header's, rounded up to a whole septet, and the text's.
+    const std::size_t header_septets = (header * 8 + 6) / 7;
+    fill_bits = static_cast<int>(header_septets * 7 - header * 8);
+    udl += header_septets;
+  } else {
+    udl += header;
+  }
+  pdu += CSmsCodec::HexOctet(static_cast<int>(udl));
+  if (header) {
+    pdu += CSmsCodec::HexOctet(static_cast<int>(header - 1));
+    pdu += elements;
+  }
+  AppendUserData(text, from, count, fill_bits, pdu);
 }
 
 }  // namespace submit

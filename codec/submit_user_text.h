@@ -14,6 +14,10 @@ struct UserText {
   Alphabet alphabet = Alphabet::kGsm7;
   std::string codes;     // kGsm7: GSM codes, escapes included; kOctets: the bytes
   std::u16string units;  // kUcs2: UTF-16 units
+  // kGsm7: the national languages whose locking and single shift tables the codes are in (0:
+  // the default alphabet, the extension table). The header of every part names them.
+  int locking_language = 0;
+  int single_language = 0;
 
   // Septets, octets or UTF-16 units.
   std::size_t size() const { return alphabet == Alphabet::kUcs2 ? units.size() : codes.size(); }
@@ -25,6 +29,33 @@ struct UserText {
 
 // The text in the GSM alphabet when every character has a code, else in UCS2.
 UserText TextOrUcs2(const std::u16string& text);
+
+// How a text is cut: into independent messages, or one message when it fits and else
+// concatenated parts.
+enum class Layout { kIndependent, kConcatenated };
+
+// The text in the encoding that takes the fewest parts when `language` (1 to 13; -1 any
+// language) may lend its tables: the default alphabet, the default alphabet with the
+// language's single shift table, its locking and single shift tables, or UCS2. Ties go to the
+// default alphabet, then to the fewer header octets, then to the lower language. Language 0
+// (or any other value) gives TextOrUcs2.
+UserText ChooseUserText(const std::u16string& text, int language, Layout layout);
+
+// The information elements that name the text's national tables, as hex text; empty for none.
+std::string LanguageElements(const UserText& text);
+
+// The concatenation element: identifier, length, reference, part count and sequence number.
+constexpr std::size_t kConcatenationOctets = 5;
+
+// Octets of a user data header that holds `element_octets` of information elements, its length
+// octet included; 0 when there are no elements (and so no header).
+inline std::size_t HeaderOctets(std::size_t element_octets) {
+  return element_octets ? element_octets + 1 : 0;
+}
+
+// Units of text one part holds behind a user data header of `header_octets` (0: no header). A
+// 7-bit text starts at the first septet boundary after the header.
+std::size_t PartRoom(Alphabet alphabet, std::size_t header_octets);
 
 // Its bytes when every unit lies in Latin-1, else UCS2.
 UserText OctetsOrUcs2(const std::u16string& text);
@@ -41,6 +72,11 @@ void AskForReport(std::string& header);
 // octet.
 void AppendUserData(const UserText& text, std::size_t from, std::size_t count, int fill_bits,
                     std::string& hex);
+
+// Appends TP-UDL and TP-UD of a part that carries units [from, from + count) behind a header of
+// `elements` (hex text of information elements; empty: no header).
+void AppendPart(const UserText& text, std::size_t from, std::size_t count,
+                const std::string& elements, std::string& pdu);
 
 // Appends one PDU for each of `count` parts to message.pdus: message.header (with TP-SRR for the
 // last part when a report is wanted) and what append_body(i, pdu) adds.

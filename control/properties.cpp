@@ -38,6 +38,7 @@ const std::vector<CPropertyInfo>& Properties() {
       {kDecodePage, "DecodePage", I, 0, &CMobile::DecodePage, nullptr},
       {kJoinParts, "JoinParts", I, 0, &CMobile::JoinParts, nullptr},
       {kJoinTimeout, "JoinTimeout", I, 3600, &CMobile::JoinTimeout, nullptr},
+      {kNationalLanguage, "NationalLanguage", I, 0, &CMobile::NationalLanguage, nullptr},
   };
   return table;
 }

@@ -39,8 +39,9 @@ enum PropertyId : int32_t {
   // Added after the methods, so their DISPIDs follow the last method's.
   kJoinParts = 77,
   kJoinTimeout = 78,
+  kNationalLanguage = 79,
 };
-constexpr int32_t kLastPropertyId = kJoinTimeout;
+constexpr int32_t kLastPropertyId = kNationalLanguage;
 constexpr int32_t kFirstSettingId = kConnectionMode;
 
 struct CPropertyInfo {

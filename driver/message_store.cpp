@@ -68,7 +68,7 @@ CMobile::SlotRead CMobile::ReadMessage(int index) {
   received.status = stored->status;
   codec.decode_code_page = DecodePage;
   const int parsed =
-      HoldsTpdu(received.pdu, stored->tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
+      HoldsTpdu(received.pdu, stored->tpdu_length) ? ParseReceived(codec) : rc::kBadPdu;
   if (parsed != rc::kOk) return {SlotRead::kLater, parsed};
   return {SlotRead::kRead, rc::kOk};
 }

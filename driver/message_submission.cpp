@@ -1,5 +1,6 @@
 // Sending and storing messages, and their texts without sending: the argument checks, the
 // message request and the builder for each Code. The submission engine sends the result.
+#include "codec/gsm7_languages.h"
 #include "codec/kinds.h"
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
@@ -21,9 +22,9 @@ bool IsDestination(const std::string& phone) {
          phone.find_first_not_of("0123456789*#", start) == std::string::npos;
 }
 
-bool TextArguments(const std::string& phone, const std::string& text, int code) {
-  return IsDestination(phone) && !text.empty() && code >= text_code::kText &&
-         code <= text_code::kData;
+bool TextArguments(const CMobile& m, const std::string& phone, const std::string& text, int code) {
+  return gsm7::IsLanguageChoice(m.NationalLanguage) && IsDestination(phone) && !text.empty() &&
+         code >= text_code::kText && code <= text_code::kData;
 }
 
 // The part of the message request every kind shares.
@@ -41,6 +42,7 @@ int BuildText(CMobile& m, const std::string& phone, const std::string& text, int
   Request(m, phone, code, mode);
   m.codec.text = text;
   m.codec.encode_code_page = m.EncodePage;
+  m.codec.national_language = m.NationalLanguage;
   return m.last_error =
              code == text_code::kLongText ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
 }
@@ -93,7 +95,7 @@ std::string PduLines(const CSmsCodec& codec, bool user_data_only) {
 }
 
 int SubmitText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
-  if (!TextArguments(phone, text, code)) {
+  if (!TextArguments(m, phone, text, code)) {
     m.last_error = rc::kBadArgument;
     return -1;
   }
@@ -113,7 +115,7 @@ int CMobile::SMSSave(const std::string& phone, const std::string& text, int code
 }
 
 std::string CMobile::SMSEncode(const std::string& phone, const std::string& text, int code) {
-  if (!TextArguments(phone, text, code)) {
+  if (!TextArguments(*this, phone, text, code)) {
     last_error = rc::kBadArgument;
     return {};
   }

@@ -273,6 +273,9 @@ class CMobile {
   int ComNumber = 1;
   int MobileMCC = message_defaults::kMobileMcc;
   int MobileMNC = message_defaults::kMobileMnc;
+  // National language tables texts may use: 0 none, 1 to 13 that language's, -1 chosen per
+  // message (codec/gsm7_languages.h).
+  int NationalLanguage = 0;
   int JoinParts = 0;       // 1: the parts of a long message make one NewMsg
   int JoinTimeout = 3600;  // seconds a part waits for the rest
   int USSDTimeout = 30;    // seconds a USSD request waits for the network's answer

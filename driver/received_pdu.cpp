@@ -3,6 +3,7 @@
 
 #include "driver/mobile.h"
 #include "link/answer_lines.h"
+#include "link/log_file.h"
 
 namespace {
 
@@ -40,4 +41,14 @@ bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_le
   if (pdu_end == std::string::npos) return false;
   if (lines->pdu == "OK") lines->pdu.clear();  // the PDU line is missing: the exchange ended
   return true;
+}
+
+int ParseReceived(CSmsCodec& codec) {
+  const int result = codec.ParseReceivedPdu();
+  const ReceivedMessage& m = codec.received.decoded;
+  if (m.unknown_language >= 0)
+    DiagnosticLog().WriteStamped("Message names national language " +
+                                 std::to_string(m.unknown_language) +
+                                 ", which has no tables here: read with the default alphabet");
+  return result;
 }

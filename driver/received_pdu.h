@@ -1,4 +1,4 @@
-// Judging a PDU line the phone handed over before the parser sees it.
+// Judging a PDU line the phone handed over before the parser sees it, and parsing it.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,3 +30,7 @@ struct PduLines {
 // either line has not received its line end.
 bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_length,
                   PduLines* lines);
+
+// Decodes codec.received.pdu (CSmsCodec::ParseReceivedPdu) and notes in the log what the
+// message could not be read with. 1, or the parser's result code.
+int ParseReceived(CSmsCodec& codec);

@@ -204,7 +204,7 @@ bool ReadDirect(CMobile& m, const Announcement& kind, const std::string& input, 
   received = CSmsCodec::ReceivedSms();
   received.pdu = lines.pdu;
   m.codec.decode_code_page = m.DecodePage;
-  return m.codec.ParseReceivedPdu() == rc::kOk && Decoded(m, kind);
+  return ParseReceived(m.codec) == rc::kOk && Decoded(m, kind);
 }
 
 // A long message whose parts are all there, or whose wait is over: one NewMsg with the text of

@@ -122,6 +122,26 @@ TEST(Pagewren, EncodesWithoutAPhone) {
   EXPECT_EQ(Count(three.out, "\"pdu\":"), 3) << three.out;
 }
 
+TEST(Pagewren, EncodesInANationalLanguageWhenAsked) {
+  std::string turkish;  // "Işık " 30 times: 150 characters
+  for (int k = 0; k < 30; ++k) turkish += "I\xC5\x9F\xC4\xB1k ";
+  EXPECT_EQ(Count(RunPagewren({"encode", "+4930123456", turkish}).out, "\n"), 3);  // UCS2
+  for (const char* language : {"tr", "Turkish", "1", "auto"}) {
+    const Outcome one = RunPagewren({"encode", "+4930123456", turkish, "--language", language});
+    ASSERT_EQ(one.status, 0) << language << one.err;
+    EXPECT_EQ(Count(one.out, "\n"), 1) << language;
+    EXPECT_NE(one.out.find("06240101250101"), std::string::npos) << language << one.out;
+  }
+  for (const char* language : {"xx", "14", "-1", "001", ""}) {
+    const Outcome refused = RunPagewren({"encode", "+4930123456", "Hi", "--language", language});
+    EXPECT_EQ(refused.status, 2) << language;
+    EXPECT_EQ(refused.out, "") << language;
+  }
+  const Outcome help = RunPagewren({"send", "--help"});
+  EXPECT_NE(help.out.find("tr 1 Turkish"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("ur 13 Urdu"), std::string::npos) << help.out;
+}
+
 // Parts of one UCS2 text from another phone, as SMS-DELIVER PDUs with an 8-bit reference.
 std::vector<std::string> LongIncoming(const std::string& sender, const std::string& text,
                                       int reference, std::size_t units_per_part) {

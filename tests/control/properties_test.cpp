@@ -41,6 +41,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
       {kDecodePage, 0, &CMobile::DecodePage},
       {kJoinParts, 0, &CMobile::JoinParts},
       {kJoinTimeout, 3600, &CMobile::JoinTimeout},
+      {kNationalLanguage, 0, &CMobile::NationalLanguage},
   };
   for (const Expected& e : numbers) {
     SCOPED_TRACE(FindProperty(e.dispid)->name);
@@ -59,7 +60,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
   }
   EXPECT_EQ(ctrl.GetLastError(), 1);
   EXPECT_FALSE(ctrl.modified());
-  EXPECT_EQ(Properties().size(), 27u);
+  EXPECT_EQ(Properties().size(), 28u);
   EXPECT_EQ(ctrl.GetProperty(21).type, CHostValue::kNone);  // DISPIDs 21 and 22 are unused
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "base/result_codes.h"
+#include "link/log_file.h"
 #include "tests/support/sample_pdus.h"
 #include "tests/driver/scripted_phone.h"
 
@@ -183,6 +188,24 @@ TEST_F(StoreTest, EveryOperationWaitsForARunningOne) {
     EXPECT_EQ(mobile_.busy, 1) << i;
   }
   EXPECT_TRUE(phone_.commands.empty());
+}
+
+TEST_F(StoreTest, AMessageInTablesWeDoNotKnowIsReadInTheDefaultAlphabetAndLogged) {
+  const std::string path = ::testing::TempDir() + "pagewren_language.log";
+  std::remove(path.c_str());
+  CLogFile& log = DiagnosticLog();
+  log.SetFileName(path);
+  log.SetScramble(0);
+  log.SetEnabled(1);
+  // "Hi" behind a single shift element naming language 14, packed by hand.
+  phone_.On("AT+CMGR=3\r",
+            {"+CMGR: 1,,26\r\n00440C91947110325476000042112131000040070324010E40A601\r\n\r\nOK"});
+  EXPECT_EQ(mobile_.SMSRead(3), 1);
+  log.SetEnabled(0);
+  EXPECT_EQ(mobile_.sms_last_read.text, "Hi");
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  EXPECT_NE(text.str().find("national language 14"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -249,6 +249,33 @@ TEST_F(SubmitTest, ArgumentsThatCannotMakeAMessageAreRefusedUnsent) {
   }
 }
 
+TEST_F(SubmitTest, NationalLanguageTablesAreUsedWhenTheSettingAllowsThem) {
+  mobile_.EncodePage = 65001;
+  std::string turkish;  // "Işık " 30 times: 150 characters
+  for (int k = 0; k < 30; ++k) turkish += "I\xC5\x9F\xC4\xB1k ";
+  mobile_.NationalLanguage = 0;
+  EXPECT_EQ(Pdus(turkish).size(), 3u);  // UCS2
+  for (int language : {1, -1}) {
+    mobile_.NationalLanguage = language;
+    const std::vector<std::string> pdus = Pdus(turkish);
+    ASSERT_EQ(pdus.size(), 1u) << language;
+    // TP-UDHI set (beside TP-SRR and TP-VPF); the header names the Turkish single and locking
+    // shift tables.
+    EXPECT_EQ(pdus[0].substr(0, 4), "0071") << language;
+    EXPECT_NE(pdus[0].find("06240101250101"), std::string::npos) << language;
+  }
+  for (int language : {-2, 14, 0x7FFFFFFF}) {
+    mobile_.NationalLanguage = language;
+    EXPECT_EQ(mobile_.SMSSend(kNumber, "Hi", 1), -1) << language;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << language;
+    EXPECT_EQ(mobile_.SMSSave(kNumber, "Hi", 2), -1) << language;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << language;
+    EXPECT_EQ(mobile_.SMSEncode(kNumber, "Hi", 1), "") << language;
+    EXPECT_EQ(mobile_.last_error, rc::kBadArgument) << language;
+  }
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
 TEST_F(SubmitTest, AMessageTheBuilderRefusesIsNotSent) {
   // More than 64 parts.
   EXPECT_EQ(mobile_.SMSSend(kNumber, std::string(64 * 160 + 1, 'a'), 1), -1);

@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(m.parts == 0 ? m.part == 0 && m.concat_reference == -1
                      : m.part >= 1 && m.part <= m.parts && m.concat_reference >= 0);
   Check(m.destination_port >= -1 && m.destination_port <= 0xFFFF);
+  // National language elements name a known language, or are kept as unknown.
+  Check(m.locking_language >= 0 && m.locking_language <= 13);
+  Check(m.single_language >= 0 && m.single_language <= 13);
+  Check(m.unknown_language >= -1 && m.unknown_language <= 0xFF);
   Check(m.kind != 6 || (m.delivered == 1) == (m.report_status >= 0 && m.report_status < 0x20));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result_codes.h"
+#include "codec/gsm7_languages.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/failure.h"
@@ -60,6 +61,33 @@ struct Program {
     autoshow->excludes(sub->get_option("--flash"));
   }
 
+  // --language NAME|NUMBER|auto: the NationalLanguage setting, as a number.
+  void AddLanguage(CLI::App* sub) {
+    std::string help =
+        "national language tables the text may use, when they save parts: auto (any), or";
+    for (int n = 1; n <= gsm7::kLanguageCount; ++n)
+      help += std::string(n == 1 ? " " : ", ") + gsm7::kLanguageTables[n].tag + " " +
+              std::to_string(n) + " " + gsm7::kLanguageTables[n].name;
+    const CLI::Validator language(
+        [](std::string& value) -> std::string {
+          int number = -2;  // none
+          if (value == "auto")
+            number = gsm7::kAnyLanguage;
+          else if (const int named = gsm7::LanguageNamed(value))
+            number = named;
+          else if (!value.empty() && value.size() <= 2 &&
+                   value.find_first_not_of("0123456789") == std::string::npos)
+            number = std::stoi(value);
+          if (!gsm7::IsLanguageChoice(number)) return "not a national language: " + value;
+          value = std::to_string(number);
+          return {};
+        },
+        "LANGUAGE");
+    sub->add_option("--language", settings.numbers[kNationalLanguage], help)
+        ->transform(language)
+        ->type_name("LANGUAGE");
+  }
+
   void AddIndex(CLI::App* sub) {
     sub->add_option("INDEX", q.index, "the place in the memory")
         ->required()
@@ -100,6 +128,7 @@ struct Program {
         Add(&app, "send", "sends a text; long texts go as concatenated parts", {Send, true, true});
     AddNumber(send);
     AddText(send);
+    AddLanguage(send);
     send->add_flag("--report", q.report, "waits for the delivery report and prints it");
     send->add_option("--report-wait", q.report_wait, "seconds to wait for the report")
         ->capture_default_str()
@@ -109,6 +138,7 @@ struct Program {
         Add(&app, "encode", "prints the PDUs of a text without a phone", {Encode, false, false});
     AddNumber(encode);
     AddText(encode);
+    AddLanguage(encode);
     encode->add_flag("--report", q.report, "PDUs that ask for a delivery report");
 
     CLI::App* inbox = Add(&app, "inbox",
