@@ -83,6 +83,8 @@ void CommandChannel::SetAside(const std::string& line) {
     store_.AddPdu(line);
     return;
   }
+  // A module's status chatter would crowd out what the scan needs; the log has it.
+  if (IsVendorNoise(line, {})) return;
   store_.Add(line);
   pdu_follows_ = AnnouncesPduLine(line);
 }
@@ -101,6 +103,7 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
     exchange.final = line;
     return true;
   }
+  if (!pdu_follows_ && IsVendorNoise(line, exchange.asked)) return false;
   if (pdu_follows_ || LooksUnsolicited(line, exchange.asked)) {
     SetAside(line);
     return false;
