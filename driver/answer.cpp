@@ -1,9 +1,10 @@
 // Reading the phone's answers: the field splitter, the judge of a failed answer and the
 // identity texts.
 #include <cstring>
+#include <optional>
 #include <vector>
 
-#include "driver/mobile.h"
+#include "driver/answer.h"
 #include "link/answer_lines.h"
 #include "base/result_codes.h"
 
@@ -45,6 +46,8 @@ int CmeCode(int n) {
     default: return rc::kOtherCme;
   }
 }
+
+int CeerCode(int n) { return n < 128 ? rc::kNetworkCause : rc::kTransferFailure; }
 
 int CmsCode(int n) {
   if (n < 128) return rc::kNetworkCause;
@@ -105,13 +108,14 @@ std::string Unquoted(const std::string& text) {
 
 }  // namespace
 
-int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
-  field_count = 0;
-  if (answer.empty()) return -1;
+std::optional<std::vector<std::string>> AnswerFields(const std::string& answer,
+                                                     const std::string& prefix) {
+  if (answer.empty()) return std::nullopt;
   // Matched with or without the blank after the colon: phones differ there.
   std::string key = prefix;
   while (!key.empty() && key.back() == ' ') key.pop_back();
   bool found = key.empty();
+  std::vector<std::string> fields;
   for (const std::string& line : SplitLines(answer)) {
     std::string rest = line;
     const bool carries_prefix = !key.empty() && AfterPrefix(line, key, &rest);
@@ -122,48 +126,39 @@ int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
     found = true;
     if (rest.empty()) continue;
     for (const std::string& field : SplitFields(rest)) {
-      if (field_count == kMaxFields) return 1;
-      fields[field_count++] = CleanField(field);
+      if (fields.size() == kMaxAnswerFields) return fields;
+      fields.push_back(CleanField(field));
     }
   }
-  return found ? 1 : -1;
+  if (!found) return std::nullopt;
+  return fields;
 }
 
-int CMobile::CheckAnswer(const std::string& answer) {
+int AnswerError(const std::string& answer, int link_status) {
+  if (AnswerOk(answer)) return rc::kOk;
+  if (answer.empty()) return rc::kNoAnswer;
   const std::string final = FinalResult(answer);
-  if (AnswerOk(answer)) return 1;
-  if (answer.empty()) {
-    last_error = rc::kNoAnswer;
-    return -1;
+  struct ErrorLine {
+    const char* prefix;
+    int (*code)(int);
+    int unnumbered;  // the code of an error line that gives no number
+  };
+  static const ErrorLine kErrorLines[] = {
+      {"+CME ERROR:", CmeCode, rc::kOtherCme},
+      {"+CMS ERROR:", CmsCode, rc::kPhoneError},
+      {"+CEER ERROR:", CeerCode, rc::kTransferFailure},
+  };
+  for (const ErrorLine& error : kErrorLines) {
+    if (final.compare(0, std::strlen(error.prefix), error.prefix) != 0) continue;
+    const auto fields = AnswerFields(final, error.prefix);
+    return fields && !fields->empty() ? error.code(AnswerInt(fields->front())) : error.unnumbered;
   }
-  static const char* const kPrefixes[] = {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:"};
-  for (const char* prefix : kPrefixes) {
-    if (final.compare(0, std::strlen(prefix), prefix) != 0) continue;
-    if (ParseAnswer(final, prefix) == 1 && field_count > 0) {
-      const int n = AnswerInt(fields[0]);
-      if (prefix == kPrefixes[0])
-        last_error = CmeCode(n);
-      else if (prefix == kPrefixes[1])
-        last_error = CmsCode(n);
-      else
-        last_error = n < 128 ? rc::kNetworkCause : rc::kTransferFailure;
-    }
-    return -1;
-  }
-  if (final == "ERROR")
-    last_error = rc::kNotAllowed;
-  else if (final == "NO DIALTONE")
-    last_error = rc::kNoDialtone;
-  else if (final == "NO ANSWER")
-    last_error = rc::kCallNoAnswer;
-  else if (final == "NO CARRIER" || final == "BUSY")
-    last_error = rc::kNoCarrier;
-  else if (final.empty())
-    // No final result in time: the phone did not answer, unless the link itself failed.
-    last_error = connection.Status() == rc::kOk ? rc::kNoAnswer : connection.Status();
-  else
-    last_error = rc::kNotAllowed;
-  return -1;
+  if (final == "NO DIALTONE") return rc::kNoDialtone;
+  if (final == "NO ANSWER") return rc::kCallNoAnswer;
+  if (final == "NO CARRIER" || final == "BUSY") return rc::kNoCarrier;
+  // No final result in time: the phone did not answer, unless the link itself failed.
+  if (final.empty()) return link_status == rc::kOk ? rc::kNoAnswer : link_status;
+  return rc::kNotAllowed;  // ERROR, and any other refusal
 }
 
 std::string IdentityText(const std::string& answer, const std::string& command) {

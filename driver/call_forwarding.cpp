@@ -1,5 +1,6 @@
 // Call forwarding: registering, querying and erasing it for a reason and a class of calls.
 #include "driver/mobile.h"
+#include "driver/answer_parsers.h"
 #include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
@@ -38,24 +39,9 @@ std::string CMobile::CallFQuery(int reason, int call_class) {
   }
   OperationFrame frame(*this);
   if (!frame) return {};
-  const std::string answer =
-      connection.SendCommand("AT+CCFC=" + std::to_string(reason) + ",2\r", "", 20000);
-  if (!AnswerOk(answer) || ParseAnswer(answer, "+CCFC:") != 1) {
-    CheckAnswer(answer);
-    return {};
-  }
-  // One line per class: status, class, and for an active entry the number and its type. An
-  // inactive line carries only two fields, so each line is read on its own.
-  const std::string wanted = std::to_string(call_class);
-  std::size_t line = 0;
-  while ((line = answer.find("+CCFC:", line)) != std::string::npos) {
-    const std::size_t end = answer.find_first_of("\r\n", line);
-    const std::string text = answer.substr(line, end == std::string::npos ? end : end - line);
-    line += 6;
-    if (ParseAnswer(text + "\r\n", "+CCFC:") == 1 && field_count >= 3 && fields[0] == "1" &&
-        (fields[1] == wanted || fields[1] == "7"))
-      return fields[2];
-  }
+  const auto answer = Query("AT+CCFC=" + std::to_string(reason) + ",2\r", 20000);
+  if (!answer || !AnswerFields(*answer, "+CCFC:")) return {};
+  if (const auto number = ForwardedNumber(*answer, call_class)) return *number;
   last_error = rc::kNoAnswer;  // no active forwarding for the class
   return {};
 }

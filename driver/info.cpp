@@ -1,6 +1,7 @@
 // What the driver reads from the phone and the network: identity, firmware, battery, signal,
 // operator, clock and service centre; and the raw command pass-through.
 #include "driver/mobile.h"
+#include "driver/answer_parsers.h"
 #include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "link/answer_lines.h"
@@ -64,23 +65,16 @@ std::string CMobile::GetVersion() {
 
 int CMobile::GetBatteryLevel() {
   OperationFrame frame(*this);
-  if (!frame || !QueryFields("AT+CBC\r", "+CBC:", 2)) return -1;
-  switch (AnswerInt(fields[0])) {
-    case 0: {  // on battery
-      const int charge = AnswerInt(fields[1]);
-      return charge == 0 ? 102 : charge;
-    }
-    case 1: return 101;
-    case 2: return 102;
-    default: return -1;
-  }
+  if (!frame) return -1;
+  const auto answer = Query("AT+CBC\r");
+  return answer ? BatteryLevel(*answer).value_or(-1) : -1;
 }
 
 int CMobile::GetSignalLevel() {
   OperationFrame frame(*this);
-  if (!frame || !QueryFields("AT+CSQ\r", "+CSQ:", 1)) return -1;
-  const int level = AnswerInt(fields[0]);
-  return level >= 0 && level <= 99 ? level : -1;
+  if (!frame) return -1;
+  const auto answer = Query("AT+CSQ\r");
+  return answer ? SignalLevel(*answer).value_or(-1) : -1;
 }
 
 std::string CMobile::GetNetInfo() {
@@ -90,8 +84,8 @@ std::string CMobile::GetNetInfo() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     answer = connection.SendCommand("AT+COPS?\r", "", 2000);
     if (!AnswerOk(answer)) continue;
-    if (ParseAnswer(answer, "+COPS:") == 1 && field_count >= 3 && AnswerInt(fields[2]) != 0)
-      return fields[2];
+    const auto network = OperatorOf(answer);
+    if (network && AnswerInt(network->name) != 0) return network->name;
     // The phone names the operator: ask for the numeric form.
     connection.SendCommand("AT+COPS=3,2\r", "", 2000);
   }
@@ -101,9 +95,9 @@ std::string CMobile::GetNetInfo() {
 
 std::string CMobile::GetTime() {
   OperationFrame frame(*this);
-  if (!frame || !QueryFields("AT+CCLK?\r", "+CCLK:", 1)) return {};
-  // The clock text holds a comma between date and time, so it comes back as two fields.
-  return field_count >= 2 ? fields[0] + "," + fields[1] : fields[0];
+  if (!frame) return {};
+  const auto answer = Query("AT+CCLK?\r");
+  return answer ? ClockText(*answer).value_or("") : "";
 }
 
 int CMobile::SetTime(const std::string& time) {
@@ -118,9 +112,11 @@ int CMobile::SetTime(const std::string& time) {
 
 std::string CMobile::GetSMSCNumber() {
   OperationFrame frame(*this);
-  if (!frame || !QueryFields("AT+CSCA?\r", "+CSCA:", 1, 5000)) return {};
-  const std::string number = fields[0];
-  return LooksLikeUcs2Hex(number) ? DecodePhoneText(number) : number;
+  if (!frame) return {};
+  const auto answer = Query("AT+CSCA?\r", 5000);
+  const auto number = answer ? ServiceCentre(*answer) : std::nullopt;
+  if (!number) return {};
+  return LooksLikeUcs2Hex(*number) ? DecodePhoneText(*number) : *number;
 }
 
 int CMobile::SetSMSCNumber(const std::string& number) {

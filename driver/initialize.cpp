@@ -2,6 +2,7 @@
 // enter the PIN, learn its identity, insist on PDU mode, and choose new-message reporting and a
 // character set from what the phone offers.
 #include "driver/mobile.h"
+#include "driver/answer_parsers.h"
 #include "driver/command_text.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
@@ -176,7 +177,9 @@ int CMobile::SelectCharset(const std::string& name) {
 }
 
 std::string CMobile::QueryMessageStorage() {
-  if (!QueryFields("AT+CPMS?\r", "+CPMS:", 1)) return {};
-  message_storage = fields[0];
+  const auto answer = Query("AT+CPMS?\r");
+  const auto memory = answer ? CurrentMemory(*answer, "+CPMS:") : std::nullopt;
+  if (!memory) return {};
+  message_storage = *memory;
   return message_storage;
 }

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "driver/mobile.h"
+#include "driver/answer_parsers.h"
 #include "driver/command_text.h"
 #include "driver/operation_frame.h"
 #include "driver/queries.h"
@@ -33,58 +34,56 @@ int CMobile::SMSSetStorage(const std::string& storage) {
 
 int CMobile::SMSGetCapacity() {
   OperationFrame frame(*this);
-  return frame ? MemoryFigure(*this, QueryMessageStorage(), "AT+CPMS?\r", "+CPMS:", 2) : -1;
+  if (!frame) return -1;
+  const auto use = UseOfMemory(*this, QueryMessageStorage(), "AT+CPMS?\r", "+CPMS:");
+  return use ? use->total : -1;
 }
 
 int CMobile::SMSGetCount() {
   OperationFrame frame(*this);
-  return frame ? MemoryFigure(*this, QueryMessageStorage(), "AT+CPMS?\r", "+CPMS:", 1) : -1;
+  if (!frame) return -1;
+  const auto use = UseOfMemory(*this, QueryMessageStorage(), "AT+CPMS?\r", "+CPMS:");
+  return use ? use->used : -1;
 }
 
-int CMobile::ReadMessage(int index) {
-  last_error = rc::kOk;
-  slot_missing = false;
-  if (index < 0) {  // some phones number their slots from 0
-    last_error = rc::kBadArgument;
-    return -1;
-  }
+CMobile::SlotRead CMobile::ReadMessage(int index) {
+  if (index < 0) return {SlotRead::kEmpty, rc::kBadArgument};  // some phones count from 0
   const std::string answer =
       connection.SendCommand("AT+CMGR=" + std::to_string(index) + "\r", "", 5000);
-  // Status, alpha, length and the PDU line; some phones leave the alpha field out.
-  const std::size_t header = answer.find("+CMGR:");
-  if (header == std::string::npos && AnswerOk(answer)) {
-    last_error = rc::kBadPdu;  // "OK" alone: some phones answer so for an empty slot
-    slot_missing = true;
-    return 1;
+  const std::optional<StoredPdu> stored = StoredPduOf(answer);
+  if (!AnswerOk(answer) || !stored) {
+    // "OK" alone: some phones answer so for an empty slot.
+    if (AnswerOk(answer) && !Contains(answer, "+CMGR:")) return {SlotRead::kEmpty, rc::kBadPdu};
+    const int error = AnswerError(answer, connection.Status());
+    if (error == rc::kInvalidIndex || error == rc::kNotFound ||
+        Contains(answer, "+CMS ERROR: 321"))  // invalid memory index
+      return {SlotRead::kEmpty, error};
+    return {SlotRead::kLater, error == rc::kOk ? rc::kBadPdu : error};  // a message line missing
   }
-  PduLines lines;
-  if (header == std::string::npos || !ReadPduLines(answer, header, 6, &lines) ||
-      lines.fields.size() < 2 || !AnswerOk(answer)) {
-    CheckAnswer(answer);
-    slot_missing = last_error == rc::kInvalidIndex || last_error == rc::kNotFound ||
-                   Contains(answer, "+CMS ERROR: 321");   // invalid memory index
-    if (last_error == rc::kOk) last_error = rc::kBadPdu;  // a message line missing
-    return -1;
-  }
+  if (stored->tpdu_length == 0) return {SlotRead::kEmpty, rc::kBadPdu};
   CSmsCodec::ReceivedSms& received = codec.received;
   received = CSmsCodec::ReceivedSms();
-  received.pdu = lines.pdu;
+  received.pdu = stored->pdu;
   received.index = index;
-  received.status = AnswerInt(lines.fields[0]);
+  received.status = stored->status;
   codec.decode_code_page = DecodePage;
-  last_error = HoldsTpdu(received.pdu, lines.tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
-  slot_missing = lines.tpdu_length == 0;  // an empty slot
-  if (last_error == rc::kOk || slot_missing) return 1;
-  CheckAnswer(answer);
-  return -1;
+  const int parsed =
+      HoldsTpdu(received.pdu, stored->tpdu_length) ? codec.ParseReceivedPdu() : rc::kBadPdu;
+  if (parsed != rc::kOk) return {SlotRead::kLater, parsed};
+  return {SlotRead::kRead, rc::kOk};
 }
 
 int CMobile::SMSRead(int index) {
   OperationFrame frame(*this);
   if (!frame) return -1;
   sms_last_read = LastReadMessage();
-  if (ReadMessage(index) != 1 || codec.received.phone.empty()) return -1;
+  const SlotRead read = ReadMessage(index);
+  if (read.outcome != SlotRead::kRead) {
+    last_error = read.error;
+    return -1;
+  }
   const CSmsCodec::ReceivedSms& received = codec.received;
+  if (received.phone.empty()) return -1;  // not a message someone sent
   sms_last_read = {received.index, received.phone,  received.text,
                    received.time,  received.status, received.code};
   return 1;
@@ -105,16 +104,12 @@ void CMobile::PickUpHeldParts() {
   const std::string answer = connection.SendCommand("AT+CMGL=4\r", "", 10000);
   if (!AnswerOk(answer)) return;
   std::vector<ReceivedPart> parts;
-  PduLines lines;
-  for (std::size_t at = answer.find("+CMGL:"); at != std::string::npos;
-       at = answer.find("+CMGL:", at + 6)) {
-    // Index, status, alpha (when given), length; then the PDU line.
-    if (!ReadPduLines(answer, at, 6, &lines) || lines.fields.size() < 3) continue;
-    const int status = AnswerInt(lines.fields[1]);
-    if (status > 1 || !HoldsTpdu(lines.pdu, lines.tpdu_length)) continue;  // not received
-    ReceivedMessage message = ParseReceivedMessage(lines.pdu, status);
+  for (const ListedPdu& listed : MessageList(answer)) {
+    const StoredPdu& stored = listed.message;
+    if (stored.status > 1 || !HoldsTpdu(stored.pdu, stored.tpdu_length)) continue;  // not received
+    ReceivedMessage message = ParseReceivedMessage(stored.pdu, stored.status);
     if (message.kind == received_kind::kStatusReport || message.parts < 2) continue;
-    parts.push_back({message_storage, AnswerInt(lines.fields[0]), status, std::move(message)});
+    parts.push_back({message_storage, listed.index, stored.status, std::move(message)});
   }
   // A whole message of parts already read was reported before, unless it would then have been
   // deleted; so it is held again only when AutoDeleteMsg is on.

@@ -4,19 +4,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/message_defaults.h"
 #include "codec/sms_codec.h"
+#include "driver/answer.h"
 #include "driver/message_join.h"
 #include "link/connection.h"
 #include "platform/services.h"
 
 class CMobile {
  public:
-  static constexpr int kMaxFields = 64;
-
   // The clock and devices the driver uses; a test passes its virtual clock and fakes.
   explicit CMobile(const platform::Services& services);
   virtual ~CMobile();
@@ -28,17 +28,12 @@ class CMobile {
   int WaitIdle();
   // Lets the host repaint and run its timers; drops keyboard and mouse input, keeps the rest.
   void PumpPaintMessages();
-  // Splits an answer into at most 64 fields: the lines from the first one carrying `prefix`
-  // (with or without a blank after it) up to the final result, at commas outside quotes. 1 when
-  // parsed, -1 when no line carries the prefix.
-  int ParseAnswer(const std::string& answer, const std::string& prefix);
-  // 1 when the answer ended with "OK"; otherwise -1 with the reason in last_error.
+  // The answer judge: 1 when the answer ended with "OK"; otherwise -1 with the reason
+  // (AnswerError, driver/answer.h) as the last error.
   int CheckAnswer(const std::string& answer);
-  // Sends `command` and reads its answer into the fields: true when the answer ends with "OK",
-  // carries `prefix` and gives at least `min_fields` fields; otherwise false with the reason
-  // in last_error.
-  bool QueryFields(const std::string& command, const std::string& prefix, int min_fields,
-                   int timeout_ms = 2000);
+  // Sends `command`: its answer when it ended with "OK"; otherwise nothing, with the reason as
+  // the last error. The readers of driver/answer_parsers.h take the values out of it.
+  std::optional<std::string> Query(const std::string& command, int timeout_ms = 2000);
   // Sends `command`: 1 when answered with "OK", otherwise -1 with the reason in last_error.
   int RunCommand(const std::string& command, int timeout_ms = 2000);
 
@@ -136,13 +131,17 @@ class CMobile {
   // Fills sms_last_read; an empty slot or a message without a sender gives -1.
   int SMSRead(int index);
   int SMSDelete(int index);
-  // Inner operations, run inside the caller's frame. ReadMessage decodes slot `index` of the
-  // current storage into codec.received, with the parser's result as the last error; it also
-  // answers 1 for an empty slot (length 0), then with the parser's failure as the last error.
+  // Inner operations, run inside the caller's frame.
   int SetMessageStorage(const std::string& storage);
-  int ReadMessage(int index);
-  // Set by ReadMessage when the phone said the slot is empty or has no such index.
-  bool slot_missing = false;
+  // What reading one place of the current storage came to: the message was read and decoded
+  // (into codec.received); the place is empty or does not exist; or it could not be read now
+  // (a busy SIM, a lost answer, a garbled line), which a later try may mend. `error` is the
+  // reason when the message was not read.
+  struct SlotRead {
+    enum Outcome { kRead, kEmpty, kLater } outcome;
+    int error;
+  };
+  SlotRead ReadMessage(int index);
   // Connect with JoinParts 1: the parts of long messages the phone keeps in its current memory
   // are held again, so that a restart loses none.
   void PickUpHeldParts();
@@ -181,6 +180,10 @@ class CMobile {
   // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, or the
   // scan_event found (a new message, a delivery report, an incoming call; fields below).
   int CheckUnsolicited();
+  // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` (one
+  // that came before counts) and takes it, so the scan never sees it: a +CUSD: after its
+  // command's OK, a boot line. Nothing when none came in time or the link failed.
+  std::optional<std::string> WaitForUnsolicited(const std::string& prefix, int timeout_ms);
 
   struct LastReadMessage {
     int index = 0;
@@ -267,8 +270,6 @@ class CMobile {
 
   int last_error = 1;
   int busy = 0;
-  std::array<std::string, kMaxFields> fields;
-  int field_count = 0;
   CConnection connection;
   CSmsCodec codec;
 
@@ -282,12 +283,3 @@ class CMobile {
   void ChooseCharset();
   void WaitForSim();
 };
-
-// Reads an integer as answers carry it: leading blanks, an optional sign, digits up to the
-// first other character; no digits give 0.
-int AnswerInt(const std::string& text);
-
-// An identity answer (manufacturer, model, IMEI, revision) to `command` as the phone gave it:
-// a repeated command prefix and the quotes around a single value removed, a list's MODEL= value
-// taken when there is one, several lines joined with one blank.
-std::string IdentityText(const std::string& answer, const std::string& command);

@@ -8,7 +8,8 @@
 
 std::string CMobile::QueryPhonebookStorage() {
   last_error = rc::kOk;
-  return QueryFields("AT+CPBS?\r", "+CPBS:", 1) ? fields[0] : std::string();
+  const auto answer = Query("AT+CPBS?\r");
+  return answer ? CurrentMemory(*answer, "+CPBS:").value_or("") : "";
 }
 
 std::string CMobile::PBGetStorage() {
@@ -28,12 +29,16 @@ int CMobile::PBSetStorage(const std::string& storage) {
 
 int CMobile::PBGetCapacity() {
   OperationFrame frame(*this);
-  return frame ? MemoryFigure(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:", 2) : -1;
+  if (!frame) return -1;
+  const auto use = UseOfMemory(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:");
+  return use ? use->total : -1;
 }
 
 int CMobile::PBGetCount() {
   OperationFrame frame(*this);
-  return frame ? MemoryFigure(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:", 1) : -1;
+  if (!frame) return -1;
+  const auto use = UseOfMemory(*this, QueryPhonebookStorage(), "AT+CPBS?\r", "+CPBS:");
+  return use ? use->used : -1;
 }
 
 int CMobile::PBRead(int index) {
@@ -45,18 +50,13 @@ int CMobile::PBRead(int index) {
   if (!frame) return -1;
   pb_last_read_phone.clear();
   pb_last_read_name.clear();
-  const std::string answer =
-      connection.SendCommand("AT+CPBR=" + std::to_string(index) + "\r", "", 2000);
-  if (!AnswerOk(answer)) return CheckAnswer(answer);
+  const auto answer = Query("AT+CPBR=" + std::to_string(index) + "\r");
+  if (!answer) return -1;
   // An empty location answers with "OK" alone: read as an empty entry.
-  if (ParseAnswer(answer, "+CPBR:") == 1 && field_count >= 4) {
-    std::string phone = fields[1];
-    if (fields[2] == "145") {
-      phone = "+" + phone;
-      if (phone.compare(0, 2, "++") == 0) phone.erase(0, 1);
-    }
-    pb_last_read_phone = phone;
-    pb_last_read_name = DecodePhoneText(fields[3]);
+  const std::vector<PhonebookEntry> entries = PhonebookEntries(*answer);
+  if (!entries.empty()) {
+    pb_last_read_phone = entries.front().phone;
+    pb_last_read_name = DecodePhoneText(entries.front().name);
   }
   return 1;
 }

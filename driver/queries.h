@@ -1,10 +1,13 @@
 // Queries several operations share.
 #pragma once
+#include <optional>
 #include <string>
+
+#include "driver/answer_parsers.h"
 
 class CMobile;
 
-// The figure `offset` fields after `memory` in the answer to `query` (a memory list of name,
-// used, total, ...); -1 when `memory` is empty or not listed, or the answer failed.
-int MemoryFigure(CMobile& m, const std::string& memory, const char* query, const char* prefix,
-                 int offset);
+// How full `memory` is by the answer to `query` (a memory list of name, used, total, ...);
+// nothing when `memory` is empty or not listed, or the answer failed.
+std::optional<MemoryUse> UseOfMemory(CMobile& m, const std::string& memory, const char* query,
+                                     const char* prefix);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "driver/mobile.h"
+#include "driver/answer_parsers.h"
 #include "driver/received_pdu.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
@@ -67,14 +68,6 @@ const Announcement& KindOf(const CMobile::PendingRead& pending) {
   return pending.report ? kReports : kMessages;
 }
 
-// An index as announcements carry it: digits only. -1 for anything else.
-int AnnouncedIndex(const std::string& field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  const std::size_t last = field.find_last_not_of(' ');
-  if (first == std::string::npos || field.find_first_not_of("0123456789", first) <= last) return -1;
-  return AnswerInt(field);
-}
-
 // Keeps an announcement until its message is read. The same slot announced again is one
 // message; past kMostPending the one waiting longest is given up.
 void Remember(CMobile& m, bool report, const std::string& memory, int index) {
@@ -102,9 +95,8 @@ std::size_t CollectAnnouncements(CMobile& m, const Announcement& kind, const std
     if (line.empty()) return std::string::npos;  // still arriving: the next pass looks again
     m.scan.*kind.position = static_cast<int>(at + std::strlen(kind.stored));
     if (!kind.report) DiagnosticLog().WriteStamped(line);
-    if (m.ParseAnswer(line, kind.stored) != 1 || m.field_count < 2) continue;
-    const int index = AnnouncedIndex(m.fields[1]);
-    if (index >= 0) Remember(m, kind.report, m.fields[0], index);
+    if (const auto announced = AnnouncementOf(line, kind.stored))
+      Remember(m, kind.report, announced->memory, announced->index);
   }
 }
 
@@ -112,12 +104,13 @@ enum class Outcome { kRead, kGone, kLater };
 
 // One try at reading slot `index` of the current memory into the codec's received record.
 Outcome ReadSlot(CMobile& m, const Announcement& kind, int index) {
-  const int read = m.ReadMessage(index);
-  // Read and decoded: the message, or something else that will not become it.
-  if (read == 1 && m.last_error == rc::kOk)
-    return Decoded(m, kind) ? Outcome::kRead : Outcome::kGone;
-  // An empty slot or no such index, or a busy SIM, no answer, a garbled line.
-  return m.slot_missing ? Outcome::kGone : Outcome::kLater;
+  switch (m.ReadMessage(index).outcome) {
+    // Read and decoded: the message, or something else that will not become it.
+    case CMobile::SlotRead::kRead: return Decoded(m, kind) ? Outcome::kRead : Outcome::kGone;
+    case CMobile::SlotRead::kEmpty: return Outcome::kGone;
+    case CMobile::SlotRead::kLater: break;  // a busy SIM, no answer, a garbled line
+  }
+  return Outcome::kLater;
 }
 
 // Deletes the stored ones of `parts` (memory, index), choosing each one's memory; the current
@@ -255,9 +248,9 @@ bool ListedCaller(CMobile& m, const std::string& text, std::size_t* from) {
   const std::string call = listed == std::string::npos ? "" : WholeLine(text, listed);
   if (call.empty()) return false;
   *from = listed + 6;
-  // Field 2 is the direction: the list also shows the calls this phone makes (0).
-  return m.ParseAnswer(call, "+CLCC:") == 1 && m.field_count >= 7 && AnswerInt(m.fields[1]) == 1 &&
-         NewCaller(m, m.fields[5]);
+  // The list also shows the calls this phone makes: those give no caller.
+  const auto caller = IncomingCallCaller(call);
+  return caller && NewCaller(m, *caller);
 }
 
 bool IncomingCall(CMobile& m, const std::string& input) {
@@ -280,8 +273,8 @@ bool IncomingCall(CMobile& m, const std::string& input) {
   const std::string caller = clip == std::string::npos ? "" : WholeLine(input, clip);
   if (!caller.empty()) {
     position = static_cast<int>(clip + 6);
-    if (m.ParseAnswer(caller, "+CLIP:") == 1 && m.field_count >= 1 && NewCaller(m, m.fields[0]))
-      return true;
+    const auto number = ClipCaller(caller);
+    if (number && NewCaller(m, *number)) return true;
   }
   return false;
 }
@@ -330,6 +323,17 @@ int Scan(CMobile& m) {
 }
 
 }  // namespace
+
+std::optional<std::string> CMobile::WaitForUnsolicited(const std::string& prefix, int timeout_ms) {
+  auto taken = connection.WaitForUnsolicited(prefix, timeout_ms);
+  if (!taken) return std::nullopt;
+  // The scan's places after the line taken out move back by its length.
+  const int at = static_cast<int>(taken->offset);
+  const int length = static_cast<int>(taken->entry.size() + 2);
+  for (int* position : {&scan.message, &scan.report, &scan.call})
+    if (*position > at) *position = std::max(*position - length, at);
+  return std::move(taken->entry);
+}
 
 int CMobile::CheckUnsolicited() {
   if (!connection.IsOpen()) return 0;

@@ -68,6 +68,21 @@ std::string CommandChannel::ReadInput() {
   return bytes;
 }
 
+std::optional<UnsolicitedStore::Taken> CommandChannel::WaitForUnsolicited(const std::string& prefix,
+                                                                          int timeout_ms) {
+  const uint32_t start = clock_.TickCount();
+  const uint32_t span = static_cast<uint32_t>(std::max(timeout_ms, 0));
+  for (;;) {
+    ReadInput();
+    if (status_ != rc::kOk) return std::nullopt;
+    if (auto taken = store_.Take(prefix)) return taken;
+    const uint32_t elapsed = clock_.TickCount() - start;
+    if (elapsed >= span) return std::nullopt;
+    platform::PumpMessages();
+    transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
+  }
+}
+
 bool CommandChannel::DropLateFinal(const std::string& line) {
   if (!final_owed_ || pdu_follows_ || !IsFinalResult(line) || IsCallProgress(line)) return false;
   final_owed_ = false;

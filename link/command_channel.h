@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class CommandChannel {
   std::string SendCommand(const std::string& command, const std::string& exit, int timeout_ms);
   // Reads what has arrived; its whole lines are set aside as unsolicited. Returns the bytes.
   std::string ReadInput();
+
+  // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` (one
+  // already set aside counts), and takes it out of the lines set aside. Nothing when none came
+  // in time or the link failed (Status() tells).
+  std::optional<UnsolicitedStore::Taken> WaitForUnsolicited(const std::string& prefix,
+                                                            int timeout_ms);
 
   // The lines set aside, each ended by CR LF; a +CMT:/+CDS: line is followed by its PDU line.
   std::string UnsolicitedText() const { return store_.Text(); }

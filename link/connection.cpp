@@ -51,6 +51,13 @@ std::string CConnection::SendCommand(const std::string& command, const std::stri
   return answer;
 }
 
+std::optional<UnsolicitedStore::Taken> CConnection::WaitForUnsolicited(const std::string& prefix,
+                                                                       int timeout_ms) {
+  auto taken = channel_.WaitForUnsolicited(prefix, timeout_ms);
+  status = channel_.Status();
+  return taken;
+}
+
 std::string CConnection::ReadInput() {
   std::string bytes = channel_.ReadInput();
   status = channel_.Status();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "link/com_port.h"
@@ -29,6 +30,10 @@ class CConnection {
   // Wakes an idle host when the phone sends (see Transport::NotifyReadable). An empty notice
   // stops the watch of either transport, whichever the mode now names.
   bool NotifyReadable(std::function<void()> notice);
+  // Waits up to `timeout_ms` for an unasked line starting with `prefix` and takes it out of the
+  // lines set aside (see CommandChannel::WaitForUnsolicited).
+  std::optional<UnsolicitedStore::Taken> WaitForUnsolicited(const std::string& prefix,
+                                                            int timeout_ms);
   // The lines the phone sent unasked, oldest first, each ended by CR LF; a +CMT: or +CDS: line
   // is followed by its PDU line. DropUnsolicited removes the whole lines within the first
   // `chars` characters and returns how many characters went.

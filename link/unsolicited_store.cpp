@@ -33,6 +33,20 @@ std::size_t UnsolicitedStore::Drop(std::size_t chars) {
   return dropped;
 }
 
+std::optional<UnsolicitedStore::Taken> UnsolicitedStore::Take(const std::string& prefix) {
+  std::size_t offset = 0;
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (entry->compare(0, prefix.size(), prefix) == 0) {
+      Taken taken{std::move(*entry), offset};
+      bytes_ -= taken.entry.size() + 2;
+      entries_.erase(entry);
+      return taken;
+    }
+    offset += entry->size() + 2;
+  }
+  return std::nullopt;
+}
+
 void UnsolicitedStore::Clear() {
   entries_.clear();
   bytes_ = 0;

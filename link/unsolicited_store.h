@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 
 class UnsolicitedStore {
@@ -18,6 +19,13 @@ class UnsolicitedStore {
   // Removes the whole entries that lie within the first `chars` characters of Text(); returns
   // how many characters went.
   std::size_t Drop(std::size_t chars);
+  // Removes the first entry that starts with `prefix` and returns it, with where it stood in
+  // Text(); nothing when no entry does.
+  struct Taken {
+    std::string entry;
+    std::size_t offset = 0;
+  };
+  std::optional<Taken> Take(const std::string& prefix);
   void Clear();
   std::size_t Size() const { return bytes_; }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "driver/answer.h"
 #include "driver/mobile.h"
 #include "base/result_codes.h"
 #include "tests/support/fake_system.h"
@@ -7,156 +10,143 @@
 namespace {
 
 using testing_support::FakeSystem;
+using Fields = std::vector<std::string>;
 
-TEST(CheckAnswer, MapsEveryFailedAnswerToItsCode) {
+TEST(AnswerError, MapsEveryFailedAnswerToItsCode) {
   struct Case {
     const char* answer;
-    int result;
-    int last_error;
+    int code;
   } cases[] = {
-      {"OK\r\n", 1, 77},
-      {"+CPBR: 1,\"+4930123\",145,\"OK Garage\"\r\nOK\r\n", 1, 77},
+      {"OK\r\n", rc::kOk},
+      {"+CPBR: 1,\"+4930123\",145,\"OK Garage\"\r\nOK\r\n", rc::kOk},
       // Only the final result line judges: "OK" inside a line or after "+CME ERROR: 10" is not
       // a success, and an error line with more text keeps its number.
-      {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n", -1, rc::kNoAnswer},
-      {"+CME ERROR: 10 TOKEN\r\n", -1, rc::kNoSim},
-      {"", -1, rc::kNoAnswer},
-      {"ERROR\r\n", -1, rc::kNotAllowed},
-      {"+CME ERROR: 3\r\n", -1, -40},
-      {"+CME ERROR: 4\r\n", -1, -40},
-      {"+CME ERROR: 5\r\n", -1, -30},
-      {"+CME ERROR: 6\r\n", -1, -30},
-      {"+CME ERROR: 11\r\n", -1, -30},
-      {"+CME ERROR: 42\r\n", -1, -30},
-      {"+CME ERROR: 44\r\n", -1, -30},
-      {"+CME ERROR: 46\r\n", -1, -30},
-      {"+CME ERROR: 7\r\n", -1, -31},
-      {"+CME ERROR: 12\r\n", -1, -31},
-      {"+CME ERROR: 43\r\n", -1, -31},
-      {"+CME ERROR: 45\r\n", -1, -31},
-      {"+CME ERROR: 47\r\n", -1, -31},
-      {"+CME ERROR: 10\r\n", -1, -29},
-      {"+CME ERROR: 13\r\n", -1, -28},
-      {"+CME ERROR: 14\r\n", -1, -28},
-      {"+CME ERROR: 15\r\n", -1, -28},
-      {"+CME ERROR: 16\r\n", -1, -27},
-      {"+CME ERROR: 17\r\n", -1, -32},
-      {"+CME ERROR: 18\r\n", -1, -33},
-      {"+CME ERROR: 20\r\n", -1, -25},
-      {"+CME ERROR: 21\r\n", -1, -13},
-      {"+CME ERROR: 22\r\n", -1, -14},
-      {"+CME ERROR: 23\r\n", -1, -26},
-      {"+CME ERROR: 24\r\n", -1, -16},
-      {"+CME ERROR: 25\r\n", -1, -18},
-      {"+CME ERROR: 27\r\n", -1, -18},
-      {"+CME ERROR: 26\r\n", -1, -17},
-      {"+CME ERROR: 30\r\n", -1, -38},
-      {"+CME ERROR: 32\r\n", -1, -38},
-      {"+CME ERROR: 31\r\n", -1, -35},
-      {"+CME ERROR: 40\r\n", -1, -42},
-      {"+CME ERROR: 0\r\n", -1, -42},
-      {"+CME ERROR: abc\r\n", -1, -42},
-      {"+CME ERROR:\r\n", -1, 77},  // no field: last error untouched
-      {"+CMS ERROR: 42\r\n", -1, -36},
-      {"+CMS ERROR: 127\r\n", -1, -36},
-      {"+CMS ERROR: 128\r\n", -1, -37},
-      {"+CMS ERROR: 200\r\n", -1, -37},
-      {"+CMS ERROR: 255\r\n", -1, -37},
-      {"+CMS ERROR: 256\r\n", -1, -22},
-      {"+CMS ERROR: 300\r\n", -1, -22},
-      {"+CMS ERROR: 301\r\n", -1, -20},
-      {"+CMS ERROR: 302\r\n", -1, -40},
-      {"+CMS ERROR: 500\r\n", -1, -22},
-      {"+CEER ERROR: 17\r\n", -1, -36},
-      {"+CEER ERROR: 128\r\n", -1, -37},
-      {"NO CARRIER\r\n", -1, rc::kNoCarrier},
-      {"BUSY\r\n", -1, rc::kNoCarrier},
-      {"NO ANSWER\r\n", -1, rc::kCallNoAnswer},
-      {"NO DIALTONE\r\n", -1, rc::kNoDialtone},
+      {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n", rc::kNoAnswer},
+      {"+CME ERROR: 10 TOKEN\r\n", rc::kNoSim},
+      {"", rc::kNoAnswer},
+      {"ERROR\r\n", rc::kNotAllowed},
+      {"+CME ERROR: 3\r\n", -40},
+      {"+CME ERROR: 4\r\n", -40},
+      {"+CME ERROR: 5\r\n", -30},
+      {"+CME ERROR: 6\r\n", -30},
+      {"+CME ERROR: 11\r\n", -30},
+      {"+CME ERROR: 42\r\n", -30},
+      {"+CME ERROR: 44\r\n", -30},
+      {"+CME ERROR: 46\r\n", -30},
+      {"+CME ERROR: 7\r\n", -31},
+      {"+CME ERROR: 12\r\n", -31},
+      {"+CME ERROR: 43\r\n", -31},
+      {"+CME ERROR: 45\r\n", -31},
+      {"+CME ERROR: 47\r\n", -31},
+      {"+CME ERROR: 10\r\n", -29},
+      {"+CME ERROR: 13\r\n", -28},
+      {"+CME ERROR: 14\r\n", -28},
+      {"+CME ERROR: 15\r\n", -28},
+      {"+CME ERROR: 16\r\n", -27},
+      {"+CME ERROR: 17\r\n", -32},
+      {"+CME ERROR: 18\r\n", -33},
+      {"+CME ERROR: 20\r\n", -25},
+      {"+CME ERROR: 21\r\n", -13},
+      {"+CME ERROR: 22\r\n", -14},
+      {"+CME ERROR: 23\r\n", -26},
+      {"+CME ERROR: 24\r\n", -16},
+      {"+CME ERROR: 25\r\n", -18},
+      {"+CME ERROR: 27\r\n", -18},
+      {"+CME ERROR: 26\r\n", -17},
+      {"+CME ERROR: 30\r\n", -38},
+      {"+CME ERROR: 32\r\n", -38},
+      {"+CME ERROR: 31\r\n", -35},
+      {"+CME ERROR: 40\r\n", -42},
+      {"+CME ERROR: 0\r\n", -42},
+      {"+CME ERROR: abc\r\n", -42},
+      {"+CME ERROR:\r\n", rc::kOtherCme},  // no number: not success, an unknown error
+      {"+CMS ERROR:\r\n", rc::kPhoneError},
+      {"+CMS ERROR: 42\r\n", -36},
+      {"+CMS ERROR: 127\r\n", -36},
+      {"+CMS ERROR: 128\r\n", -37},
+      {"+CMS ERROR: 200\r\n", -37},
+      {"+CMS ERROR: 255\r\n", -37},
+      {"+CMS ERROR: 256\r\n", -22},
+      {"+CMS ERROR: 300\r\n", -22},
+      {"+CMS ERROR: 301\r\n", -20},
+      {"+CMS ERROR: 302\r\n", -40},
+      {"+CMS ERROR: 500\r\n", -22},
+      {"+CEER ERROR: 17\r\n", -36},
+      {"+CEER ERROR: 128\r\n", -37},
+      {"NO CARRIER\r\n", rc::kNoCarrier},
+      {"BUSY\r\n", rc::kNoCarrier},
+      {"NO ANSWER\r\n", rc::kCallNoAnswer},
+      {"NO DIALTONE\r\n", rc::kNoDialtone},
   };
-  for (const Case& c : cases) {
-    FakeSystem system;
-    CMobile mobile(system.services());
-    mobile.last_error = 77;
-    EXPECT_EQ(mobile.CheckAnswer(c.answer), c.result) << c.answer;
-    EXPECT_EQ(mobile.last_error, c.last_error) << c.answer;
-  }
+  for (const Case& c : cases) EXPECT_EQ(AnswerError(c.answer, rc::kOk), c.code) << c.answer;
 }
 
-TEST(CheckAnswer, TextWithoutAResultLineIsNoAnswerUnlessTheLinkFailed) {
+TEST(AnswerError, TextWithoutAResultLineIsNoAnswerUnlessTheLinkFailed) {
+  EXPECT_EQ(AnswerError("+CSQ: 1", rc::kOk), rc::kNoAnswer) << "a time-out is not success";
+  EXPECT_EQ(AnswerError("garbage", rc::kReceiveError), rc::kReceiveError);
+  EXPECT_EQ(AnswerError("NO CARRIER\r\n\r\n+CME ERROR: 10\r\n", rc::kOk), rc::kNoSim)
+      << "the last line is the final result";
+}
+
+TEST(CheckAnswer, SetsTheLastErrorOnlyForAFailedAnswer) {
   FakeSystem system;
   CMobile mobile(system.services());
-  mobile.connection.status = 1;
-  EXPECT_EQ(mobile.CheckAnswer("+CSQ: 1"), -1);
-  EXPECT_EQ(mobile.last_error, rc::kNoAnswer) << "a time-out is not reported as success";
+  mobile.last_error = 77;
+  EXPECT_EQ(mobile.CheckAnswer("+CSQ: 17,99\r\nOK\r\n"), 1);
+  EXPECT_EQ(mobile.last_error, 77);
+  EXPECT_EQ(mobile.CheckAnswer("+CMS ERROR: 302\r\n"), -1);
+  EXPECT_EQ(mobile.last_error, rc::kNotAllowed);
   mobile.connection.status = rc::kReceiveError;
-  EXPECT_EQ(mobile.CheckAnswer("garbage"), -1);
-  EXPECT_EQ(mobile.last_error, rc::kReceiveError);
+  EXPECT_EQ(mobile.CheckAnswer("+CSQ: 1"), -1);
+  EXPECT_EQ(mobile.last_error, rc::kReceiveError) << "the link's failure, not the phone's";
 }
 
-TEST(ParseAnswer, SplitsFieldsAfterThePrefix) {
-  FakeSystem system;
-  CMobile m(system.services());
-  ASSERT_EQ(m.ParseAnswer("+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
-  ASSERT_EQ(m.field_count, 2);
-  EXPECT_EQ(m.fields[0], "17");
-  EXPECT_EQ(m.fields[1], "99");
-
-  ASSERT_EQ(m.ParseAnswer("+CPBR: 1,\"+4917\",145,\"Smith, Ann (work)\"\r\nOK\r\n", "+CPBR:"), 1);
-  ASSERT_EQ(m.field_count, 4) << "a comma inside quotes belongs to the field";
-  EXPECT_EQ(m.fields[1], "+4917");
-  EXPECT_EQ(m.fields[3], "Smith, Ann (work)");
-
-  ASSERT_EQ(m.ParseAnswer("+CPBR: 2,\"123\",129,\"BOOK CLUB\"\r\nOK\r\n", "+CPBR:"), 1);
-  ASSERT_EQ(m.field_count, 4) << "\"OK\" inside a name does not end the answer";
-  EXPECT_EQ(m.fields[3], "BOOK CLUB");
-
-  ASSERT_EQ(m.ParseAnswer("+CMGR: 0,\"BOOKSHOP, Main St\",23\r\n0791AB\r\nOK\r\n", "+CMGR:"), 1);
-  ASSERT_EQ(m.field_count, 4);
-  EXPECT_EQ(m.fields[1], "BOOKSHOP, Main St");
-  EXPECT_EQ(m.fields[3], "0791AB") << "the PDU line follows as the next field";
-
-  ASSERT_EQ(m.ParseAnswer("+CPMS: (\"SM\",\"ME\"),(\"SM\")\r\nOK", "+CPMS: "), 1);
-  EXPECT_EQ(m.fields[0], "SM");
-  EXPECT_EQ(m.fields[2], "SM");
+TEST(AnswerFields, SplitsTheAnswerAfterThePrefix) {
+  const struct {
+    const char* answer;
+    const char* prefix;
+    std::optional<Fields> fields;
+  } cases[] = {
+      {"+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:", Fields{"17", "99"}},
+      // A comma, parentheses or "OK" inside quotes belong to the field.
+      {"+CPBR: 1,\"+4917\",145,\"Smith, Ann (work)\"\r\nOK\r\n",
+       "+CPBR:", Fields{"1", "+4917", "145", "Smith, Ann (work)"}},
+      {"+CPBR: 2,\"123\",129,\"BOOK CLUB\"\r\nOK\r\n",
+       "+CPBR:", Fields{"2", "123", "129", "BOOK CLUB"}},
+      // The PDU line follows as the next field.
+      {"+CMGR: 0,\"BOOKSHOP, Main St\",23\r\n0791AB\r\nOK\r\n",
+       "+CMGR:", Fields{"0", "BOOKSHOP, Main St", "23", "0791AB"}},
+      {"+CPMS: (\"SM\",\"ME\"),(\"SM\")\r\nOK", "+CPMS: ", Fields{"SM", "ME", "SM"}},
+      // Lines before the one asked for are not its fields; the prefix with or without a blank.
+      {"+CIEV: 2,3\r\n\r\nRING\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:", Fields{"17", "99"}},
+      {"+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:", Fields{"SM", "1", "10"}},
+      {"+CSQ: \r\nOK", "+CSQ:", Fields{}},
+      {"+CPMSX: 1\r\nOK\r\n", "+CPMS:", std::nullopt},
+      {"", "", std::nullopt},
+      {"OK\r\n", "+CSQ:", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AnswerFields(c.answer, c.prefix), c.fields) << c.answer;
 }
 
-TEST(ParseAnswer, LinesBeforeThePrefixedOneAreNotFields) {
-  FakeSystem system;
-  CMobile m(system.services());
-  ASSERT_EQ(m.ParseAnswer("+CIEV: 2,3\r\n\r\nRING\r\n\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ:"), 1);
-  ASSERT_EQ(m.field_count, 2);
-  EXPECT_EQ(m.fields[0], "17");
-
-  m.last_error = 1;
-  EXPECT_EQ(m.CheckAnswer("NO CARRIER\r\n\r\n+CME ERROR: 10\r\n"), -1);
-  EXPECT_EQ(m.last_error, rc::kNoSim);
-}
-
-TEST(ParseAnswer, ThePrefixIsFoundWithOrWithoutABlankAfterIt) {
-  FakeSystem system;
-  CMobile m(system.services());
-  ASSERT_EQ(m.ParseAnswer("+CPMS:\"SM\",1,10\r\nOK\r\n", "+CPMS:"), 1);
-  EXPECT_EQ(m.field_count, 3);
-  EXPECT_EQ(m.fields[0], "SM");
-  EXPECT_EQ(m.ParseAnswer("+CPMSX: 1\r\nOK\r\n", "+CPMS:"), -1);
-  EXPECT_EQ(m.ParseAnswer("", ""), -1);
-  EXPECT_EQ(m.ParseAnswer("+CSQ: \r\nOK", "+CSQ:"), 1);
-  EXPECT_EQ(m.field_count, 0) << "nothing after the prefix";
-}
-
-TEST(ParseAnswer, KeepsAtMost64Fields) {
-  FakeSystem system;
-  CMobile m(system.services());
+TEST(AnswerFields, KeepsAtMost64Fields) {
   std::string answer = "+X: ";
   for (int i = 0; i < 100; ++i) answer += std::to_string(i) + ",";
   answer += "tail";
-  ASSERT_EQ(m.ParseAnswer(answer, "+X:"), 1);
-  EXPECT_EQ(m.field_count, 64);
-  EXPECT_EQ(m.fields[63], "63");
+  const auto fields = AnswerFields(answer, "+X:");
+  ASSERT_TRUE(fields);
+  ASSERT_EQ(fields->size(), kMaxAnswerFields);
+  EXPECT_EQ(fields->back(), "63");
+}
 
-  ASSERT_EQ(m.ParseAnswer("+X: a,b", "+X:"), 1);
-  EXPECT_EQ(m.field_count, 2);
+TEST(CheckAnswer, JudgingAnErrorLeavesTheFieldsReadBefore) {
+  // Reading an answer and judging another are separate values: nothing is overwritten.
+  const auto fields = AnswerFields("+CPBR: 1,\"+4917\",145,\"Ann\"\r\nOK\r\n", "+CPBR:");
+  FakeSystem system;
+  CMobile mobile(system.services());
+  mobile.CheckAnswer("+CME ERROR: 21\r\n");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ((*fields)[3], "Ann");
+  EXPECT_EQ(mobile.last_error, rc::kInvalidIndex);
 }
 
 TEST(IdentityText, KeepsThePhonesTextWhole) {

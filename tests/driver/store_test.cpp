@@ -36,6 +36,17 @@ TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
   EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CPMS=\"XX\"\r", "AT+CPMS?\r"}));
 }
 
+TEST_F(StoreTest, AnEmptySlotReadAfterAMessageIsNotThatMessage) {
+  phone_.On("AT+CMGR=3\r", {"+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK"});
+  ASSERT_EQ(mobile_.SMSRead(3), 1);
+  for (const char* empty : {"OK", "+CMGR: 0,,0\r\n\r\nOK"}) {
+    phone_.On("AT+CMGR=5\r", {empty});
+    EXPECT_EQ(mobile_.SMSRead(5), -1) << empty;
+    EXPECT_EQ(mobile_.last_error, rc::kBadPdu) << empty;
+    EXPECT_EQ(mobile_.sms_last_read.phone, "") << empty;
+  }
+}
+
 TEST_F(StoreTest, StorageNamesThatWouldChangeTheCommandAreRefusedUnsent) {
   for (const std::string name : {"", "SM\";+CMGD=1,4", "SM\r", "SM\x1A", "SM\x1B"}) {
     EXPECT_EQ(mobile_.SMSSetStorage(name), -1);

@@ -379,3 +379,24 @@ TEST_F(UnsolicitedTest, APhoneThatNeverEndsALineCannotGrowTheBufferWithoutBound)
 }
 
 }  // namespace
+
+namespace {
+
+// A line taken out by a wait (a USSD answer) leaves the scan where it was: announcements before
+// it are not read twice, those after it are not skipped.
+TEST_F(UnsolicitedTest, ALineTakenByAWaitLeavesTheScanInPlace) {
+  phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
+  phone_.On("AT+CMGR=4\r", {Stored(0, kHello, 24)});
+  Say("\r\n+CUSD: 1,\"Menu\",15\r\n+CMTI: \"SM\",3\r\n");
+  ASSERT_EQ(Pass(), 9001);
+  EXPECT_EQ(mobile_.new_message.index, 3);
+  EXPECT_EQ(mobile_.WaitForUnsolicited("+CUSD:", 0), "+CUSD: 1,\"Menu\",15");
+  Say("\r\n+CUSD: 0,\"Done\",15\r\n+CMTI: \"SM\",4\r\n");
+  EXPECT_EQ(mobile_.WaitForUnsolicited("+CUSD:", 1000), "+CUSD: 0,\"Done\",15");
+  ASSERT_EQ(Pass(), 9001);
+  EXPECT_EQ(mobile_.new_message.index, 4);
+  EXPECT_EQ(Pass(), 1) << "message 3 is not read again";
+  EXPECT_FALSE(mobile_.WaitForUnsolicited("+CUSD:", 1000));
+}
+
+}  // namespace

@@ -283,3 +283,52 @@ TEST_F(ChannelOverSerial, AnEndlessLineLeavesMemoryBoundedAndAnAnswerStillEnds) 
 }
 
 }  // namespace
+
+namespace {
+
+// The line a command's result announces after its OK (a USSD answer, a boot line) is waited
+// for by its prefix; the other unasked lines stay for the scan, in order.
+TEST(CommandChannel, WaitsForAnUnaskedLineByItsPrefix) {
+  VirtualClock clock;
+  FakeTransport transport(clock);
+  CommandChannel channel(clock);
+  channel.Attach(&transport);
+  const uint32_t start = clock.TickCount();
+  // The network's answer comes 3 s after the command's OK, behind a message announcement.
+  clock.on_advance.push_back([&](uint32_t now) {
+    if (now - start >= 3000 && now - start < 3020)
+      transport.chunks.push_back("\r\n+CMTI: \"SM\",2\r\n\r\n+CUSD: 0,\"Balance 5.00\",15\r\n");
+  });
+  transport.on_write = [&](const std::string&) { transport.chunks = {"\r\nOK\r\n"}; };
+  EXPECT_EQ(channel.SendCommand("AT+CUSD=1,\"*100#\",15\r", "", 2000), "OK\r\n");
+  const auto line = channel.WaitForUnsolicited("+CUSD:", 10000);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->entry, "+CUSD: 0,\"Balance 5.00\",15");
+  EXPECT_EQ(line->offset, std::string("+CMTI: \"SM\",2\r\n").size());
+  EXPECT_GE(clock.TickCount() - start, 3000u);
+  EXPECT_LT(clock.TickCount() - start, 3100u) << "returns as soon as the line came";
+  EXPECT_EQ(channel.UnsolicitedText(), "+CMTI: \"SM\",2\r\n");
+
+  // One that came before the wait counts; none at all ends at the time limit.
+  transport.chunks = {"+CUSD: 2\r\n"};
+  channel.ReadInput();
+  EXPECT_EQ(channel.WaitForUnsolicited("+CUSD:", 0)->entry, "+CUSD: 2");
+  const uint32_t before = clock.TickCount();
+  EXPECT_FALSE(channel.WaitForUnsolicited("+CUSD:", 5000));
+  EXPECT_EQ(clock.TickCount() - before, 5000u);
+  EXPECT_EQ(channel.Status(), rc::kOk);
+}
+
+TEST(CommandChannel, AWaitForAnUnaskedLineEndsWhenTheLinkFails) {
+  VirtualClock clock;
+  FakeTransport transport(clock);
+  CommandChannel channel(clock);
+  channel.Attach(&transport);
+  transport.status = rc::kReceiveError;
+  const uint32_t before = clock.TickCount();
+  EXPECT_FALSE(channel.WaitForUnsolicited("+CUSD:", 30000));
+  EXPECT_EQ(channel.Status(), rc::kReceiveError);
+  EXPECT_LT(clock.TickCount() - before, 100u) << "no wait on a dead link";
+}
+
+}  // namespace
