@@ -72,8 +72,9 @@ struct Profile {
   int me_capacity = 100;  // also "MT" and "SR"
   int phonebook_sm_capacity = 250;
   int phonebook_me_capacity = 500;
-  int call_list_capacity = 10;  // MC, LD, RC
-  int name_length = 18;         // octets of a name on the SIM
+  int call_list_capacity = 10;    // MC, LD, RC
+  int name_length = 18;           // octets of a name on the SIM
+  int phonebook_range_limit = 0;  // +CPBR lists at most this many places at once (0: any)
   int number_length = 40;
 };
 
