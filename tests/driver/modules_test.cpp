@@ -236,6 +236,18 @@ TEST_F(DriverOnOneModule, AReportInTheReportMemoryIsReadUnderItsPlace) {
   EXPECT_TRUE(phone_->model().Messages("SR").empty());
 }
 
+TEST_F(DriverOnOneModule, AModuleWithoutASimMemoryListsAnEmptyInbox) {
+  phonesim::Profile profile;
+  profile.message_memories = {"ME"};
+  Use(profile);
+  EXPECT_EQ(mobile_.message_storage, "ME");
+  std::vector<CMobile::LastReadMessage> listed;
+  EXPECT_EQ(mobile_.SMSList(&listed), 1) << mobile_.last_error;
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(mobile_.SMSSetStorage("SM"), -1) << "a memory it does not have";
+  EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);
+}
+
 TEST_F(DriverOnOneModule, UcsTwoOperatorNamesAreNamesNotCodes) {
   Use("ublox");
   ASSERT_EQ(mobile_.charset, "UCS2");
