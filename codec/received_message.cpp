@@ -12,6 +12,8 @@ namespace {
 using gsm7::HexOctets;
 
 constexpr int kUdhi = 0x40;
+constexpr int kMtiMask = 0x03;
+constexpr int kSubmitMti = 0x01;
 constexpr int kStatusReportMti = 0x02;
 
 enum class Alphabet { kGsm7, kOctets, kUcs2 };
@@ -163,7 +165,7 @@ std::string RawOctets(const HexOctets& octets) {
 
 }  // namespace
 
-ReceivedMessage ParseReceivedMessage(std::string_view pdu, int status) {
+ReceivedMessage ParseReceivedMessage(std::string_view pdu, int /*status*/) {
   ReceivedMessage m;
   if (pdu.size() < 4) {
     m.result = rc::kBadPdu;
@@ -172,8 +174,10 @@ ReceivedMessage ParseReceivedMessage(std::string_view pdu, int status) {
   const HexOctets o(pdu);
   std::size_t p = static_cast<std::size_t>(o[0]) + 1;  // past the service centre field
   const int first = o[p++];
-  const bool stored_submit = status == 2 || status == 3;
-  const bool report = !stored_submit && (first & kStatusReportMti);
+  // The PDU names its own kind in TP-MTI (see the header on `status`).
+  const int mti = first & kMtiMask;
+  const bool stored_submit = mti == kSubmitMti;
+  const bool report = mti == kStatusReportMti;
   if (stored_submit || report) m.reference = o[p++];
   p = ReadAddress(o, p, &m.phone);
   if (report) {
@@ -223,7 +227,8 @@ ReceivedMessage ParseReceivedMessage(std::string_view pdu, int status) {
                                  gsm7::TablesFor(m.locking_language, m.single_language));
     m.kind = received_kind::kText;
   }
-  // A message class is given (the groups with class bits): the message is shown at once.
-  if (!coding.compressed && m.message_class >= 0) m.kind = received_kind::kClassText;
+  // Class 0 is shown at once; classes 1 to 3 only say where the message is kept, so they are
+  // ordinary texts.
+  if (!coding.compressed && m.message_class == 0) m.kind = received_kind::kClassText;
   return m;
 }

@@ -46,7 +46,8 @@ struct ReceivedMessage {
   int origin_port = -1;
 };
 
-// Decodes `pdu` (hex text from the service centre field on). `status` is the storage status
-// the phone gave with it: 2 and 3 mark a stored SUBMIT, anything else a received PDU. A PDU cut
+// Decodes `pdu` (hex text from the service centre field on). Its TP-MTI alone tells a DELIVER,
+// a stored SUBMIT and a status report apart: `status`, the storage status the phone gave with
+// it, does not decide the kind (some firmware stores reports as "stored sent"). A PDU cut
 // short or garbled reads as far as it goes; fields past its end come out empty or 0.
 ReceivedMessage ParseReceivedMessage(std::string_view pdu, int status);

@@ -70,6 +70,31 @@ std::optional<OperatorAnswer> OperatorOf(const std::string& answer) {
   return OperatorAnswer{AnswerInt((*fields)[0]), AnswerInt((*fields)[1]), (*fields)[2]};
 }
 
+std::optional<std::string> NumericOperator(const std::string& answer) {
+  const auto network = OperatorOf(answer);
+  if (!network || network->format != 2 || network->name.empty()) return std::nullopt;
+  return network->name;
+}
+
+std::optional<std::string> ImsiOf(const std::string& answer) {
+  for (const std::string& line : SplitLines(answer)) {
+    if (IsFinalResult(line)) break;
+    const std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (text.size() >= 5 && text.size() <= 15 &&
+        text.find_first_not_of("0123456789") == std::string::npos)
+      return text;
+  }
+  return std::nullopt;
+}
+
+std::string ImeiOf(const std::string& identity) {
+  const std::vector<std::string> fields = SplitFields(identity);
+  std::string imei = fields.front();
+  if (imei.size() >= 2 && imei.front() == '"' && imei.back() == '"')
+    imei = imei.substr(1, imei.size() - 2);
+  return imei;
+}
+
 std::optional<std::string> ClockText(const std::string& answer) {
   const auto fields = Fields(answer, "+CCLK:", 1);
   if (!fields) return std::nullopt;

@@ -19,6 +19,14 @@ struct OperatorAnswer {
   std::string name;
 };
 std::optional<OperatorAnswer> OperatorOf(const std::string& answer);
+// The operator's numeric code (country and network code) when the +COPS answer is in the
+// numeric format; nothing for a long or short name, whatever its characters ("3" is a name).
+std::optional<std::string> NumericOperator(const std::string& answer);
+
+// +CIMI: the subscriber identity, the first line of 5 to 15 digits.
+std::optional<std::string> ImsiOf(const std::string& answer);
+// The IMEI of an identity text: its first field ("490154203237518,SE393939TS" gives the IMEI).
+std::string ImeiOf(const std::string& identity);
 
 // +CCLK: the clock text "yy/MM/dd,hh:mm:ss[+-zz]" as the phone gives it.
 std::optional<std::string> ClockText(const std::string& answer);

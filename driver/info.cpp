@@ -35,7 +35,7 @@ std::string QueryIdentity(CMobile& m, const char* first, const char* second) {
 
 }  // namespace
 
-std::string CMobile::QueryIMEI() { return QueryIdentity(*this, "AT+CGSN\r", "AT+GSN\r"); }
+std::string CMobile::QueryIMEI() { return ImeiOf(QueryIdentity(*this, "AT+CGSN\r", "AT+GSN\r")); }
 std::string CMobile::QueryManufacturer() { return QueryIdentity(*this, "AT+CGMI\r", "AT+GMI\r"); }
 std::string CMobile::QueryModel() { return QueryIdentity(*this, "AT+CGMM\r", "AT+GMM\r"); }
 
@@ -52,6 +52,16 @@ std::string CMobile::GetModel() {
 std::string CMobile::GetIMEI() {
   OperationFrame frame(*this);
   return frame ? QueryIMEI() : std::string();
+}
+
+std::string CMobile::GetIMSI() {
+  OperationFrame frame(*this);
+  if (!frame) return {};
+  const auto answer = Query("AT+CIMI\r");
+  if (!answer) return {};
+  const auto imsi = ImsiOf(*answer);
+  if (!imsi) last_error = rc::kNotFound;  // "OK" without an identity
+  return imsi.value_or("");
 }
 
 std::string CMobile::GetVersion() {
@@ -84,8 +94,9 @@ std::string CMobile::GetNetInfo() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     answer = connection.SendCommand("AT+COPS?\r", "", 2000);
     if (!AnswerOk(answer)) continue;
-    const auto network = OperatorOf(answer);
-    if (network && AnswerInt(network->name) != 0) return network->name;
+    // The format field tells a code from a name; under UCS2 a code may come as hex.
+    if (const auto code = NumericOperator(answer))
+      return LooksLikeUcs2Hex(*code) && code->size() % 4 == 0 ? DecodePhoneText(*code) : *code;
     // The phone names the operator: ask for the numeric form.
     connection.SendCommand("AT+COPS=3,2\r", "", 2000);
   }

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "driver/mobile.h"
+#include "driver/answer.h"
 #include "driver/answer_parsers.h"
 #include "driver/command_text.h"
 #include "driver/operation_frame.h"
@@ -16,13 +17,32 @@ std::string CMobile::SMSGetStorage() {
   return frame ? QueryMessageStorage() : std::string();
 }
 
+// Some sticks take AT+CPMS only with all three memories named: `storage` for every use, or,
+// for a memory that cannot be written or receive into (status reports), beside the two memories
+// in use. On failure the last error keeps the reason the short form was refused.
+bool CMobile::SetAllThreeMemories(const std::string& storage) {
+  const int refused = last_error;
+  if (refused == rc::kNoAnswer || connection.Status() != rc::kOk) return false;
+  const std::string quoted = "\"" + storage + "\"";
+  if (RunCommand("AT+CPMS=" + quoted + "," + quoted + "," + quoted + "\r") == 1) return true;
+  const auto answer = Query("AT+CPMS?\r");
+  const auto fields = answer ? AnswerFields(*answer, "+CPMS:") : std::nullopt;
+  if (fields && fields->size() >= 7 && SafeInCommand((*fields)[3], AtField::kQuoted) &&
+      SafeInCommand((*fields)[6], AtField::kQuoted) &&
+      RunCommand("AT+CPMS=" + quoted + ",\"" + (*fields)[3] + "\",\"" + (*fields)[6] + "\"\r") == 1)
+    return true;
+  last_error = refused;
+  return false;
+}
+
 int CMobile::SetMessageStorage(const std::string& storage) {
   last_error = rc::kOk;
   if (storage.empty() || !SafeInCommand(storage, AtField::kQuoted)) {
     last_error = rc::kBadArgument;
     return -1;
   }
-  if (RunCommand(QuotedCommand("AT+CPMS=", storage)) != 1) return -1;
+  if (RunCommand(QuotedCommand("AT+CPMS=", storage)) != 1 && !SetAllThreeMemories(storage))
+    return -1;
   message_storage = storage;
   return 1;
 }
@@ -61,17 +81,37 @@ CMobile::SlotRead CMobile::ReadMessage(int index) {
     return {SlotRead::kLater, error == rc::kOk ? rc::kBadPdu : error};  // a message line missing
   }
   if (stored->tpdu_length == 0) return {SlotRead::kEmpty, rc::kBadPdu};
-  CSmsCodec::ReceivedSms& received = codec.received;
-  received = CSmsCodec::ReceivedSms();
-  received.pdu = stored->pdu;
-  received.index = index;
-  received.status = stored->status;
-  codec.decode_code_page = DecodePage;
-  const int parsed =
-      HoldsTpdu(received.pdu, stored->tpdu_length) ? ParseReceived(codec) : rc::kBadPdu;
+  const int parsed = DecodeStoredPdu(index, stored->status, stored->tpdu_length, stored->pdu);
   if (parsed != rc::kOk) return {SlotRead::kLater, parsed};
   return {SlotRead::kRead, rc::kOk};
 }
+
+int CMobile::DecodeStoredPdu(int index, int status, int tpdu_length, const std::string& pdu) {
+  CSmsCodec::ReceivedSms& received = codec.received;
+  received = CSmsCodec::ReceivedSms();
+  received.pdu = pdu;
+  received.index = index;
+  received.status = status;
+  codec.decode_code_page = DecodePage;
+  return HoldsTpdu(received.pdu, tpdu_length) ? ParseReceived(codec) : rc::kBadPdu;
+}
+
+namespace {
+
+// The message codec.received holds, read from place `index`. The codec names a status report
+// by the reference it tells of; the place stays where the message is kept.
+CMobile::LastReadMessage MessageAt(int index, const CSmsCodec::ReceivedSms& received) {
+  const bool report = received.code == received_kind::kStatusReport;
+  return {index,
+          received.phone,
+          received.text,
+          received.time,
+          received.status,
+          received.code,
+          report ? received.index : -1};
+}
+
+}  // namespace
 
 int CMobile::SMSRead(int index) {
   OperationFrame frame(*this);
@@ -84,8 +124,24 @@ int CMobile::SMSRead(int index) {
   }
   const CSmsCodec::ReceivedSms& received = codec.received;
   if (received.phone.empty()) return -1;  // not a message someone sent
-  sms_last_read = {received.index, received.phone,  received.text,
-                   received.time,  received.status, received.code};
+  sms_last_read = MessageAt(index, received);
+  return 1;
+}
+
+int CMobile::SMSList(std::vector<LastReadMessage>* messages) {
+  messages->clear();
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  // A full memory of a few hundred messages takes the phone a while to list.
+  const auto answer = Query("AT+CMGL=4\r", 30000);
+  if (!answer) return -1;
+  for (const ListedPdu& listed : MessageList(*answer)) {
+    const StoredPdu& stored = listed.message;
+    if (stored.tpdu_length == 0 ||
+        DecodeStoredPdu(listed.index, stored.status, stored.tpdu_length, stored.pdu) != rc::kOk)
+      continue;
+    messages->push_back(MessageAt(listed.index, codec.received));
+  }
   return 1;
 }
 

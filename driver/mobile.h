@@ -65,6 +65,8 @@ class CMobile {
   std::string GetManufacturer();
   std::string GetModel();
   std::string GetIMEI();
+  // The SIM's subscriber identity (AT+CIMI); empty on failure.
+  std::string GetIMSI();
   std::string GetVersion();
   // 0-100 on battery, 101 and 102 on external power; -1 on failure.
   int GetBatteryLevel();
@@ -91,6 +93,14 @@ class CMobile {
   int PBGetCount();
   // Fills pb_last_read_phone and pb_last_read_name; an empty location reads as 1 with both empty.
   int PBRead(int index);
+  // The entries of places `first` to `last` of the current phone book, names decoded, read in
+  // ranges (AT+CPBR=a,b) of at most `chunk` places; a range the phone refuses is read again in
+  // halves. 1, or -1 with the reason in the last error.
+  struct PhonebookRecord {
+    int index = 0;
+    std::string phone, name;
+  };
+  int PBList(int first, int last, std::vector<PhonebookRecord>* entries, int chunk = 50);
   // An empty phone and name erase the entry.
   int PBSave(int index, const std::string& phone, const std::string& name);
   int PBDelete(int index);
@@ -149,6 +159,7 @@ class CMobile {
   int SMSDelete(int index);
   // Inner operations, run inside the caller's frame.
   int SetMessageStorage(const std::string& storage);
+  bool SetAllThreeMemories(const std::string& storage);
   // What reading one place of the current storage came to: the message was read and decoded
   // (into codec.received); the place is empty or does not exist; or it could not be read now
   // (a busy SIM, a lost answer, a garbled line), which a later try may mend. `error` is the
@@ -158,6 +169,8 @@ class CMobile {
     int error;
   };
   SlotRead ReadMessage(int index);
+  // Decodes a stored PDU of place `index` into codec.received; the parser's result.
+  int DecodeStoredPdu(int index, int status, int tpdu_length, const std::string& pdu);
   // Connect with JoinParts 1: the parts of long messages the phone keeps in its current memory
   // are held again, so that a restart loses none.
   void PickUpHeldParts();
@@ -204,12 +217,17 @@ class CMobile {
                                                 uint64_t mark = 0);
 
   struct LastReadMessage {
-    int index = 0;
+    int index = 0;  // the place in the memory
     std::string phone, text, time;
     int status = 0;  // as the phone keeps it: 0 unread, 1 read, 2 unsent, 3 sent
     int code = 0;
+    int reference = -1;  // a status report: the TP-MR of the message it tells of
   };
   LastReadMessage sms_last_read;
+  // Every message of the current storage in one exchange (AT+CMGL=4): place, status and the
+  // message, in the phone's order. A place whose PDU does not decode is left out (and left in
+  // the phone). 1, or -1 with the reason in the last error.
+  int SMSList(std::vector<LastReadMessage>* messages);
 
   struct NewMessage {
     int index = 0;  // 0 for a message handed over directly

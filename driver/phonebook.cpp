@@ -1,4 +1,7 @@
 // The phone book: selecting the memory, its size, and reading, writing and erasing entries.
+#include <algorithm>
+#include <utility>
+
 #include "driver/mobile.h"
 #include "driver/command_text.h"
 #include "driver/operation_frame.h"
@@ -58,6 +61,40 @@ int CMobile::PBRead(int index) {
     pb_last_read_phone = entries.front().phone;
     pb_last_read_name = DecodePhoneText(entries.front().name);
   }
+  return 1;
+}
+
+int CMobile::PBList(int first, int last, std::vector<PhonebookRecord>* entries, int chunk) {
+  entries->clear();
+  if (first <= 0 || last < first || chunk <= 0) {
+    last_error = rc::kBadArgument;
+    return -1;
+  }
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  // Ranges still to read, in order; a refused one is split in two and read again.
+  std::vector<std::pair<int, int>> ranges;
+  for (int from = last - (last - first) % chunk; from >= first; from -= chunk)
+    ranges.emplace_back(from, std::min(from + chunk - 1, last));
+  while (!ranges.empty()) {
+    const auto [from, to] = ranges.back();
+    ranges.pop_back();
+    const auto answer =
+        Query("AT+CPBR=" + std::to_string(from) + "," + std::to_string(to) + "\r", 5000);
+    if (!answer) {
+      // A phone that lists only so many places at a time refuses a longer range; a single
+      // place refused, or a lost link, ends the listing.
+      if (from == to || connection.Status() != rc::kOk || last_error == rc::kNoAnswer) return -1;
+      const int middle = from + (to - from) / 2;
+      ranges.emplace_back(middle + 1, to);
+      ranges.emplace_back(from, middle);
+      continue;
+    }
+    for (const PhonebookEntry& entry : PhonebookEntries(*answer))
+      if (entry.index >= from && entry.index <= to)
+        entries->push_back({entry.index, entry.phone, DecodePhoneText(entry.name)});
+  }
+  last_error = rc::kOk;
   return 1;
 }
 

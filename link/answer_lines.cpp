@@ -25,9 +25,28 @@ bool IsCallProgress(const std::string& line) {
   return StartsWith(text, "CONNECT ");
 }
 
+bool IsVendorRefusal(const std::string& line) {
+  const std::string text = WithoutTrailingBlanks(line);
+  return text == "COMMAND NOT SUPPORT" || text == "TOO MANY PARAMETERS";
+}
+
+bool IsVendorNoise(const std::string& line, const std::vector<std::string>& asked) {
+  const std::string text = WithoutTrailingBlanks(line);
+  for (const char* whole : {"RDY", "Call Ready", "SMS Ready", "SMS DONE", "PB DONE"})
+    if (text == whole) return true;
+  const std::string name = ResultName(text);
+  if (name.empty()) return false;
+  for (const std::string& a : asked)
+    if (a == name) return false;
+  for (const char* noise : {"^RSSI", "^HCSQ", "^MODE", "^SRVST", "^DSFLOWRPT", "^BOOT", "^SIMST",
+                            "^CERSSI", "^NWTIME", "+QIND", "+QUSIM", "+UUSTS"})
+    if (name == noise) return true;
+  return false;
+}
+
 bool IsFinalResult(const std::string& line) {
   const std::string text = WithoutTrailingBlanks(line);
-  if (text == "OK" || text == "ERROR") return true;
+  if (text == "OK" || text == "ERROR" || IsVendorRefusal(text)) return true;
   for (const char* start : {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:"})
     if (StartsWith(text, start)) return true;
   return IsCallProgress(text);

@@ -5,8 +5,17 @@
 #include <vector>
 
 // A final result: OK, ERROR, +CME ERROR: <n or text>, +CMS ERROR: <n>, +CEER ERROR: <n>,
-// NO CARRIER, BUSY, NO ANSWER, NO DIALTONE, CONNECT [...]. Trailing blanks are ignored.
+// a vendor's own refusal, NO CARRIER, BUSY, NO ANSWER, NO DIALTONE, CONNECT [...]. Trailing
+// blanks are ignored.
 bool IsFinalResult(const std::string& line);
+// A vendor's word for a refused command in place of ERROR ("COMMAND NOT SUPPORT", "TOO MANY
+// PARAMETERS" of Huawei sticks): it ends the exchange as a refusal.
+bool IsVendorRefusal(const std::string& line);
+// A status line a module sends on its own that tells a host nothing it asked for: start-up
+// words ("RDY", "Call Ready", "SMS Ready", "+QIND:", "+UUSTS:", ...) and the periodic reports
+// of signal, mode and traffic (^RSSI, ^HCSQ, ^MODE, ^SRVST, ^DSFLOWRPT, ...). It is neither an
+// answer nor worth keeping, unless the command asked for its name.
+bool IsVendorNoise(const std::string& line, const std::vector<std::string>& asked);
 // The final results that tell how a call went (NO CARRIER, BUSY, NO ANSWER, NO DIALTONE,
 // CONNECT [...]): they may come long after the dial, and are news whenever they come.
 bool IsCallProgress(const std::string& line);

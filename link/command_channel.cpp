@@ -110,6 +110,8 @@ void CommandChannel::SetAside(const std::string& line) {
     quote_continues_ = !OddQuotes(line);
     return;
   }
+  // A module's status chatter would crowd out what the scan needs; the log has it.
+  if (IsVendorNoise(line, {})) return;
   store_.Add(line);
   pdu_follows_ = AnnouncesPduLine(line);
   quote_continues_ = line.compare(0, 6, "+CUSD:") == 0 && OddQuotes(line);
@@ -129,6 +131,7 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
     exchange.final = line;
     return true;
   }
+  if (!pdu_follows_ && !quote_continues_ && IsVendorNoise(line, exchange.asked)) return false;
   if (pdu_follows_ || quote_continues_ || LooksUnsolicited(line, exchange.asked)) {
     SetAside(line);
     return false;

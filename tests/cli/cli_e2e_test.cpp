@@ -306,7 +306,7 @@ TEST(Pagewren, RefusesBadArgumentsBeforeSendingAnything) {
       {"send", "+49 30 abc", "Hi"},
       {"send"},
       {"send", "--flash", "--autoshow", "+4930123", "Hi"},
-      {"read", "0"},
+      {"read", "-1"},
       {"inbox", "--storage", "XX"},
       {"phonebook", "add", "1", "+4930123", "Eve\r\nAT+CPBW=2,\"+4930\",129,\"x\""},
       {"phonebook", "add", "1", "+4930123", "Eve\",129\rATD+4930;"},
@@ -370,5 +370,68 @@ TEST(Pagewren, MasksThePinInTheLog) {
   EXPECT_NE(outcome.err.find("AT+CPIN="), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find("2468"), std::string::npos) << outcome.err;
 }
+
+}  // namespace
+
+namespace {
+
+// Today's modules: identity with the IMSI, a message at the first place (0 where the module
+// counts so) read, listed and deleted, and a status report listed under its place.
+struct Module {
+  const char* profile;
+  const char* imei;
+  int first;
+};
+
+class PagewrenOnModules : public ::testing::TestWithParam<Module> {};
+
+TEST_P(PagewrenOnModules, IdentifiesReadsListsAndDeletes) {
+  const Module& m = GetParam();
+  Phone phone({"--profile", m.profile});
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome identity = RunPagewren(With(phone, {"--json", "identify"}));
+  ASSERT_EQ(identity.status, 0) << identity.err;
+  EXPECT_NE(identity.out.find("\"imei\":\"" + std::string(m.imei) + "\""), std::string::npos)
+      << identity.out;
+  EXPECT_NE(identity.out.find("\"imsi\":\"262011234567890\""), std::string::npos) << identity.out;
+
+  phone.Control("sms-stored +4930123 Hello module");
+  const std::string first = std::to_string(m.first);
+  const Outcome read = RunPagewren(With(phone, {"--json", "read", first}));
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_NE(read.out.find("\"index\":" + first + ","), std::string::npos) << read.out;
+  EXPECT_NE(read.out.find("\"text\":\"Hello module\""), std::string::npos) << read.out;
+
+  phone.Control("report-stored 42 +4930123");
+  const Outcome inbox = RunPagewren(With(phone, {"--json", "inbox"}));
+  ASSERT_EQ(inbox.status, 0) << inbox.err;
+  EXPECT_NE(inbox.out.find("\"index\":" + first + ","), std::string::npos) << inbox.out;
+  const bool own_report_memory = std::string(m.profile) != "generic";
+  const Outcome reports =
+      own_report_memory ? RunPagewren(With(phone, {"--json", "inbox", "--storage", "SR"})) : inbox;
+  ASSERT_EQ(reports.status, 0) << reports.err;
+  const std::string report_place = std::to_string(own_report_memory ? m.first : m.first + 1);
+  EXPECT_NE(reports.out.find("\"index\":" + report_place + ",\"status\":\"unread\""),
+            std::string::npos)
+      << reports.out;
+  EXPECT_NE(reports.out.find("\"reference\":42}"), std::string::npos) << reports.out;
+
+  ASSERT_EQ(RunPagewren(With(phone, {"delete", first})).status, 0);
+  const Outcome gone = RunPagewren(With(phone, {"read", first}));
+  EXPECT_EQ(gone.status, 4) << gone.out << gone.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, PagewrenOnModules,
+                         ::testing::Values(Module{"generic", "490154203237518", 1},
+                                           Module{"quectel", "861107030112345", 0},
+                                           Module{"simcom", "862636053012345", 0},
+                                           Module{"huawei-lte", "866123031234567", 0},
+                                           Module{"ublox", "357520071234567", 1}),
+                         [](const auto& info) {
+                           std::string name = info.param.profile;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST(ParseReceivedPdu, AlphabetByCodingGroup) {
       {"40", hello, "Hello", 1, -1},
       {"44", "03414243", "ABC", 5, -1},
       {"48", hi, "Hi", 1, -1},
-      {"51", hello, "Hello", 3, 1},
+      {"51", hello, "Hello", 1, 1},
       // Reserved groups: the default alphabet.
       {"80", hello, "Hello", 1, -1},
       // Message waiting: C and D in the default alphabet, E in UCS2.
@@ -101,8 +101,14 @@ TEST(ParseReceivedPdu, AlphabetByCodingGroup) {
       {"E8", hi, "Hi", 1, -1},
       // Data coding with message class: bit 2 gives 7-bit or 8-bit.
       {"F0", hello, "Hello", 3, 0},
-      {"F1", hello, "Hello", 3, 1},
-      {"F5", "03414243", "ABC", 3, 1},
+      {"F1", hello, "Hello", 1, 1},
+      {"F5", "03414243", "ABC", 5, 1},
+      {"FB", hello, "Hello", 1, 3},
+      // Only class 0 is shown at once; classes 1 to 3 say where a text is kept.
+      {"11", hello, "Hello", 1, 1},
+      {"12", hello, "Hello", 1, 2},
+      {"13", hello, "Hello", 1, 3},
+      {"19", hi, "Hi", 1, 1},
   };
   for (const Case& c : cases) {
     CSmsCodec codec = Parsed(Deliver("04", c.dcs, c.ud));
@@ -142,6 +148,9 @@ TEST(ParseReceivedPdu, Senders) {
       {"06D0442413", "DHL"},
       {"10D0537858BE0ECFE765", "Sparkasse"},
       {"0DD14F1928E936BF01", "O2 Info"},
+      // Two characters take 14 bits: the last two of four semi-octets are fill, not text.
+      {"04D04F19", "O2"},
+      {"04D04FD9", "O2"},  // fill bits set
       // Semi-octets A and B are the "*" and "#" of a service number.
       {"05811A00FB", "*100#"},
   };
@@ -212,6 +221,30 @@ TEST(ParseReceivedPdu, StatusReportsByTpStClass) {
     EXPECT_EQ(codec.received.time, "241112130000");
     EXPECT_EQ(codec.received.text, "241112135000 " + c.outcome + " ") << c.status;
     EXPECT_EQ(codec.received.delivered, c.delivered) << c.status;
+  }
+}
+
+TEST(ParseReceivedPdu, TheKindComesFromTheMtiNotTheStorageStatus) {
+  // Some firmware stores a status report as "stored sent" (3) or "received read" (1).
+  const std::string report =
+      "0006"
+      "2A"
+      "0C91947110325476"
+      "42112131000040"
+      "4211213105004000";
+  for (int status : {0, 1, 2, 3}) {
+    CSmsCodec codec = Parsed(report, status);
+    EXPECT_EQ(codec.received.code, 6) << status;
+    EXPECT_EQ(codec.received.index, 42) << status;
+    EXPECT_EQ(codec.received.time, "241112130000") << status;
+    EXPECT_EQ(codec.received.delivered, 1) << status;
+  }
+  // A DELIVER is a received text whatever status it was stored with.
+  for (int status : {0, 1, 2, 3}) {
+    CSmsCodec codec = Parsed(Deliver("04", "00", "05C8329BFD06"), status);
+    EXPECT_EQ(codec.received.code, 1) << status;
+    EXPECT_EQ(codec.received.time, "241112130000") << status;
+    EXPECT_EQ(codec.received.text, "Hello") << status;
   }
 }
 

@@ -52,6 +52,33 @@ TEST(AnswerParsers, OperatorClockAndServiceCentre) {
   EXPECT_FALSE(ServiceCentre("OK\r\n"));
 }
 
+TEST(AnswerParsers, TheFormatFieldTellsAnOperatorCodeFromAName) {
+  const struct {
+    const char* answer;
+    std::optional<std::string> code;
+  } cases[] = {
+      {"+COPS: 0,2,\"26201\"\r\nOK\r\n", "26201"},
+      {"+COPS: 0,2,\"23420\",7\r\nOK\r\n", "23420"},
+      {"+COPS: 0,0,\"3\"\r\nOK\r\n", std::nullopt},             // the long name of the operator "3"
+      {"+COPS: 0,1,\"3\"\r\nOK\r\n", std::nullopt},             // its short name
+      {"+COPS: 0,0,\"004B0050004E\"\r\nOK\r\n", std::nullopt},  // "KPN" in UCS2
+      {"+COPS: 0,0,\"26201\"\r\nOK\r\n", std::nullopt},         // a name, whatever its characters
+      {"+COPS: 0\r\nOK\r\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumericOperator(c.answer), c.code) << c.answer;
+}
+
+TEST(AnswerParsers, SubscriberAndEquipmentIdentities) {
+  EXPECT_EQ(ImsiOf("262011234567890\r\nOK\r\n"), "262011234567890");
+  EXPECT_EQ(ImsiOf("+CIMI: 262011234567890\r\n262011234567890\r\nOK\r\n"), "262011234567890");
+  EXPECT_EQ(ImsiOf("OK\r\n"), std::nullopt);
+  EXPECT_EQ(ImsiOf("ERROR\r\n"), std::nullopt);
+  EXPECT_EQ(ImsiOf("2620112345678901234\r\nOK\r\n"), std::nullopt) << "too long for an IMSI";
+  EXPECT_EQ(ImeiOf("129512359199159,SE393939TS"), "129512359199159");
+  EXPECT_EQ(ImeiOf("\"490154203237518\""), "490154203237518");
+  EXPECT_EQ(ImeiOf("490154203237518"), "490154203237518");
+}
+
 TEST(AnswerParsers, MemoriesInUse) {
   const std::string cpms = "+CPMS: \"ME\",3,255,\"SM\",1,30,\"MT\",4,285\r\nOK\r\n";
   EXPECT_EQ(CurrentMemory(cpms, "+CPMS:"), "ME");

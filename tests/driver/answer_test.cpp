@@ -164,6 +164,8 @@ TEST(IdentityText, KeepsThePhonesTextWhole) {
        "2.5.21Hd (Date: Jun 17 2008, Time: 12:30:47)"},
       {"V 5.52\r\n01-06-04\r\nRM-133\r\n(c) Nokia\r\nOK\r\n", "AT+CGMR\r",
        "V 5.52 01-06-04 RM-133 (c) Nokia"},
+      {"V 08.62,24-07-09,RM-520,(c) Nokia\r\nOK\r\n", "AT+CGMR\r",
+       "V 08.62,24-07-09,RM-520,(c) Nokia"},  // commas and all
       {"+GSN: 351234567890123\r\nOK\r\n", "AT+GSN\r", "351234567890123"},
       {"SIEMENS\r\nOK\r\n", "AT+CGMI\r", "SIEMENS"},
       {"OK\r\n", "AT+CGMI\r", ""},

@@ -72,8 +72,7 @@ TEST_F(PhoneAnswersTest, UnsolicitedLinesOfAChattyModemAreNotTheAnswer) {
   EXPECT_EQ(mobile_.GetManufacturer(), "Marvell");
   phone_.On("AT+CSQ\r", {"+WIND: 4\r\n\r\n+CSQ: 17,99\r\n\r\n^BOOT:1,0,0\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetSignalLevel(), 17);
-  EXPECT_EQ(mobile_.connection.UnsolicitedText(),
-            "^RSSI: 12\r\n+CREG: 1\r\n*EMRDY: 1\r\n+WIND: 4\r\n^BOOT:1,0,0\r\n");
+  EXPECT_EQ(mobile_.connection.UnsolicitedText(), "+CREG: 1\r\n*EMRDY: 1\r\n+WIND: 4\r\n");
 }
 
 TEST_F(PhoneAnswersTest, AMessageBehindAZeroByteIsNotLost) {

@@ -31,6 +31,7 @@ TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
   EXPECT_EQ(mobile_.message_storage, "ME");
 
   phone_.On("AT+CPMS=\"XX\"\r", {"+CMS ERROR: 302"});
+  phone_.On("AT+CPMS=\"XX\",\"XX\",\"XX\"\r", {"+CMS ERROR: 321"});
   EXPECT_EQ(mobile_.SMSSetStorage("XX"), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNotAllowed);
   EXPECT_EQ(mobile_.message_storage, "ME");
@@ -38,7 +39,11 @@ TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
   phone_.On("AT+CPMS?\r", {"+CPMS: \"SR\",1,10,\"SM\",3,30,\"SM\",3,30\r\n\r\nOK"});
   EXPECT_EQ(mobile_.SMSGetStorage(), "SR");
   EXPECT_EQ(mobile_.message_storage, "SR");
-  EXPECT_EQ(phone_.commands, (Commands{"AT+CPMS=\"ME\"\r", "AT+CPMS=\"XX\"\r", "AT+CPMS?\r"}));
+  // The memory for all three uses is tried once the short form is refused; the first refusal
+  // is the reason given.
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CPMS=\"ME\"\r", "AT+CPMS=\"XX\"\r", "AT+CPMS=\"XX\",\"XX\",\"XX\"\r",
+                      "AT+CPMS?\r", "AT+CPMS?\r"}));
 }
 
 TEST_F(StoreTest, AnEmptySlotReadAfterAMessageIsNotThatMessage) {

@@ -289,10 +289,12 @@ TEST_F(UnsolicitedTest, AnAnnouncementIsKeptForAMinuteAtLeastAndForABoundedCount
 TEST_F(UnsolicitedTest, AMessageIsReadOnlyFromItsAnnouncedMemory) {
   mobile_.AutoDeleteMsg = 1;
   phone_.On("AT+CPMS=\"ME\"\r", {"+CMS ERROR: 302"});
+  phone_.On("AT+CPMS=\"ME\",\"ME\",\"ME\"\r", {"+CMS ERROR: 302"});
   phone_.On("AT+CMGR=3\r", {Stored(0, kHello, 24)});
   Say("\r\n+CMTI: \"ME\",3\r\n");
   EXPECT_EQ(Pass(), 1);
-  EXPECT_EQ(phone_.commands, Commands{"AT+CPMS=\"ME\"\r"});
+  EXPECT_EQ(phone_.commands,
+            (Commands{"AT+CPMS=\"ME\"\r", "AT+CPMS=\"ME\",\"ME\",\"ME\"\r", "AT+CPMS?\r"}));
   EXPECT_EQ(mobile_.message_storage, "SM");
   phone_.On("AT+CPMS=\"ME\"\r", {"OK"});
   phone_.clock().Sleep(2000);

@@ -16,6 +16,25 @@ TEST(AnswerLines, FinalResultsAreWholeLines) {
     EXPECT_FALSE(IsFinalResult(line)) << line;
 }
 
+TEST(AnswerLines, VendorRefusalsEndAnExchangeAndNoiseIsKnown) {
+  for (const char* line : {"COMMAND NOT SUPPORT", "TOO MANY PARAMETERS"}) {
+    EXPECT_TRUE(IsVendorRefusal(line)) << line;
+    EXPECT_TRUE(IsFinalResult(line)) << line;
+    EXPECT_FALSE(AnswerOk(std::string(line) + "\r\n")) << line;
+  }
+  EXPECT_FALSE(IsVendorRefusal("COMMAND NOT SUPPORTED BY THE NETWORK, SEE +CEER"));
+  const Texts nothing;
+  for (const char* line : {"RDY", "Call Ready", "SMS Ready", "SMS DONE", "PB DONE", "^RSSI: 18",
+                           "^HCSQ: \"LTE\",45", "^MODE: 7,17", "^SRVST: 2", "^DSFLOWRPT: 1E,0,0",
+                           "+QIND: SMS DONE", "+QUSIM: 1", "+UUSTS: 0,0", "^BOOT:1,0,0,0"})
+    EXPECT_TRUE(IsVendorNoise(line, nothing)) << line;
+  // Announcements and answers are no noise; noise the command asked for is its answer.
+  for (const char* line : {"+CMTI: \"ME\",0", "+CDSI: \"SR\",1", "+CMT: ,24", "+CDS: 25", "RING",
+                           "+CLIP: \"+4930\",145", "+CREG: 1", "OK", "Ready", "+CPIN: READY"})
+    EXPECT_FALSE(IsVendorNoise(line, nothing)) << line;
+  EXPECT_FALSE(IsVendorNoise("^HCSQ: \"LTE\",45", CommandNames("AT^HCSQ?\r")));
+}
+
 TEST(AnswerLines, UnsolicitedUnlessTheCommandAskedForIt) {
   const Texts asked = CommandNames("AT+CPBR=1;^SBNW=\"+CSQ\";*EMRDY?\r");
   EXPECT_EQ(asked, (Texts{"+CPBR", "^SBNW", "*EMRDY"})) << "quoted text names no command";

@@ -42,7 +42,16 @@ std::vector<Case> Cases() {
        "+CMS ERROR: 321\r\n", ""},
       {"unsolicited lines before, between and after", "AT+CGMI\r", "",
        "AT+CGMI\r\r\n^RSSI: 12\r\n+CREG: 1\r\nMarvell\r\n*EMRDY: 1\r\n\r\nOK\r\n+WIND: 4\r\n",
-       "Marvell\r\nOK\r\n", "^RSSI: 12\r\n+CREG: 1\r\n*EMRDY: 1\r\n+WIND: 4\r\n"},
+       "Marvell\r\nOK\r\n", "+CREG: 1\r\n*EMRDY: 1\r\n+WIND: 4\r\n"},
+      {"a module's noise and CR CR LF line ends: neither answer nor kept", "AT+CPIN?\r", "",
+       "\r\nRDY\r\r\n\r\n^HCSQ: \"LTE\",45,37\r\r\n\r\n+QIND: SMS DONE\r\n+CPIN: READY\r\r\n"
+       "\r\nCall Ready\r\nSMS Ready\r\n\r\nOK\r\r\n\r\n+CMTI: \"ME\",0\r\n^DSFLOWRPT: 1E,0\r\n"
+       "+UUSTS: 0,0\r\n^RSSI: 18\r\n",
+       "+CPIN: READY\r\nOK\r\n", "+CMTI: \"ME\",0\r\n"},
+      {"noise the command asked for is its answer", "AT^HCSQ?\r", "",
+       "\r\n^RSSI: 18\r\n^HCSQ: \"LTE\",45\r\n\r\nOK\r\n", "^HCSQ: \"LTE\",45\r\nOK\r\n", ""},
+      {"a vendor's refusal ends the exchange", "AT+CBC\r", "",
+       "AT+CBC\r\r\nCOMMAND NOT SUPPORT\r\n", "COMMAND NOT SUPPORT\r\n", ""},
       {"a message handed over inside an answer", "AT+CSQ\r", "",
        "\r\n+CMT: ,24\r\n" + kPdu + "\r\n+CSQ: 17,99\r\n\r\nOK\r\n", "+CSQ: 17,99\r\nOK\r\n",
        "+CMT: ,24\r\n" + kPdu + "\r\n"},
@@ -241,9 +250,9 @@ TEST_F(ChannelOverSerial, AReceiveErrorIsReportedWhenNoFinalResultCame) {
 }
 
 TEST_F(ChannelOverSerial, WhatIsSetAsideStaysBoundedAndKeepsMessages) {
-  // A chatty modem with nobody scanning: 20000 signal reports, one new message among them.
+  // A chatty phone with nobody scanning: 20000 indicator reports, one new message among them.
   for (int i = 0; i < 20000; ++i) {
-    system_.line->Feed("^RSSI: " + std::to_string(i % 32) + "\r\n");
+    system_.line->Feed("+CIEV: 2," + std::to_string(i % 32) + "\r\n");
     if (i == 100) system_.line->Feed("+CMTI: \"SM\",7\r\n");
     if (i % 500 == 0) channel_.ReadInput();
   }
@@ -253,7 +262,7 @@ TEST_F(ChannelOverSerial, WhatIsSetAsideStaysBoundedAndKeepsMessages) {
   EXPECT_LE(kept.size(), CommandChannel::kStoreLimit);
   EXPECT_GE(kept.size(), CommandChannel::kStoreLimit - 64);
   EXPECT_EQ(kept.find("+CMTI: \"SM\",7\r\n"), 0u) << "the message outlives the noise";
-  EXPECT_NE(kept.find("^RSSI: 31\r\n"), std::string::npos) << "the newest noise is kept";
+  EXPECT_NE(kept.find("+CIEV: 2,31\r\n"), std::string::npos) << "the newest line is kept";
 }
 
 TEST_F(ChannelOverSerial, AnEndlessLineLeavesMemoryBoundedAndAnAnswerStillEnds) {

@@ -91,12 +91,13 @@ struct Program {
   void AddIndex(CLI::App* sub) {
     sub->add_option("INDEX", q.index, "the place in the memory")
         ->required()
-        ->check(CLI::Range(1, 65535));
+        ->check(CLI::Range(0, 65535));  // some modules count places from 0
   }
 
   void AddStorage(CLI::App* sub) {
-    sub->add_option("--storage", q.storage, "the memory: SM (SIM) or ME (phone)")
-        ->transform(CLI::IsMember({"SM", "ME"}, CLI::ignore_case));
+    sub->add_option("--storage", q.storage,
+                    "the memory: SM (SIM), ME (phone), MT (both) or SR (status reports)")
+        ->transform(CLI::IsMember({"SM", "ME", "MT", "SR"}, CLI::ignore_case));
   }
 
   void Define() {

@@ -1,5 +1,4 @@
 // identify, time and at: what the phone is, the network time, and raw AT commands.
-#include <cctype>
 #include <cstdio>
 
 #include "base/result_codes.h"
@@ -13,25 +12,6 @@ namespace {
 bool LinkLost(int code) {
   const int status = ExitStatusFor(code);
   return status == kExitPort || status == kExitTimeout;
-}
-
-// The IMSI from "AT+CIMI": the digits of the answer's first line that has any.
-std::string Imsi(CMobile& m) {
-  const std::string answer = m.Command("AT+CIMI", "", 2000);
-  if (answer.find("OK") == std::string::npos) {
-    m.CheckAnswer(answer);
-    return {};
-  }
-  std::string digits;
-  for (char c : answer) {
-    if (std::isdigit(static_cast<unsigned char>(c)))
-      digits += c;
-    else if (!digits.empty() && (c == '\r' || c == '\n'))
-      break;
-    else if (!digits.empty())
-      digits.clear();
-  }
-  return digits;
 }
 
 // The answer's lines ended by line feeds alone, without the blank lines around them.
@@ -67,7 +47,7 @@ Failure Identify(CMobile& m, const Request&, const Output& out) {
   text("model", m.GetModel());
   text("imei", m.GetIMEI());
   text("revision", m.GetVersion());
-  text("imsi", Imsi(m));
+  text("imsi", m.GetIMSI());
   number("signal", m.GetSignalLevel());
   number("battery", m.GetBatteryLevel());
   text("network", m.GetNetInfo());

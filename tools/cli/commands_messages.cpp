@@ -43,10 +43,13 @@ const char* StatusName(int status) {
   }
 }
 
+// A status report shows under its place too; the reference it tells of is a field of its own.
 Record MessageRecord(const CMobile::LastReadMessage& m) {
-  return {Number("index", m.index),       Text("status", StatusName(m.status)),
-          Text("phone", m.phone),         Text("time", MessageTime(m.time)),
-          Text("kind", KindName(m.code)), Text("text", m.text)};
+  Record record = {Number("index", m.index),       Text("status", StatusName(m.status)),
+                   Text("phone", m.phone),         Text("time", MessageTime(m.time)),
+                   Text("kind", KindName(m.code)), Text("text", m.text)};
+  if (m.reference >= 0) record.push_back(Number("reference", m.reference));
+  return record;
 }
 
 Failure UseStorage(CMobile& m, const std::string& storage) {
@@ -110,27 +113,18 @@ Failure Encode(CMobile& m, const Request& q, const Output& out) {
   return {rc::kOk, ""};
 }
 
+// The whole memory in one listing; a message that does not decode stays in the phone unlisted.
 Failure Inbox(CMobile& m, const Request& q, const Output& out) {
   if (Failure f = UseStorage(m, q.storage); f.code != rc::kOk) return f;
-  const int capacity = m.SMSGetCapacity();
-  const int count = m.SMSGetCount();
-  if (capacity < 0 || count < 0) return LastFailure(m);
+  std::vector<CMobile::LastReadMessage> messages;
+  if (m.SMSList(&messages) != 1) return LastFailure(m);
   std::vector<Record> records;
-  std::vector<int> indexes;
-  for (int index = 1; index <= capacity && static_cast<int>(indexes.size()) < count; ++index) {
-    if (m.SMSRead(index) != 1) {
-      // An empty or unreadable place is passed over; a lost link ends the list.
-      const int status = ExitStatusFor(m.last_error);
-      if (status == kExitPort || status == kExitTimeout) return LastFailure(m);
-      continue;
-    }
-    records.push_back(MessageRecord(m.sms_last_read));
-    indexes.push_back(index);
-  }
+  for (const CMobile::LastReadMessage& message : messages)
+    records.push_back(MessageRecord(message));
   out.Table(records);
   if (q.delete_after)
-    for (int index : indexes)
-      if (m.SMSDelete(index) != 1) return LastFailure(m);
+    for (const CMobile::LastReadMessage& message : messages)
+      if (m.SMSDelete(message.index) != 1) return LastFailure(m);
   return {rc::kOk, ""};
 }
 

@@ -127,6 +127,17 @@ Result Clip(ModelState& s, const AtCommand& c) {
   return Ok();
 }
 
+// +CRC=1: an incoming call rings as "+CRING: VOICE" instead of RING.
+Result Crc(ModelState& s, const AtCommand& c) {
+  if (c.form == Kind::kRead) return Ok({"+CRC: " + std::to_string(s.crc)});
+  if (c.form == Kind::kTest) return Ok({"+CRC: (0,1)"});
+  std::vector<Param> p;
+  int value;
+  if (!SetParams(c, &p) || p.size() != 1 || !ParamInt(p[0], &value) || value > 1) return Error();
+  s.crc = value;
+  return Ok();
+}
+
 Result Vts(ModelState& s, const AtCommand& c) {
   if (c.form == Kind::kTest) return Ok({"+VTS: (0-9,*,#,A,B,C,D)"});
   std::vector<Param> p;
@@ -223,7 +234,10 @@ void RingCycle(ModelState& s, int serial, uint32_t elapsed) {
     return;
   }
   if (call->state == 4) {  // a waiting call would be +CCWA, which is not modelled
-    s.UnsolicitedCode("RING");
+    if (s.crc == 1)
+      s.Unsolicited("+CRING: VOICE");
+    else
+      s.UnsolicitedCode("RING");
     if (s.clip == 1)
       s.Unsolicited("+CLIP: " + Quoted(call->number) + "," +
                     std::to_string(NumberType(call->number)));
@@ -258,6 +272,8 @@ bool ExecuteCalls(ModelState& s, const AtCommand& c, Result* r) {
     *r = HangUp(s, c);
   else if (n == "+CLIP")
     *r = Clip(s, c);
+  else if (n == "+CRC")
+    *r = Crc(s, c);
   else if (n == "+VTS")
     *r = Vts(s, c);
   else if (n == "+CLCC")

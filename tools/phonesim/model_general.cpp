@@ -149,8 +149,10 @@ Result Cops(ModelState& s, const AtCommand& c) {
   const bool on_network = s.registered && s.SimReady(&sim_error, false);
   if (c.form == Kind::kRead) {
     if (!on_network) return Ok({"+COPS: " + std::to_string(s.cops_mode)});
+    std::string name = OperatorName(s, s.cops_format);
+    if (s.profile.operator_in_charset && s.cops_format != 2) name = s.Encode(FromUtf8(name));
     return Ok({"+COPS: " + std::to_string(s.cops_mode) + "," + std::to_string(s.cops_format) + "," +
-               Quoted(OperatorName(s, s.cops_format))});
+               Quoted(name)});
   }
   std::vector<Param> params;
   int mode = 0, format = s.cops_format;

@@ -44,6 +44,7 @@ const char* CmsText(int code) {
     case 321: return "invalid memory index";
     case 322: return "memory full";
     case 331: return "no network service";
+    case 500: return "unknown error";
     default: return "unknown error";
   }
 }
@@ -82,14 +83,20 @@ Result Cms(int code) {
 }
 
 int MessageMemory::FirstFree() const {
-  for (int i = 1; i <= capacity; ++i)
+  for (int i = first; i < first + capacity; ++i)
     if (slots.count(i) == 0) return i;
   return -1;
 }
 
 ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile(p), clock(t) {
-  messages["SM"].capacity = p.sm_capacity;
-  messages["ME"].capacity = p.me_capacity;
+  for (const std::string& name : p.message_memories) {
+    messages[name].capacity = name == "SM" ? p.sm_capacity : p.me_capacity;
+    messages[name].first = p.first_index;
+  }
+  // Messages go to the SIM, or to the first memory of a module without one.
+  const bool has_sim_memory = messages.count("SM") != 0;
+  for (std::string& name : memories)
+    name = has_sim_memory || p.message_memories.empty() ? "SM" : p.message_memories[0];
   phonebooks["SM"].capacity = p.phonebook_sm_capacity;
   phonebooks["ME"].capacity = p.phonebook_me_capacity;
   for (const char* list : {"MC", "LD", "RC"}) {
@@ -101,6 +108,11 @@ ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile
   service_centre_type = NumberType(service_centre);
   FactoryReset();
   if (p.noise_interval_ms > 0) Schedule(p.noise_interval_ms, [this] { Chatter(); });
+  // A module tells the line it has started: the lines come shortly after power-up.
+  if (!p.boot_lines.empty())
+    Schedule(100, [this] {
+      for (const std::string& text : profile.boot_lines) Unsolicited(text);
+    });
 }
 
 void ModelState::FactoryReset() {
@@ -111,6 +123,7 @@ void ModelState::FactoryReset() {
   cmee = 0;
   cmgf = profile.pdu_mode ? 0 : 1;
   clip = 0;
+  crc = 0;
   std::fill(std::begin(cnmi), std::end(cnmi), 0);
   std::fill(std::begin(cmer), std::end(cmer), 0);
   charset = profile.default_charset;
@@ -128,9 +141,20 @@ void ModelState::Send(const std::string& bytes, uint32_t delay_ms) {
   has_last_due_ = true;
 }
 
+// Every line end after text as "\r\r\n".
+std::string WithCrCrLf(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && i >= 2 && bytes[i - 1] == '\r' && bytes[i - 2] != '\n')
+      out.insert(out.size() - 1, 1, '\r');
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
 void ModelState::SendAnswer(const std::string& bytes, uint32_t delay_ms) {
   if (faults.silent || profile.silent || bytes.empty()) return;
-  std::string out = bytes;
+  std::string out = profile.cr_cr_lf ? WithCrCrLf(bytes) : bytes;
   if (faults.zero_byte_at >= 0)
     out.insert(std::min<std::size_t>(static_cast<std::size_t>(faults.zero_byte_at), out.size()), 1,
                '\0');
@@ -259,10 +283,12 @@ void ModelState::ProcessLine(const std::string& text) {
   uint32_t delay = 0;
   for (const AtCommand& c : commands) {
     Result r;
-    if (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
-        !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
-        !ExecuteSiemens(*this, c, &r))
-      r = Error();
+    const std::vector<std::string>& refused = profile.refused_commands;
+    if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
+        (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
+         !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
+         !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r)))
+      r = UnknownCommand();
     delay += r.delay_ms;
     total.lines.insert(total.lines.end(), r.lines.begin(), r.lines.end());
     if (r.kind == Result::Kind::kPrompt) {
@@ -278,6 +304,14 @@ void ModelState::ProcessLine(const std::string& text) {
     }
   }
   Finish(total, delay);
+}
+
+Result ModelState::UnknownCommand() const {
+  if (profile.unknown_command_result.empty()) return Error();
+  Result r;
+  r.kind = Result::Kind::kFinal;
+  r.final_text = profile.unknown_command_result;
+  return r;
 }
 
 void ModelState::ProcessPrompted(const std::string& text) {
@@ -299,8 +333,13 @@ std::string ModelState::FinalResult(const Result& r) const {
         text = "ERROR";
         break;
       }
+      // Some modules give one code, "unknown error", for most refusals of SMS commands.
+      const bool unknown = !me && profile.cms_unknown_error &&
+                           (r.code == cms::kNotAllowed || r.code == cms::kNotSupported ||
+                            r.code == cms::kInvalidPdu);
+      const int code = unknown ? cms::kUnknown : r.code;
       const std::string detail =
-          cmee == 1 ? std::to_string(r.code) : std::string(me ? CmeText(r.code) : CmsText(r.code));
+          cmee == 1 ? std::to_string(code) : std::string(me ? CmeText(code) : CmsText(code));
       // Error codes are information text even with numeric result codes.
       const std::string line = std::string(me ? "+CME ERROR: " : "+CMS ERROR: ") + detail;
       return verbose ? "\r\n" + line + "\r\n" : line + "\r\n";
@@ -323,7 +362,7 @@ void ModelState::Finish(const Result& r, uint32_t extra_delay) {
   if (profile.noise_before && !profile.noise.empty() && !out.empty())
     SendAnswer("\r\n" + NextNoise() + "\r\n", delay);
   SendAnswer(out, delay);
-  if (!profile.noise.empty() && !out.empty())
+  if (profile.noise_after_answers && !profile.noise.empty() && !out.empty())
     SendAnswer("\r\n" + NextNoise() + "\r\n", delay + profile.noise_delay_ms);
 }
 

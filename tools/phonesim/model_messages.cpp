@@ -48,7 +48,18 @@ bool SmsReady(ModelState& s, Result* error) {
   return true;
 }
 
-bool KnownMemory(const std::string& name) { return name == "SM" || name == "ME"; }
+bool KnownMemory(const ModelState& s, const std::string& name) {
+  return s.messages.count(name) != 0;
+}
+
+// The +CPMS=? list of one use: status reports are only read and deleted, never written or
+// received into by choice.
+std::string MemoryList(const ModelState& s, bool with_reports) {
+  std::string list;
+  for (const std::string& name : s.profile.message_memories)
+    if (with_reports || name != "SR") list += (list.empty() ? "" : ",") + Quoted(name);
+  return "(" + list + ")";
+}
 
 std::string Usage(ModelState& s, const std::string& memory) {
   const MessageMemory& m = s.messages[memory];
@@ -104,7 +115,9 @@ Result Cnmi(ModelState& s, const AtCommand& c) {
 }
 
 Result Cpms(ModelState& s, const AtCommand& c) {
-  if (c.form == Kind::kTest) return Ok({"+CPMS: (\"SM\",\"ME\"),(\"SM\",\"ME\"),(\"SM\",\"ME\")"});
+  if (c.form == Kind::kTest)
+    return Ok({"+CPMS: " + MemoryList(s, true) + "," + MemoryList(s, false) + "," +
+               MemoryList(s, false)});
   Result error;
   if (!s.SimReady(&error, true)) return error;
   if (c.form == Kind::kRead) {
@@ -115,8 +128,10 @@ Result Cpms(ModelState& s, const AtCommand& c) {
   }
   std::vector<Param> p;
   if (!SetParams(c, &p) || p.empty() || p.size() > 3) return Error();
-  for (const Param& m : p)
-    if (m.present && !KnownMemory(m.text)) return Cms(cms::kNotAllowed);
+  if (s.profile.cpms_all_memories && p.size() < 3) return Cms(cms::kNotAllowed);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (p[i].present && (!KnownMemory(s, p[i].text) || (i > 0 && p[i].text == "SR")))
+      return Cms(cms::kNotAllowed);
   for (std::size_t i = 0; i < p.size(); ++i)
     if (p[i].present) s.memories[i] = p[i].text;
   return Ok({"+CPMS: " + Usage(s, s.memories[0]) + "," + Usage(s, s.memories[1]) + "," +
@@ -125,7 +140,7 @@ Result Cpms(ModelState& s, const AtCommand& c) {
 
 // The index parameter of +CMGR/+CMGD within the read memory.
 bool ReadIndex(ModelState& s, const Param& p, int* index) {
-  return ParamInt(p, index) && *index >= 1 && *index <= s.messages[s.memories[0]].capacity;
+  return ParamInt(p, index) && s.messages[s.memories[0]].HasPlace(*index);
 }
 
 Result Cmgr(ModelState& s, const AtCommand& c) {
@@ -311,12 +326,14 @@ bool DeliverIncoming(ModelState& s, const std::string& hex, bool report, Route r
     Indicate(s, (report ? "+CDS: " : "+CMT: ,") + length + "\r\n" + hex);
     return true;
   }
-  MessageMemory& memory = s.messages[s.memories[2]];
+  // A module with a memory of its own for status reports keeps them there.
+  const std::string name = report && KnownMemory(s, "SR") ? "SR" : s.memories[2];
+  MessageMemory& memory = s.messages[name];
   const int index = memory.FirstFree();
   if (index < 0) return false;
   memory.slots[index] = {0, hex, pdu.tpdu_octets};
   if (indicate)
-    Indicate(s, std::string(report ? "+CDSI: " : "+CMTI: ") + Quoted(s.memories[2]) + "," +
+    Indicate(s, std::string(report ? "+CDSI: " : "+CMTI: ") + Quoted(name) + "," +
                     std::to_string(index));
   return true;
 }

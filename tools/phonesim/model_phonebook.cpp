@@ -83,6 +83,8 @@ Result Cpbr(ModelState& s, const AtCommand& c) {
     return Error();
   if (p.size() == 1) last = first;
   if (first < 1 || last < first || last > book.capacity) return Cme(cme::kInvalidIndex);
+  const int limit = s.profile.phonebook_range_limit;
+  if (limit > 0 && last - first >= limit) return Cme(cme::kNotAllowed);
   std::vector<std::string> lines;
   for (auto it = book.entries.lower_bound(first); it != book.entries.end() && it->first <= last;
        ++it)

@@ -50,7 +50,7 @@ constexpr int kNotAllowed = 3, kNotSupported = 4, kSimPin = 11, kSimPuk = 12, kS
 namespace cms {
 constexpr int kNotAllowed = 302, kNotSupported = 303, kInvalidPdu = 304, kSimPin = 311,
               kSimPuk = 316, kSimBusy = 314, kInvalidIndex = 321, kMemoryFull = 322,
-              kNoNetwork = 331;
+              kNoNetwork = 331, kUnknown = 500;
 }
 
 struct Slot {
@@ -62,7 +62,9 @@ struct Slot {
 struct MessageMemory {
   int capacity = 0;
   std::map<int, Slot> slots;
+  int first = 1;          // the first place
   int FirstFree() const;  // -1 when full
+  bool HasPlace(int index) const { return index >= first && index < first + capacity; }
 };
 
 struct BookEntry {
@@ -111,7 +113,8 @@ class ModelState {
 
   // Settings (AT&F restores them).
   bool echo = true, verbose = true, quiet = false;
-  int x_level = 4, cmee = 0, cmgf = 0, clip = 0;
+  int x_level = 4, cmee = 0, cmgf = 0, clip = 0, crc = 0;
+  int creg = 0, cgreg = 0, cereg = 0;
   int cnmi[5] = {0, 0, 0, 0, 0};
   int cmer[5] = {0, 0, 0, 0, 0};
   std::string charset;
@@ -125,6 +128,7 @@ class ModelState {
   int pin_attempts = 3;
   uint32_t sim_ready_at = 0;
   bool registered = true;
+  int cfun = 1;
   PhoneClock clock;
   std::string service_centre;
   int service_centre_type = 145;
@@ -133,7 +137,7 @@ class ModelState {
   int concat_reference = 0;  // of long incoming texts
 
   // Memories.
-  std::map<std::string, MessageMemory> messages;  // "SM", "ME"
+  std::map<std::string, MessageMemory> messages;  // the profile's message memories
   std::map<std::string, Phonebook> phonebooks;    // "SM", "ME", "MC", "LD", "RC"
   std::vector<std::string> submitted;
   std::vector<std::string> held_indications;  // +CNMI mode 0 keeps them here
@@ -184,6 +188,8 @@ class ModelState {
  private:
   void ProcessLine(const std::string& text);
   void ProcessPrompted(const std::string& text);
+  // The result of a command the phone does not know or refuses outright.
+  Result UnknownCommand() const;
   void Finish(const Result& r, uint32_t extra_delay);
   // The profile's noise lines in turn; Chatter sends one and comes back after the interval.
   const std::string& NextNoise();
@@ -210,6 +216,7 @@ bool ExecuteMessages(ModelState& s, const AtCommand& c, Result* r);
 bool ExecutePhonebook(ModelState& s, const AtCommand& c, Result* r);
 bool ExecuteCalls(ModelState& s, const AtCommand& c, Result* r);
 bool ExecuteSiemens(ModelState& s, const AtCommand& c, Result* r);
+bool ExecuteNetwork(ModelState& s, const AtCommand& c, Result* r);
 
 // What was typed after a "> " prompt (Ctrl-Z seen; without it).
 Result CompleteMessage(ModelState& s, const std::string& pdu);

@@ -164,7 +164,7 @@ int PhoneModel::StoreMessage(const std::string& memory, int status, const std::s
     return -1;
   const int index = it->second.FirstFree();
   FromHex(pdu, &octets);
-  if (index > 0) it->second.slots[index] = {status, ToHex(octets), parsed.tpdu_octets};
+  if (index >= 0) it->second.slots[index] = {status, ToHex(octets), parsed.tpdu_octets};
   return index;
 }
 

@@ -14,12 +14,12 @@
 //
 // What it answers (PDU mode only; text mode and data calls are not modelled)
 //   AT; the basic commands E Q V X Z I A H D (voice calls: "ATD<number>;") and &F; +CMEE +CMER
-//   +CPIN +CGSN/+GSN +CGMI/+GMI +CGMM/+GMM +CGMR/+GMR +CLIP +CMGF +CNMI +CSCS +CPMS +CMGR +CMGD
-//   +CMGL +CMGS +CMGW +CBC +CSQ +COPS +CCLK +CSCA +CNUM +CPBS +CPBR +CPBW +VTS +CLCC +CHUP
-//   +CCFC, and ^SBNW on the Siemens profile; commands may be chained on one line. Errors follow
-//   +CMEE: "ERROR", or "+CME ERROR: n" / "+CMS ERROR: n" (numeric or verbose). Syntax errors
-//   and unknown commands answer ERROR. "> " prompts for the PDU of +CMGS/+CMGW and the data of
-//   ^SBNW parts; Ctrl-Z ends it, ESC cancels it.
+//   +CPIN +CPINR +CGSN/+GSN +CGMI/+GMI +CGMM/+GMM +CGMR/+GMR +CIMI +CFUN +CREG +CGREG +CEREG
+//   +CLIP +CRC +CMGF +CNMI +CSCS +CPMS +CMGR +CMGD +CMGL +CMGS +CMGW +CBC +CSQ +COPS +CCLK +CSCA
+//   +CNUM +CPBS +CPBR +CPBW +VTS +CLCC +CHUP +CCFC, and ^SBNW on the Siemens profile; commands may
+//   be chained on one line. Errors follow +CMEE: "ERROR", or "+CME ERROR: n" / "+CMS ERROR: n"
+//   (numeric or verbose). Syntax errors and unknown commands answer ERROR. "> " prompts for the PDU
+//   of +CMGS/+CMGW and the data of ^SBNW parts; Ctrl-Z ends it, ESC cancels it.
 //
 // The network
 //   A message submitted with +CMGS to the phone's own number comes back after
@@ -147,7 +147,8 @@ class PhoneModel {
   void SetCallee(const std::string& number, CallOutcome outcome, uint32_t after_ms = 3000);
   void SetBattery(int connection_state, int charge);
   void SetSignal(int rssi, int ber);
-  // Puts a message straight into memory "SM" or "ME"; its index, or -1 when full or unknown.
+  // Puts a message straight into one of the profile's memories ("SM", "ME", "SR", ...); its
+  // index, or -1 when full or unknown.
   int StoreMessage(const std::string& memory, int status, const std::string& pdu);
   // Writes a phone-book entry (memories SM, ME, MC, LD, RC). False on a bad memory or index.
   bool WritePhonebook(const std::string& memory, int index, const std::string& number,

@@ -53,6 +53,86 @@ Profile Siemens() {
   return p;
 }
 
+// An EC25-class LTE module: it announces itself as it starts, counts message places from 0 and
+// gives +CMS ERROR: 500 ("unknown error") for most refusals of SMS commands.
+Profile Quectel() {
+  Profile p;
+  p.manufacturer = "Quectel";
+  p.model = "EC25";
+  p.revision = "Revision: EC25EFAR06A06M4G";
+  p.imei = "861107030112345";
+  p.charsets = {"GSM", "IRA", "UCS2"};
+  p.default_charset = "GSM";
+  p.cnmi_ranges = "(0-2),(0-3),(0,2),(0-2),(0,1)";
+  p.boot_lines = {"RDY",       "+CFUN: 1",        "+CPIN: READY",
+                  "+QUSIM: 1", "+QIND: SMS DONE", "+QIND: PB DONE"};
+  p.message_memories = {"ME", "SM", "MT", "SR"};
+  p.first_index = 0;
+  p.cms_unknown_error = true;
+  return p;
+}
+
+// A SIM800/SIM7600-class module: "Call Ready" and "SMS Ready" after the start, lines ending
+// "\r\r\n", places from 0. Its operator here is named "3", which is a name, not a code.
+Profile Simcom() {
+  Profile p;
+  p.manufacturer = "SIMCOM INCORPORATED";
+  p.model = "SIMCOM_SIM7600E-H";
+  p.revision = "Revision:SIM7600M22_V2.0";
+  p.imei = "862636053012345";
+  p.charsets = {"IRA", "GSM", "UCS2"};
+  p.cnmi_ranges = "(0-2),(0-3),(0-2),(0-2),(0-1)";
+  p.boot_lines = {"RDY", "+CPIN: READY", "SMS DONE", "PB DONE", "Call Ready", "SMS Ready"};
+  p.cr_cr_lf = true;
+  p.message_memories = {"SM", "ME", "SR"};
+  p.first_index = 0;
+  p.operator_numeric = "23420";
+  p.operator_long = "3";
+  p.operator_short = "3";
+  return p;
+}
+
+// An E3372-class stick in AT mode: status lines every second, "COMMAND NOT SUPPORT" for what
+// it lacks (no battery, no voice), places from 0, and +CPMS only with all three memories.
+Profile HuaweiLte() {
+  Profile p;
+  p.manufacturer = "huawei";
+  p.model = "E3372";
+  p.revision = "21.180.01.00.00";
+  p.imei = "866123031234567";
+  p.charsets = {"IRA", "GSM", "UCS2"};
+  p.cnmi_ranges = "(0-2),(0-3),(0,2),(0-2),(0,1)";
+  p.noise = {"^RSSI: 18", "^HCSQ: \"LTE\",45,37,120,22", "^MODE: 7,17", "^SRVST: 2",
+             "^DSFLOWRPT: 0000001E,00000000,00000000,0000000000000000,0000000000000000,"
+             "00000000,00000000"};
+  p.noise_interval_ms = 1000;
+  p.noise_after_answers = false;
+  p.unknown_command_result = "COMMAND NOT SUPPORT";
+  p.refused_commands = {"+CBC", "+CLCC", "+VTS", "+CHUP", "+CCFC", "A", "D"};
+  p.message_memories = {"SM", "ME", "SR"};
+  p.first_index = 0;
+  p.cpms_all_memories = true;
+  return p;
+}
+
+// A SARA-class module: with +CSCS="UCS2" it names the operator in UCS2 hex.
+Profile Ublox() {
+  Profile p;
+  p.manufacturer = "u-blox";
+  p.model = "SARA-U201";
+  p.revision = "23.60";
+  p.imei = "357520071234567";
+  p.charsets = {"IRA", "GSM", "UCS2", "HEX", "8859-1"};
+  p.cnmi_ranges = "(0-2),(0-3),(0-2),(0-2),(0,1)";
+  p.boot_lines = {"+UUSTS: 0,0"};
+  p.message_memories = {"MT", "ME", "SM", "SR"};
+  p.operator_in_charset = true;
+  p.operator_numeric = "20408";
+  p.operator_long = "KPN";
+  p.operator_short = "KPN";
+  return p;
+}
+
 }  // namespace
 
 bool FindProfile(const std::string& name, Profile* profile) {
@@ -66,6 +146,14 @@ bool FindProfile(const std::string& name, Profile* profile) {
     p = MotorolaE365();
   } else if (name == "siemens") {
     p = Siemens();
+  } else if (name == "quectel") {
+    p = Quectel();
+  } else if (name == "simcom") {
+    p = Simcom();
+  } else if (name == "huawei-lte") {
+    p = HuaweiLte();
+  } else if (name == "ublox") {
+    p = Ublox();
   } else if (name == "silent") {
     p.silent = true;
   } else if (name == "no-pdu") {
@@ -89,8 +177,9 @@ bool FindProfile(const std::string& name, Profile* profile) {
 }
 
 std::vector<std::string> ProfileNames() {
-  return {"generic", "wavecom", "sony-ericsson", "motorola-e365", "siemens",
-          "silent",  "no-pdu",  "slow-sim",      "noisy",         "chatty"};
+  return {"generic", "wavecom",  "sony-ericsson", "motorola-e365", "siemens",
+          "quectel", "simcom",   "huawei-lte",    "ublox",         "silent",
+          "no-pdu",  "slow-sim", "noisy",         "chatty"};
 }
 
 }  // namespace phonesim

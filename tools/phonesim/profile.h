@@ -15,6 +15,7 @@ struct Profile {
   std::string model = "GSM Phone";
   std::string revision = "1.0";
   std::string imei = "490154203237518";
+  std::string imsi = "262011234567890";  // +CIMI
 
   // +CSCS=? offers these, in order; AT&F selects `default_charset`.
   std::vector<std::string> charsets = {"GSM", "IRA", "8859-1", "PCCP437", "UCS2"};
@@ -30,8 +31,18 @@ struct Profile {
   bool empty_slot_zero_length = false;  // +CMGR of an empty slot: "+CMGR: 0,,0" instead of 321
   std::vector<std::string> noise;       // unsolicited lines sent, in turn, after every answer
   uint32_t noise_delay_ms = 40;
-  bool noise_before = false;       // a noise line also comes just before every answer
-  uint32_t noise_interval_ms = 0;  // and, when not 0, one this often, answer or not
+  bool noise_before = false;            // a noise line also comes just before every answer
+  uint32_t noise_interval_ms = 0;       // and, when not 0, one this often, answer or not
+  bool noise_after_answers = true;      // false: the noise comes only on the interval
+  std::vector<std::string> boot_lines;  // said once, unasked, as the module starts
+  bool cr_cr_lf = false;                // lines end "\r\r\n" (some LTE firmware)
+  // The final result of a command the phone does not know, instead of ERROR (Huawei sticks
+  // say "COMMAND NOT SUPPORT"); `refused_commands` are answered so as well.
+  std::string unknown_command_result;
+  std::vector<std::string> refused_commands;
+  bool cms_unknown_error = false;    // refusals of SMS commands come as +CMS ERROR: 500
+  bool cpms_all_memories = false;    // AT+CPMS takes only the form naming all three memories
+  bool operator_in_charset = false;  // +COPS names travel in the +CSCS set (UCS2 as hex)
 
   // SIM. An empty PIN means the SIM is not locked.
   std::string pin;
@@ -53,18 +64,22 @@ struct Profile {
   std::string operator_long = "Telekom.de";
   std::string operator_short = "TDG";
 
-  // Memories: message stores and phone books with their capacities.
+  // Memories: message stores and phone books with their capacities. "SR" holds status
+  // reports: with it, a report +CNMI keeps goes there. Places count from `first_index`.
+  std::vector<std::string> message_memories = {"SM", "ME"};
+  int first_index = 1;
   int sm_capacity = 20;
-  int me_capacity = 100;
+  int me_capacity = 100;  // also "MT" and "SR"
   int phonebook_sm_capacity = 250;
   int phonebook_me_capacity = 500;
-  int call_list_capacity = 10;  // MC, LD, RC
-  int name_length = 18;         // octets of a name on the SIM
+  int call_list_capacity = 10;    // MC, LD, RC
+  int name_length = 18;           // octets of a name on the SIM
+  int phonebook_range_limit = 0;  // +CPBR lists at most this many places at once (0: any)
   int number_length = 40;
 };
 
-// The named profiles: generic, wavecom, sony-ericsson, motorola-e365, siemens, silent, no-pdu,
-// slow-sim, noisy, chatty. False for an unknown name.
+// The named profiles: generic, wavecom, sony-ericsson, motorola-e365, siemens, quectel, simcom,
+// huawei-lte, ublox, silent, no-pdu, slow-sim, noisy, chatty. False for an unknown name.
 bool FindProfile(const std::string& name, Profile* profile);
 std::vector<std::string> ProfileNames();
 
