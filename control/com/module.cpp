@@ -8,6 +8,7 @@
 #include "control/com/com_boundary.h"
 #include "control/com/control_window.h"
 #include "control/com/guids.h"
+#include "control/com/type_info.h"
 
 namespace {
 HINSTANCE g_instance = nullptr;
@@ -25,13 +26,26 @@ std::wstring LoadModuleString(UINT id) {
   return n > 0 ? std::wstring(text, n) : std::wstring();
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(g_instance, &path[0], static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) return path.substr(0, n);
+    path.resize(path.size() * 2);
+  }
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_instance = instance;
     DisableThreadLibraryCalls(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     // The class's window procedure leaves with the module.
     UnregisterControlWindowClass();
+    // Unloaded by FreeLibrary, the kept type library is released with the module's statics
+    // (after this function); when the process ends, it is left to the system.
+    if (reserved) AbandonPagewrenTypeLibrary();
   }
   return TRUE;
 }
@@ -54,4 +68,9 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   });
 }
 
-STDAPI DllCanUnloadNow() { return g_locks == 0 ? S_OK : S_FALSE; }
+// The kept type library is no lock: it goes here, outside the loader lock, before COM unloads.
+STDAPI DllCanUnloadNow() {
+  if (g_locks != 0) return S_FALSE;
+  ReleasePagewrenTypeLibrary();
+  return S_OK;
+}

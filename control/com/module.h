@@ -20,3 +20,5 @@ class CModuleLock {
 
 // A string of the module's string table.
 std::wstring LoadModuleString(UINT id);
+// The full path of the module's file; empty when the system cannot say.
+std::wstring ModulePath();

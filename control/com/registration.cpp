@@ -25,16 +25,6 @@ std::wstring GuidText(REFGUID guid) {
   return text;
 }
 
-std::wstring ModulePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(ModuleInstance(), &path[0], static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) return path.substr(0, n);
-    path.resize(path.size() * 2);
-  }
-}
-
 bool SetKey(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
   CRegKey key;
   return key.Create(HKEY_CLASSES_ROOT, path) && key.SetString(name, value);

@@ -32,6 +32,8 @@ HRESULT PutProperty(IDispatch* control, const wchar_t* name, const VARIANT& valu
 // Arguments first to last; `result` may be null.
 HRESULT CallMethod(IDispatch* control, const wchar_t* name, VARIANT* args, UINT count,
                    VARIANT* result);
+// An event's arguments as " first,second,...": numbers and texts as they are.
+std::string ArgumentsText(const DISPPARAMS& params);
 long GetNumber(IDispatch* control, const wchar_t* name);
 void PutNumber(IDispatch* control, const wchar_t* name, long value);
 
@@ -39,6 +41,9 @@ ComPtr<IDispatch> CreateControl();
 
 // Serves the thread's messages for `ms` milliseconds.
 void PumpFor(DWORD ms);
+
+// Tells the simulated phone what happens next (one line to its control FIFO).
+bool TellPhone(const std::string& fifo, const std::string& command);
 
 // The diagnostic log (platform::DefaultLogPath()) as plain text; empty when missing.
 std::string ReadDiagnosticLog();
@@ -50,6 +55,13 @@ HWND ControlWindow(IDispatch* control);
 
 // The check groups (one file each).
 void CheckTypeLibrary();
+// What the control answers itself: GetTypeInfo and GetIDsOfNames in the locales hosts pass,
+// IProvideClassInfo2.
+void CheckTypeInformation();
+void CheckTypeInfoInEveryLocale(IDispatch* control);
+void CheckClassInfo(IUnknown* control);
+// The control loaded from `path` while not registered, then let go of.
+void CheckUnregisteredModule(const std::string& path);
 void CheckPersistence();
 // An exception thrown inside a method (through a host interface it calls) stops at its edge.
 void CheckExceptionsStopAtTheEdge();
@@ -61,3 +73,5 @@ void CheckAboutBox();
 void CheckConnectWithoutSite();
 // `phone_control` is the simulated phone's control FIFO.
 void CheckEvents(const std::string& phone_control);
+// A host that finds the events through IProvideClassInfo only, as browsers do.
+void CheckEventsThroughClassInfo(const std::string& phone_control);

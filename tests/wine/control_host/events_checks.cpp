@@ -41,31 +41,11 @@ class CEventSink : public IDispatch {
   STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
     static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall"};
-    std::string event = dispid >= 1 && dispid <= 3 ? kNames[dispid] : "?";
-    // The arguments come last to first.
-    for (UINT i = params->cArgs; i-- > 0;) {
-      const VARIANT& v = params->rgvarg[i];
-      event += i + 1 == params->cArgs ? " " : ",";
-      event += V_VT(&v) == VT_I4     ? std::to_string(V_I4(&v))
-               : V_VT(&v) == VT_BSTR ? Narrow(std::wstring(V_BSTR(&v), SysStringLen(V_BSTR(&v))))
-                                     : "<type " + std::to_string(V_VT(&v)) + ">";
-    }
-    events.push_back(event);
+    events.push_back((dispid >= 1 && dispid <= 3 ? kNames[dispid] : "?") + ArgumentsText(*params));
     if (on_event) on_event();
     return S_OK;
   }
 };
-
-// Tells the simulated phone what happens next.
-bool TellPhone(const std::string& fifo, const std::string& command) {
-  HANDLE file = CreateFileA(fifo.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const std::string line = command + "\n";
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
-  return written == line.size();
-}
 
 // Serves messages until `count` events have arrived or `ms` have passed.
 void WaitForEvents(const CEventSink& sink, std::size_t count, DWORD ms) {

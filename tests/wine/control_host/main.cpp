@@ -2,7 +2,11 @@
 // container) and checks what scripts cannot see: the registered type library, persistence,
 // drawing, the property page, in-place activation, the About box, and (with the simulated phone
 // on COM1) a Connect without a site and the events.
-//   pw_control_host PHONE-CONTROL   (the simulated phone's control FIFO, a Windows path)
+//   pw_control_host PHONE-CONTROL              every check (the simulated phone's control FIFO,
+//                                              a Windows path)
+//   pw_control_host PHONE-CONTROL --type-info  the type information, and events found through it
+//   pw_control_host --unregistered OCX         the type information of the control loaded from
+//                                              its file while it is not registered
 #include <algorithm>
 #include <vector>
 
@@ -67,6 +71,19 @@ HRESULT CallMethod(IDispatch* control, const wchar_t* name, VARIANT* args, UINT 
                          nullptr, nullptr);
 }
 
+std::string ArgumentsText(const DISPPARAMS& params) {
+  std::string text;
+  // The arguments come last to first.
+  for (UINT i = params.cArgs; i-- > 0;) {
+    const VARIANT& v = params.rgvarg[i];
+    text += i + 1 == params.cArgs ? " " : ",";
+    text += V_VT(&v) == VT_I4     ? std::to_string(V_I4(&v))
+            : V_VT(&v) == VT_BSTR ? Narrow(std::wstring(V_BSTR(&v), SysStringLen(V_BSTR(&v))))
+                                  : "<type " + std::to_string(V_VT(&v)) + ">";
+  }
+  return text;
+}
+
 long GetNumber(IDispatch* control, const wchar_t* name) {
   CVariant v;
   if (FAILED(GetProperty(control, name, v.get())) || V_VT(v.get()) != VT_I4) return -12345;
@@ -100,6 +117,16 @@ void PumpFor(DWORD ms) {
   } while (GetTickCount() - start < ms);
 }
 
+bool TellPhone(const std::string& fifo, const std::string& command) {
+  HANDLE file = CreateFileA(fifo.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const std::string line = command + "\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+  return written == line.size();
+}
+
 std::string ReadDiagnosticLog() {
   std::string text;
   HANDLE file = CreateFileA(platform::DefaultLogPath().c_str(), GENERIC_READ,
@@ -113,20 +140,34 @@ std::string ReadDiagnosticLog() {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pw_control_host PHONE-CONTROL\n");
+  const std::string option = argc == 3 ? argv[2] : "";
+  const bool unregistered = argc == 3 && std::string(argv[1]) == "--unregistered";
+  if (argc < 2 || argc > 3 || (argc == 3 && !unregistered && option != "--type-info")) {
+    std::fprintf(stderr,
+                 "usage: pw_control_host PHONE-CONTROL [--type-info]\n"
+                 "       pw_control_host --unregistered OCX\n");
     return 100;
   }
   if (FAILED(OleInitialize(nullptr))) return 100;
-  CheckTypeLibrary();
-  CheckPersistence();
-  CheckExceptionsStopAtTheEdge();
-  CheckDrawing();
-  CheckPropertyPage();
-  CheckContainer();
-  CheckAboutBox();
-  CheckConnectWithoutSite();
-  CheckEvents(argv[1]);
+  if (unregistered) {
+    CheckUnregisteredModule(argv[2]);
+  } else if (option == "--type-info") {
+    CheckTypeInformation();
+    CheckEventsThroughClassInfo(argv[1]);
+  } else {
+    // The control's first look-up of its library is for a locale other than the library's own.
+    CheckTypeInformation();
+    CheckTypeLibrary();
+    CheckPersistence();
+    CheckExceptionsStopAtTheEdge();
+    CheckDrawing();
+    CheckPropertyPage();
+    CheckContainer();
+    CheckAboutBox();
+    CheckConnectWithoutSite();
+    CheckEvents(argv[1]);
+    CheckEventsThroughClassInfo(argv[1]);
+  }
   OleUninitialize();
   std::printf("control host: %d failed\n", Failures());
   return Failures();
