@@ -50,4 +50,6 @@ constexpr int kMidiNotCreated = -48;
 constexpr int kSentUnconfirmed = -49;
 constexpr int kDial257 = -51;
 constexpr int kDial258 = -52;
+// The host asked the operation to stop (stop_requested): what was done before stays done.
+constexpr int kStopped = -54;
 }  // namespace rc

@@ -17,23 +17,35 @@ constexpr int kHeaderOctets = 6;
 constexpr int kFillBits = 1;
 constexpr std::size_t kHeaderSeptets = 7;  // the header and its fill bit, counted in TP-UDL
 
+bool IsUcs2(const submit::UserText& user) { return user.alphabet == submit::Alphabet::kUcs2; }
+
+// Concatenated parts only when the text does not fit one message.
+bool NeedsParts(const submit::UserText& user) {
+  return user.size() > (IsUcs2(user) ? kSingleUnits : kSingleSeptets);
+}
+
+std::vector<std::size_t> PartLengths(const submit::UserText& user) {
+  if (!NeedsParts(user)) return {user.size()};
+  return submit::PartLengths(user, IsUcs2(user) ? kPartUnits : kPartSeptets);
+}
+
 }  // namespace
+
+std::size_t LongTextPartCount(const SubmitRequest& request) {
+  return PartLengths(submit::TextOrUcs2(request.text)).size();
+}
 
 int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
   const submit::UserText user = submit::TextOrUcs2(request.text);
-  const bool ucs2 = user.alphabet == submit::Alphabet::kUcs2;
+  const bool ucs2 = IsUcs2(user);
   message.dcs = ucs2 ? 0x08 : 0x00;  // a long text never carries a message class
-  message.udhi = user.size() > (ucs2 ? kSingleUnits : kSingleSeptets);
+  message.udhi = NeedsParts(user);
   int result = BuildSubmitHeaderText(request.destination, false, request.validity, message.udhi,
                                      message.dcs, message.header);
   if (result != rc::kOk) return result;
 
-  std::vector<std::size_t> lengths;
-  if (message.udhi)
-    lengths = submit::PartLengths(user, ucs2 ? kPartUnits : kPartSeptets);
-  else
-    lengths.push_back(user.size());
+  const std::vector<std::size_t> lengths = PartLengths(user);
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {

@@ -48,7 +48,15 @@ std::size_t PartCapacity(submit::Alphabet alphabet) {
   }
 }
 
+std::vector<std::size_t> PartLengths(const submit::UserText& user) {
+  return submit::PartLengths(user, PartCapacity(user.alphabet));
+}
+
 }  // namespace
+
+std::size_t TextPartCount(const SubmitRequest& request) {
+  return PartLengths(UserTextFor(request)).size();
+}
 
 int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
@@ -60,7 +68,7 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
                                      message.dcs, message.header);
   if (result != rc::kOk) return result;
 
-  const std::vector<std::size_t> lengths = submit::PartLengths(user, PartCapacity(user.alphabet));
+  const std::vector<std::size_t> lengths = PartLengths(user);
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {

@@ -131,6 +131,7 @@ int CMobile::ParseAnswer(const std::string& answer, const std::string& prefix) {
 
 int CMobile::CheckAnswer(const std::string& answer) {
   const std::string final = FinalResult(answer);
+  last_error_number = 0;
   if (AnswerOk(answer)) return 1;
   if (answer.empty()) {
     last_error = rc::kNoAnswer;
@@ -141,6 +142,7 @@ int CMobile::CheckAnswer(const std::string& answer) {
     if (final.compare(0, std::strlen(prefix), prefix) != 0) continue;
     if (ParseAnswer(final, prefix) == 1 && field_count > 0) {
       const int n = AnswerInt(fields[0]);
+      last_error_number = n;
       if (prefix == kPrefixes[0])
         last_error = CmeCode(n);
       else if (prefix == kPrefixes[1])

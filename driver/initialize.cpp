@@ -114,6 +114,7 @@ void CMobile::SendPin() { connection.SendCommand(QuotedCommand("AT+CPIN=", InitP
 
 void CMobile::SetNewMessageReporting() {
   std::string command;
+  new_message_reporting_refused = false;
   if (!InitCNMI.empty()) {
     command = "AT+CNMI=" + InitCNMI + "\r";
   } else {
@@ -139,8 +140,8 @@ void CMobile::SetNewMessageReporting() {
     }
     command += "\r";
   }
-  if (!AnswerOk(connection.SendCommand(command, "OK", 2000)))
-    DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
+  new_message_reporting_refused = !AnswerOk(connection.SendCommand(command, "OK", 2000));
+  if (new_message_reporting_refused) DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
 }
 
 void CMobile::ChooseCharset() {

@@ -104,6 +104,9 @@ class CMobile {
 
   // 1 once the callee has answered; -1 otherwise, and the call is hung up.
   int CallDial(const std::string& phone, int timeout_s);
+  // How the phone said the last dialled call ended ("BUSY", "NO ANSWER", "NO CARRIER",
+  // "NO DIALTONE"); empty when it did not say.
+  std::string dial_end;
   int CallAnswer();
   int CallHangup();
   int CallSendDTMF(const std::string& tones);
@@ -164,6 +167,10 @@ class CMobile {
   // Told of each part the engine has handed over: its number from 1, the number of parts and
   // the reference (or storage index) the phone gave it. Set by a host that shows progress.
   std::function<void(int part, int parts, int reference)> part_submitted;
+  // Asked before each part is handed over and while a dialled call is followed: true ends the
+  // submission (the parts already taken stay sent) or hangs the call up, with the last error
+  // -54. Set by a host that lets its user stop a long operation.
+  std::function<bool()> stop_requested;
 
   // ---- Siemens object download (message_submission.cpp, siemens_download.cpp) ----
 
@@ -200,6 +207,7 @@ class CMobile {
     int index = 0;  // the reference of the message reported on
     std::string phone, time;
     int delivery = 0;
+    int status = -1;  // TP-ST: 0x00-0x1F done, 0x20-0x3F still trying, above failed; -1 unknown
   };
   NewReport new_report;
   std::string incoming_caller;
@@ -266,6 +274,11 @@ class CMobile {
   // ---- State every operation shares ----
 
   int last_error = 1;
+  // The number of the last "+CME ERROR:" or "+CMS ERROR:" CheckAnswer saw; 0 for other answers.
+  int last_error_number = 0;
+  // Connect: the phone refused the AT+CNMI setting (InitCNMI or the one chosen from its offer),
+  // so new messages may go unannounced.
+  bool new_message_reporting_refused = false;
   int busy = 0;
   std::array<std::string, kMaxFields> fields;
   int field_count = 0;

@@ -148,7 +148,7 @@ void TakeNewMessage(CMobile& m) {
 
 void TakeNewReport(CMobile& m) {
   const CSmsCodec::ReceivedSms& r = m.codec.received;
-  m.new_report = {r.index, r.phone, r.time, r.delivered};
+  m.new_report = {r.index, r.phone, r.time, r.delivered, r.decoded.report_status};
 }
 
 // Tries the first announcement that is due. Its message is read only from the memory it was

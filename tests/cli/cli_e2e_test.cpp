@@ -334,7 +334,7 @@ TEST(Pagewren, ReportsFailuresByClass) {
   }
   const Outcome missing = RunPagewren({"--port", "/nonexistent/ttyUSB9", "identify"});
   EXPECT_EQ(missing.status, 3);
-  EXPECT_EQ(missing.err, "pagewren: the port could not be opened (-2)\n");
+  EXPECT_EQ(missing.err, "pagewren: /nonexistent/ttyUSB9: no such device (-2)\n");
   const Outcome none = RunPagewren({"identify"});
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("PAGEWREN_PORT"), std::string::npos) << none.err;

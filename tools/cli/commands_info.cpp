@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/result_codes.h"
+#include "link/answer_lines.h"
 #include "tools/cli/commands.h"
 
 namespace cli {
@@ -50,6 +51,12 @@ Failure LastFailure(const CMobile& m) {
   return {m.last_error == rc::kOk ? rc::kOtherCme : m.last_error, ""};
 }
 
+Failure RefusedSetting(const CMobile& m, const std::string& setting) {
+  const Failure failure = LastFailure(m);
+  if (ExitStatusFor(failure.code) != kExitRefused) return failure;
+  return {failure.code, "the phone refused " + setting + ": " + Meaning(failure.code)};
+}
+
 Failure Identify(CMobile& m, const Request&, const Output& out) {
   Record record;
   int lost = rc::kOk;
@@ -86,15 +93,22 @@ Failure Time(CMobile& m, const Request& q, const Output& out) {
 }
 
 // The command goes to the phone as given: passing raw AT is this command's job. The answer is
-// printed whole; an answer without OK fails with what the phone said.
+// printed whole; an answer without OK fails with what the phone said. A phone that asks for
+// text with ">" (AT+CMGS, AT+CMGW) shows the prompt; the entry is then cancelled with Esc, as
+// one command line carries no text.
 Failure At(CMobile& m, const Request& q, const Output& out) {
-  const std::string answer = m.Command(q.command, "", q.at_timeout * 1000);
+  const std::string answer = m.Command(q.command, ">", q.at_timeout * 1000);
   if (answer.empty()) return {rc::kNoAnswer, ""};
   const std::string shown = Trimmed(answer);
   if (out.json())
     out.Line({Text("command", q.command), Text("answer", shown)}, shown);
   else
-    std::printf("%s\n", shown.c_str());
+    std::printf("%s\n", OneLineEach(shown).c_str());
+  if (PromptSeen(answer)) {
+    m.connection.SendCommand("\x1B", "", 2000);
+    std::fprintf(stderr, "pagewren: the phone asked for text (>); the entry was cancelled\n");
+    return {rc::kOk, ""};
+  }
   if (m.CheckAnswer(answer) != 1) return LastFailure(m);
   return {rc::kOk, ""};
 }

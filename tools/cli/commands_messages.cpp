@@ -5,23 +5,29 @@
 
 #include "base/result_codes.h"
 #include "base/scan_events.h"
+#include "codec/kinds.h"
+#include "codec/submit_message.h"
+#include "platform/codepage.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/events.h"
+#include "tools/cli/settings.h"
+#include "tools/cli/utf8_check.h"
 
 namespace cli {
 namespace {
 
-constexpr int kText = 1;
-constexpr int kAutoshow = 3;
-constexpr int kFlash = 4;
 constexpr int kPollMs = 200;
 
-int CodeOf(const Request& q) { return q.flash ? kFlash : q.autoshow ? kAutoshow : kText; }
+int CodeOf(const Request& q) {
+  if (q.marked_flash) return text_code::kFlash;
+  if (q.flash || q.autoshow) return text_code::kAutoShow;
+  return q.separate ? text_code::kText : text_code::kLongText;
+}
 
 // The text from the argument, or all of standard input for "-" or none; one line break that
 // ends the input (as echo leaves it) is not part of the message.
-Failure MessageText(const Request& q, std::string* text) {
+Failure ReadText(const Request& q, std::string* text) {
   if (!q.text.empty() && q.text != "-") {
     *text = q.text;
     return {rc::kOk, ""};
@@ -31,6 +37,67 @@ Failure MessageText(const Request& q, std::string* text) {
   if (!text->empty() && text->back() == '\r') text->pop_back();
   if (text->empty()) return {rc::kBadArgument, "no text to send"};
   return {rc::kOk, ""};
+}
+
+// "1, 2 and 3" of the references of parts sent.
+std::string References(const std::vector<int>& references) {
+  std::string list;
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    if (i > 0) list += i + 1 == references.size() ? " and " : ", ";
+    list += std::to_string(references[i]);
+  }
+  return list;
+}
+
+// "parts 3 to 5", "part 5"
+std::string PartRange(int first, int last) {
+  if (first == last) return "part " + std::to_string(first);
+  return "parts " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// Which parts of `parts` went, with their references.
+std::string WhatWent(const std::vector<int>& references, int parts) {
+  if (references.empty()) return "nothing was sent";
+  if (static_cast<int>(references.size()) == parts)
+    return parts == 1 ? "the message went (reference " + References(references) + ")"
+                      : "all " + std::to_string(parts) + " parts went (references " +
+                            References(references) + ")";
+  return PartRange(1, static_cast<int>(references.size())) + " of " + std::to_string(parts) +
+         " went (reference" + (references.size() > 1 ? "s " : " ") + References(references) + ")";
+}
+
+// What a second interrupt says while part `part` of `parts` is with the phone.
+std::string InDoubt(const std::vector<int>& references, int part, int parts) {
+  std::string words = "pagewren: interrupted again: " +
+                      (parts > 1 ? "part " + std::to_string(part) + " of " + std::to_string(parts)
+                                 : std::string("the message")) +
+                      " may or may not have been sent (the phone had not confirmed it)";
+  if (!references.empty()) words += "; " + WhatWent(references, parts);
+  if (part < parts) words += "; " + PartRange(part + 1, parts) + " not sent";
+  return words + "\n";
+}
+
+// Waits for the final delivery report on message `reference`: reports that the centre still
+// tries are shown and waited past. Other events are left in the phone.
+Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
+  const uint32_t start = m.clock().TickCount();
+  while (m.clock().TickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
+    if (Interrupted()) return {rc::kStopped, "interrupted before the final delivery report came"};
+    const int event = m.CheckUnsolicited();
+    if (event == 0) return {rc::kNotConnected, ""};
+    if (event == scan_event::kNewReport && m.new_report.index == reference) {
+      PrintReport(m.new_report, out);
+      switch (StateOf(m.new_report)) {
+        case ReportState::kDelivered: return {rc::kOk, ""};
+        case ReportState::kFailed:
+          return {rc::kTransferFailure, "the message was not delivered: the centre gave up"};
+        case ReportState::kPending: break;
+      }
+      continue;
+    }
+    m.clock().Sleep(kPollMs);
+  }
+  return {rc::kNoAnswer, "no final delivery report within " + std::to_string(seconds) + " s"};
 }
 
 const char* StatusName(int status) {
@@ -51,36 +118,41 @@ Record MessageRecord(const CMobile::LastReadMessage& m) {
 
 Failure UseStorage(CMobile& m, const std::string& storage) {
   if (storage.empty() || m.SMSSetStorage(storage) == 1) return {rc::kOk, ""};
-  return LastFailure(m);
+  return RefusedSetting(m, "--storage " + storage);
 }
 
-// Waits for the delivery report on message `reference`; other events are left in the phone.
-Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
-  const uint32_t start = m.clock().TickCount();
-  while (m.clock().TickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
-    if (Interrupted()) return {rc::kNoAnswer, "interrupted before the delivery report came"};
-    const int event = m.CheckUnsolicited();
-    if (event == 0) return {rc::kNotConnected, ""};
-    if (event == scan_event::kNewReport && m.new_report.index == reference) {
-      PrintReport(m.new_report, out);
-      if (m.new_report.delivery == 1) return {rc::kOk, ""};
-      return {rc::kTransferFailure, "the message was not delivered"};
-    }
-    m.clock().Sleep(kPollMs);
-  }
-  return {rc::kNoAnswer, "no delivery report within " + std::to_string(seconds) + " s"};
-}
+// +CMS ERROR: 321, invalid memory index: nothing is stored there.
+constexpr int kCmsInvalidIndex = 321;
 
 }  // namespace
 
-Failure Send(CMobile& m, const Request& q, const Output& out) {
+Failure PrepareMessage(Request& q) {
   std::string text;
-  if (Failure f = MessageText(q, &text); f.code != rc::kOk) return f;
+  if (Failure f = ReadText(q, &text); f.code != rc::kOk) return f;
+  if (const std::size_t at = InvalidUtf8At(text); at != std::string::npos)
+    return {rc::kBadArgument,
+            "the text is not UTF-8: invalid byte at offset " + std::to_string(at)};
+  q.text = text;
+  SubmitRequest request;
+  request.text = platform::ToUtf16(text, kUtf8CodePage);
+  request.code = CodeOf(q);
+  const std::size_t parts =
+      request.code == text_code::kLongText ? LongTextPartCount(request) : TextPartCount(request);
+  if (parts > static_cast<std::size_t>(CSmsCodec::kMaxParts))
+    return {rc::kBadArgument, "text too long: " + std::to_string(parts) + " parts, at most " +
+                                  std::to_string(CSmsCodec::kMaxParts)};
+  q.parts = static_cast<int>(parts);
+  return {rc::kOk, ""};
+}
+
+Failure Send(CMobile& m, const Request& q, const Output& out) {
   m.SMSSendNeedReport = q.report ? 1 : 0;
   const bool progress = IsTerminal(stderr) && !out.json();
-  int last_reference = -1;
+  std::vector<int> references;
+  SetLastWords(InDoubt(references, 1, q.parts));
   m.part_submitted = [&](int part, int parts, int reference) {
-    last_reference = reference;
+    references.push_back(reference);
+    SetLastWords(part < parts ? InDoubt(references, part + 1, parts) : std::string());
     if (progress && parts > 1) std::fprintf(stderr, "part %d of %d sent\n", part, parts);
     out.Line(
         {Text("event", "sent"), Number("part", part), Number("parts", parts),
@@ -89,18 +161,30 @@ Failure Send(CMobile& m, const Request& q, const Output& out) {
             (parts > 1 ? " (part " + std::to_string(part) + " of " + std::to_string(parts) + ")"
                        : ""));
   };
-  const int result = m.SMSSend(q.number, text, CodeOf(q));
+  m.stop_requested = [] { return Interrupted(); };
+  const int result = m.SMSSend(q.number, q.text, CodeOf(q));
+  SetLastWords("");
   m.part_submitted = nullptr;
-  if (result == -1) return LastFailure(m);
+  m.stop_requested = nullptr;
+  if (result == -1 && m.last_error != rc::kStopped) {
+    Failure failure = LastFailure(m);
+    if (!references.empty())
+      failure.detail = Meaning(failure.code) + "; " + WhatWent(references, q.parts);
+    return failure;
+  }
+  const int sent = static_cast<int>(references.size());
+  if (Interrupted())
+    return {rc::kStopped, "interrupted: " + WhatWent(references, q.parts) +
+                              (sent < q.parts ? "; " + PartRange(sent + 1, q.parts) + " not sent"
+                                              : std::string())};
   if (!q.report) return {rc::kOk, ""};
-  return AwaitReport(m, last_reference, q.report_wait, out);
+  // The last part asks for the report: one report for the whole message.
+  return AwaitReport(m, references.back(), q.report_timeout, out);
 }
 
 Failure Encode(CMobile& m, const Request& q, const Output& out) {
-  std::string text;
-  if (Failure f = MessageText(q, &text); f.code != rc::kOk) return f;
   m.SMSSendNeedReport = q.report ? 1 : 0;
-  const std::string lines = m.SMSEncode(q.number, text, CodeOf(q));
+  const std::string lines = m.SMSEncode(q.number, q.text, CodeOf(q));
   if (lines.empty()) return LastFailure(m);
   int part = 0;
   for (std::size_t at = 0, end; (end = lines.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -137,9 +221,16 @@ Failure Inbox(CMobile& m, const Request& q, const Output& out) {
 Failure Read(CMobile& m, const Request& q, const Output& out) {
   if (Failure f = UseStorage(m, q.storage); f.code != rc::kOk) return f;
   if (m.SMSRead(q.index) != 1) {
-    if (m.last_error == rc::kOk || m.last_error == rc::kBadPdu)
+    if (m.last_error == rc::kOk || m.last_error == rc::kBadPdu ||
+        (m.last_error == rc::kPhoneError && m.last_error_number == kCmsInvalidIndex))
       return {rc::kNotFound, "no message at index " + std::to_string(q.index)};
     return LastFailure(m);
+  }
+  if (q.raw && !out.json()) {
+    // As it is, control characters included: the user asked for it.
+    std::fwrite(m.sms_last_read.text.data(), 1, m.sms_last_read.text.size(), stdout);
+    std::fputc('\n', stdout);
+    return {rc::kOk, ""};
   }
   out.Block(MessageRecord(m.sms_last_read));
   return {rc::kOk, ""};

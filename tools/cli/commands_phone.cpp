@@ -5,6 +5,7 @@
 
 #include "base/result_codes.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/console.h"
 
 namespace cli {
 namespace {
@@ -13,7 +14,13 @@ Failure Done(CMobile& m, int result) { return result == 1 ? Failure{rc::kOk, ""}
 
 Failure UsePhonebook(CMobile& m, const std::string& storage) {
   if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
-  return LastFailure(m);
+  return RefusedSetting(m, "--storage " + storage);
+}
+
+// Whether the phone lists a call; true when it cannot say.
+bool CallListed(CMobile& m) {
+  const std::string calls = m.Command("AT+CLCC", "", 2000);
+  return calls.find("OK") == std::string::npos || calls.find("+CLCC:") != std::string::npos;
 }
 
 // What the driver takes for a ringtone file: a MIDI file by its name, a ringtone text as the
@@ -73,15 +80,38 @@ Failure PhonebookDelete(CMobile& m, const Request& q, const Output&) {
 }
 
 Failure Call(CMobile& m, const Request& q, const Output& out) {
-  if (m.CallDial(q.number, q.call_timeout) != 1) return LastFailure(m);
+  m.stop_requested = [] { return Interrupted(); };
+  const int result = m.CallDial(q.number, q.call_timeout);
+  m.stop_requested = nullptr;
+  if (result != 1) {
+    const Failure failure = LastFailure(m);
+    if (failure.code == rc::kStopped) return {failure.code, "interrupted: the call was hung up"};
+    if (m.dial_end == "BUSY") return {failure.code, q.number + " is busy"};
+    if (m.dial_end == "NO ANSWER") return {failure.code, q.number + " did not answer"};
+    if (!m.dial_end.empty())
+      return {failure.code, "the call to " + q.number + " ended (" + m.dial_end + ")"};
+    return failure;
+  }
   out.Line({Text("event", "answered"), Text("phone", q.number)}, "answered");
   return {rc::kOk, ""};
 }
 
-Failure Answer(CMobile& m, const Request&, const Output&) { return Done(m, m.CallAnswer()); }
+Failure Answer(CMobile& m, const Request&, const Output&) {
+  if (m.CallAnswer() == 1) return {rc::kOk, ""};
+  const Failure failure = LastFailure(m);
+  if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
+    return {failure.code, "no call to answer"};
+  return failure;
+}
+
 Failure Hangup(CMobile& m, const Request&, const Output&) { return Done(m, m.CallHangup()); }
+
 Failure Dtmf(CMobile& m, const Request& q, const Output&) {
-  return Done(m, m.CallSendDTMF(q.digits));
+  if (m.CallSendDTMF(q.digits) == 1) return {rc::kOk, ""};
+  const Failure failure = LastFailure(m);
+  if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
+    return {failure.code, "no call in progress: tones go only in a call"};
+  return failure;
 }
 
 Failure Ringtone(CMobile& m, const Request& q, const Output& out) {

@@ -1,5 +1,7 @@
 #include "tools/cli/events.h"
 
+#include <cstdio>
+
 namespace cli {
 
 std::string KindName(int code) {
@@ -20,13 +22,31 @@ void PrintMessage(const CMobile::NewMessage& m, const Output& out) {
            "message  " + m.phone + "  " + time + "  " + m.text);
 }
 
+ReportState StateOf(const CMobile::NewReport& report) {
+  if (report.status < 0)
+    return report.delivery == 1 ? ReportState::kDelivered : ReportState::kFailed;
+  if (report.status <= 0x1F) return ReportState::kDelivered;
+  if (report.status <= 0x3F) return ReportState::kPending;
+  return ReportState::kFailed;
+}
+
 void PrintReport(const CMobile::NewReport& r, const Output& out) {
   const std::string time = MessageTime(r.time);
-  const char* outcome = r.delivery == 1 ? "delivered" : "not delivered";
-  out.Line({Text("event", "report"), Number("reference", r.index), Text("phone", r.phone),
-            Text("time", time), Text("status", outcome)},
-           "report  reference " + std::to_string(r.index) + "  " + r.phone + "  " + outcome + "  " +
-               time);
+  static const char* const kNames[] = {"delivered", "pending", "failed"};
+  const std::string state = kNames[static_cast<int>(StateOf(r))];
+  Record record = {Text("event", "report"), Number("reference", r.index), Text("phone", r.phone),
+                   Text("time", time), Text("status", state)};
+  std::string plain =
+      "report  reference " + std::to_string(r.index) + "  " + r.phone + "  " + state;
+  if (r.status >= 0) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02X", r.status);
+    record.push_back(Number("tp_st", r.status));
+    plain += std::string(" (TP-ST ") + value + ")";
+  } else {
+    record.push_back(Unknown("tp_st"));
+  }
+  out.Line(record, plain + "  " + time);
 }
 
 void PrintCall(const std::string& caller, const Output& out) {

@@ -11,7 +11,10 @@ std::string JsonObject(const Record& record) {
   std::string out = "{";
   for (const Field& f : record) {
     if (out.size() > 1) out += ",";
-    out += JsonString(f.name) + ":" + (f.number ? f.value : JsonString(f.value));
+    out += JsonString(f.name) + ":" +
+           (f.unknown  ? "null"
+            : f.number ? f.value
+                       : JsonString(f.value));
   }
   return out + "}";
 }
@@ -37,12 +40,14 @@ Field Number(const std::string& name, long long value) {
   return {name, std::to_string(value), true};
 }
 
+Field Unknown(const std::string& name) { return {name, "unknown", false, true}; }
+
 void Output::Block(const Record& record) const {
   if (json_) return PrintLine(JsonObject(record));
   std::size_t width = 0;
   for (const Field& f : record) width = std::max(width, Width(f.name));
   for (const Field& f : record)
-    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + f.value);
+    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + OneLine(f.value));
 }
 
 void Output::Table(const std::vector<Record>& records) const {
@@ -118,6 +123,17 @@ std::string OneLine(const std::string& text) {
       out += escape;
     } else
       out += c;
+  }
+  return out;
+}
+
+std::string OneLineEach(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    out += OneLine(text.substr(at, end - at));
+    if (end < text.size()) out += '\n';
+    at = end + 1;
   }
   return out;
 }
