@@ -23,13 +23,9 @@ using cli_test::Pagewren;
 using cli_test::Phone;
 using cli_test::RunPagewren;
 using cli_test::TempFolder;
+using cli_test::With;
 
 const char kOwnNumber[] = "+491700000001";
-
-std::vector<std::string> With(const Phone& phone, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"--port", phone.link(), "--send-delay", "0"});
-  return arguments;
-}
 
 // The texts of the inbox in index order, from its JSON lines.
 std::vector<std::string> InboxTexts(const Phone& phone) {
@@ -348,6 +344,200 @@ TEST(Pagewren, MasksThePinInTheLog) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.err.find("AT+CPIN="), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find("2468"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+
+namespace {
+
+// What the user sees of each command line: its exit status and a line it prints (on standard
+// output for a success, else on standard error).
+struct Expected {
+  std::vector<std::string> arguments;
+  int status;
+  std::string line;
+};
+
+void ExpectEach(const Phone& phone, const std::vector<Expected>& table) {
+  for (const Expected& e : table) {
+    const Outcome outcome = RunPagewren(With(phone, e.arguments), "");
+    std::string shown;
+    for (const std::string& a : e.arguments) shown += " " + a.substr(0, 40);
+    EXPECT_EQ(outcome.status, e.status) << shown << "\n" << outcome.out << outcome.err;
+    const std::string& printed = e.status == 0 ? outcome.out : outcome.err;
+    EXPECT_NE(printed.find(e.line), std::string::npos) << shown << "\n" << printed;
+  }
+}
+
+TEST(Pagewren, AnswersEachCommandLineAsAUserExpects) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930222 busy 300");
+  const std::string too_long(10500, 'x');  // 69 parts of 153 characters, 66 of 160
+  ExpectEach(
+      phone,
+      {
+          {{"send", "+49 (30) 123-45.67", "Hi"}, 0, "reference "},
+          {{"send", "+4930123", ""}, 2, "the text is empty"},
+          {{"send", "+4930123",
+            "ab\xFF"
+            "c"},
+           2,
+           "the text is not UTF-8: invalid byte at offset 2"},
+          {{"send", "+4930123", "\xE2\x82"}, 2, "invalid byte at offset 0"},
+          {{"send", "+4930123", too_long}, 2, "text too long: 69 parts, at most 64"},
+          {{"send", "--separate", "+4930123", too_long}, 2, "text too long: 66 parts, at most 64"},
+          {{"send", "123456789012345678901", "Hi"}, 2, "number too long: 21 digits, at most 20"},
+          {{"--baud", "12345", "identify"}, 2, "--baud: not a standard rate: 12345"},
+          {{"frob"}, 2, "unknown command 'frob' (the commands: identify, send,"},
+          {{"sedn", "+4930123", "Hi"}, 2, "unknown command 'sedn' (did you mean 'send'?)"},
+          {{"--version"}, 0, "pagewren 2.5.0"},
+          {{"read", "5"}, 4, "pagewren: no message at index 5"},
+          {{"answer"}, 4, "pagewren: no call to answer"},
+          {{"dtmf", "12"}, 4, "pagewren: no call in progress"},
+          {{"at", ""}, 2, "the command is empty"},
+          {{"at", "AT+CMGS=20"}, 0, ">"},
+          {{"at", "AT"}, 0, "OK"},  // the phone is not left waiting for a text
+          {{"--cnmi", "3,3,3,3", "identify"}, 4, "the phone refused --cnmi 3,3,3,3"},
+          {{"call", "--timeout", "4", "+4930222"}, 5, "pagewren: +4930222 is busy"},
+      });
+  // The number went without its spaces, brackets, dashes and dots.
+  EXPECT_NE(phone.HostBytes().find("AT+CMGS="), std::string::npos);
+  const Outcome encoded = RunPagewren({"encode", "+49 (30) 123-45.67", "Hi"});
+  phonesim::Tpdu pdu;
+  std::string error;
+  ASSERT_TRUE(phonesim::ParsePdu(encoded.out.substr(0, encoded.out.find('\n')), &pdu, &error))
+      << error;
+  EXPECT_EQ(pdu.address, "+49301234567");
+}
+
+// Which kind of message each option makes, as the PDUs show it: a long text in concatenated
+// parts unless --separate; --flash in message class 0; --marked-flash the text in marks.
+TEST(Pagewren, EncodesEachKindOfText) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string text;
+    int parts;
+    bool header;
+    int dcs;
+  };
+  const std::string long_text(300, 'y');
+  const Case cases[] = {
+      {{}, "Hi", 1, false, 0x00},
+      {{}, long_text, 2, true, 0x00},
+      {{"--separate"}, long_text, 2, false, 0x00},
+      {{"--flash"}, "Hi", 1, false, 0x10},
+      {{"--autoshow"}, "Hi", 1, false, 0x10},
+      {{"--marked-flash"}, "Hi", 1, false, 0x08},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"encode"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {"+4930123456", c.text});
+    const Outcome outcome = RunPagewren(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_EQ(Count(outcome.out, "\n"), c.parts) << outcome.out;
+    phonesim::Tpdu pdu;
+    std::string error;
+    ASSERT_TRUE(phonesim::ParsePdu(outcome.out.substr(0, outcome.out.find('\n')), &pdu, &error));
+    EXPECT_EQ(pdu.has_header(), c.header) << c.text.size();
+    EXPECT_EQ(pdu.dcs, c.dcs);
+  }
+}
+
+// A report that the centre still tries is shown and waited past; the final one decides.
+TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
+  struct Case {
+    int first_status;  // TP-ST of the report that comes before the phone's own
+    int exit_status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x21, 0, "pending (TP-ST 0x21)"},
+      {0x41, 5, "failed (TP-ST 0x41)"},
+  };
+  for (const Case& c : cases) {
+    Phone phone;
+    ASSERT_TRUE(phone.WaitReady());
+    Pagewren send(With(phone, {"send", "--report", "+4930555", "Hi"}));
+    ASSERT_TRUE(send.WaitForOutput("\n"));
+    // The phone's own report (delivered) follows a second after the submission: this one
+    // comes first.
+    const std::string reference = send.Output().substr(10, send.Output().find('\n') - 10);
+    phone.Control("report " + reference + " +4930555 " + std::to_string(c.first_status));
+    const Outcome outcome = send.Finish();
+    EXPECT_EQ(outcome.status, c.exit_status) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("report  reference " + reference + "  +4930555  " + c.line),
+              std::string::npos)
+        << outcome.out;
+    // Pending is not final: the delivered report after it ends the wait.
+    EXPECT_EQ(Count(outcome.out, "delivered (TP-ST 0x00)"), c.exit_status == 0 ? 1 : 0)
+        << outcome.out;
+  }
+}
+
+// Ctrl-C during a send stops it after the part in flight: the parts that went are named with
+// their references and nothing more goes.
+TEST(Pagewren, StopsASendAfterThePartInFlight) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const std::string text(700, 'z');  // 5 parts
+  Pagewren send({"--port", phone.link(), "--send-delay", "1", "send", "+4930123", text});
+  ASSERT_TRUE(send.WaitForOutput("(part 1 of 5)"));
+  send.Interrupt();  // while the second part waits its turn
+  const Outcome outcome = send.Finish();
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  const std::string reference = outcome.out.substr(10, outcome.out.find(' ', 10) - 10);
+  EXPECT_EQ(outcome.err, "pagewren: interrupted: part 1 of 5 went (reference " + reference +
+                             "); parts 2 to 5 not sent (-54)\n");
+  EXPECT_EQ(Count(phone.HostBytes(), "AT+CMGS="), 1);
+}
+
+// A second Ctrl-C while the phone has not confirmed a part ends the program at once, saying
+// what is in doubt.
+TEST(Pagewren, SaysWhatIsInDoubtOnASecondInterrupt) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  Pagewren send(
+      {"--port", phone.link(), "--send-delay", "1", "send", "+4930123", std::string(400, 'z')});
+  ASSERT_TRUE(send.WaitForOutput("(part 1 of 3)"));
+  phone.Control("fault silence");
+  send.Interrupt();
+  usleep(200000);
+  send.Interrupt();
+  const Outcome outcome = send.Finish();
+  EXPECT_EQ(outcome.status, 130);
+  EXPECT_NE(outcome.err.find("interrupted again: part 2 of 3 may or may not have been sent"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("part 1 of 3 went (reference "), std::string::npos);
+  EXPECT_NE(outcome.err.find("part 3 not sent"), std::string::npos);
+}
+
+// Ctrl-C while a call rings hangs it up; during a raw command it abandons the command.
+TEST(Pagewren, HangsUpOrAbandonsOnInterrupt) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930111 answer 20000");
+  Pagewren call(With(phone, {"-v", "call", "+4930111"}));
+  ASSERT_TRUE(call.WaitForLog("AT+CLCC"));
+  call.Interrupt();
+  const Outcome called = call.Finish();
+  EXPECT_EQ(called.status, 130);
+  EXPECT_NE(called.err.find("pagewren: interrupted: the call was hung up (-54)"), std::string::npos)
+      << called.err;
+  const std::string host = phone.HostBytes();
+  EXPECT_GT(host.rfind("ATH"), host.rfind("ATD"));
+
+  // A line that is no command: the phone never answers it.
+  Pagewren at(With(phone, {"-v", "at", "--timeout", "60", "hello"}));
+  ASSERT_TRUE(at.WaitForLog("CMobile::Connect()=1"));
+  at.Interrupt();
+  const Outcome abandoned = at.Finish();
+  EXPECT_EQ(abandoned.status, 130);
+  EXPECT_NE(abandoned.err.find("pagewren: interrupted: the command was abandoned"),
+            std::string::npos)
+      << abandoned.err;
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ Failure Answer(CMobile& m, const Request&, const Output&) {
   if (m.CallAnswer() == 1) return {rc::kOk, ""};
   const Failure failure = LastFailure(m);
   if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
-    return {failure.code, "no call to answer"};
+    return {rc::kNotAllowed, "no call to answer"};
   return failure;
 }
 
@@ -110,7 +110,7 @@ Failure Dtmf(CMobile& m, const Request& q, const Output&) {
   if (m.CallSendDTMF(q.digits) == 1) return {rc::kOk, ""};
   const Failure failure = LastFailure(m);
   if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
-    return {failure.code, "no call in progress: tones go only in a call"};
+    return {rc::kNotAllowed, "no call in progress: tones go only in a call"};
   return failure;
 }
 
