@@ -342,8 +342,12 @@ TEST(Pagewren, MasksThePinInTheLog) {
   ASSERT_TRUE(phone.WaitReady());
   const Outcome outcome = RunPagewren(With(phone, {"-v", "identify"}), "", {"PAGEWREN_PIN=2468"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.err.find("AT+CPIN="), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("sent: AT+CPIN="), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find("2468"), std::string::npos) << outcome.err;
+  // The device by its path, and what went to the phone told from its echo.
+  EXPECT_NE(outcome.err.find("port: " + phone.link() + "\n"), std::string::npos);
+  EXPECT_NE(outcome.err.find("sent: AT+CGMI"), std::string::npos);
+  EXPECT_NE(outcome.err.find("phone: AT+CGMI"), std::string::npos);
 }
 
 }  // namespace

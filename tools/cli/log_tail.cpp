@@ -23,6 +23,7 @@ LogTail::~LogTail() {
   platform::SetPumpHooks(nullptr, nullptr);
   Flush();
   DiagnosticLog().SetEnabled(0);
+  DiagnosticLog().SetDirectionMarks(false);
   RemoveFile(path_);
 }
 
@@ -32,6 +33,7 @@ bool LogTail::Start() {
   CLogFile& log = DiagnosticLog();
   log.SetFileName(path_);
   log.SetScramble(kLogScramble);
+  log.SetDirectionMarks(true);
   log.SetEnabled(1);
   auto during_waits = [this] {
     if (platform::RealClock().TickCount() - last_flush_ >= kFlushEveryMs) Flush();
