@@ -3,6 +3,7 @@
 // character set from what the phone offers.
 #include "driver/mobile.h"
 #include "driver/command_text.h"
+#include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
@@ -174,6 +175,12 @@ void CMobile::WaitForSim() {
 int CMobile::SelectCharset(const std::string& name) {
   if (name.empty()) return -1;
   return RunCommand(QuotedCommand("AT+CSCS=", name), 5000);
+}
+
+std::string CMobile::SMSReceiveStorage() {
+  OperationFrame frame(*this);
+  if (!frame || !QueryFields("AT+CPMS?\r", "+CPMS:", 7)) return {};
+  return fields[6];
 }
 
 std::string CMobile::QueryMessageStorage() {

@@ -85,8 +85,11 @@ int CMobile::SMSRead(int index) {
   sms_last_read = LastReadMessage();
   if (ReadMessage(index) != 1 || codec.received.phone.empty()) return -1;
   const CSmsCodec::ReceivedSms& received = codec.received;
-  sms_last_read = {received.index, received.phone,  received.text,
-                   received.time,  received.status, received.code};
+  sms_last_read = {received.index,         received.phone,
+                   received.text,          received.time,
+                   received.status,        received.code,
+                   received.decoded.zone,  received.decoded.part,
+                   received.decoded.parts, received.decoded.concat_reference};
   return 1;
 }
 

@@ -56,6 +56,9 @@ class CMobile {
   int Initialize();
   int SelectCharset(const std::string& name);
   std::string QueryMessageStorage();
+  // The memory the phone keeps new messages in (the third of "+CPMS?"); empty when it does not
+  // say.
+  std::string SMSReceiveStorage();
   // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
   // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
   static int ExpandCnmiRanges(std::vector<std::string>& groups, const std::string& text,
@@ -194,6 +197,10 @@ class CMobile {
     std::string phone, text, time;
     int status = 0;  // as the phone keeps it: 0 unread, 1 read, 2 unsent, 3 sent
     int code = 0;
+    int zone = 0;  // the time's zone in quarter hours east of UTC
+    // A part of a long message: `part` (from 1) of `parts` with the sender's reference; parts
+    // 0 for a message that stands alone.
+    int part = 0, parts = 0, reference = -1;
   };
   LastReadMessage sms_last_read;
 
@@ -201,6 +208,16 @@ class CMobile {
     int index = 0;  // 0 for a message handed over directly
     std::string phone, text, time;
     int code = 0;
+    int zone = 0;  // the time's zone in quarter hours east of UTC
+    // A long message given out whole (JoinParts 1) although parts never came: its part count,
+    // the parts missing, and the text of each run of parts that came, in order.
+    struct Run {
+      int first = 0, last = 0;  // part numbers from 1
+      std::string text;
+    };
+    int parts = 0;
+    std::vector<int> missing;
+    std::vector<Run> runs;
   };
   NewMessage new_message;
   struct NewReport {
@@ -208,6 +225,7 @@ class CMobile {
     std::string phone, time;
     int delivery = 0;
     int status = -1;  // TP-ST: 0x00-0x1F done, 0x20-0x3F still trying, above failed; -1 unknown
+    int zone = 0;     // the time's zone in quarter hours east of UTC
   };
   NewReport new_report;
   std::string incoming_caller;

@@ -52,9 +52,24 @@ TEST(Pagewren, IdentifiesThePhone) {
   const Outcome json = RunPagewren(With(phone, {"--json", "identify"}));
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("\"imei\":\"490154203237518\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"battery\":80"), std::string::npos);
-  EXPECT_NE(json.out.find("\"signal\":20"), std::string::npos);
+  EXPECT_NE(json.out.find("\"signal_dbm\":-73,\"signal_bars\":4,\"battery_percent\":80,"
+                          "\"power\":\"battery\""),
+            std::string::npos);
   EXPECT_EQ(Count(json.out, "\n"), 1);  // one object
+  // The clock with its zone: +CCLK gives it in quarter hours.
+  EXPECT_NE(json.out.find("\"clock\":\"20"), std::string::npos);
+  EXPECT_NE(json.out.find("+00:00\"}"), std::string::npos) << json.out;
+
+  // No signal known (99) and the phone on its charger.
+  phone.Control("signal 99 99");
+  phone.Control("battery 1 50");
+  const Outcome unknown = RunPagewren(With(phone, {"--json", "identify"}));
+  EXPECT_NE(unknown.out.find("\"signal_dbm\":null,\"signal_bars\":null,\"battery_percent\":null,"
+                             "\"power\":\"on charger\""),
+            std::string::npos)
+      << unknown.out;
+  const Outcome shown = RunPagewren(With(phone, {"identify"}));
+  EXPECT_NE(shown.out.find("signal_dbm:       unknown\n"), std::string::npos) << shown.out;
 }
 
 // A short text to the phone's own number comes back into its inbox, then is read and deleted.
@@ -105,6 +120,39 @@ TEST(Pagewren, SendsALongTextWithEmojiFromStandardInput) {
   std::string arrived;
   for (const std::string& part : InboxTexts(phone)) arrived += part;
   EXPECT_EQ(arrived, text);
+}
+
+// The inbox says where it lists from and which part of a long message each is; --join gives
+// the message whole, and a part that is gone is marked where it was.
+TEST(Pagewren, ListsTheInboxWithPartsAndStorage) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "Teil " + std::to_string(i) + " \xF0\x9F\x98\x80 ";
+  ASSERT_EQ(RunPagewren(With(phone, {"send", "--report", kOwnNumber, text})).status, 0);
+
+  const Outcome inbox = RunPagewren(With(phone, {"--json", "inbox"}));
+  ASSERT_EQ(inbox.status, 0) << inbox.err;
+  ASSERT_EQ(Count(inbox.out, "\n"), 2) << inbox.out;
+  const std::size_t reference_at = inbox.out.find(", reference ") + 12;
+  const std::string reference =
+      inbox.out.substr(reference_at, inbox.out.find('"', reference_at) - reference_at);
+  EXPECT_NE(inbox.out.find("{\"storage\":\"SM\",\"index\":1,"), std::string::npos) << inbox.out;
+  EXPECT_NE(inbox.out.find("\"part\":\"part 2 of 2, reference " + reference + "\""),
+            std::string::npos);
+  EXPECT_NE(inbox.out.find("+00:00\""), std::string::npos);  // times with their zone
+
+  const Outcome joined = RunPagewren(With(phone, {"--json", "inbox", "--join"}));
+  EXPECT_EQ(Count(joined.out, "\n"), 1) << joined.out;
+  EXPECT_NE(joined.out.find("\"index\":\"1,2\""), std::string::npos) << joined.out;
+  EXPECT_NE(joined.out.find("\"text\":\"" + text + "\"}"), std::string::npos) << joined.out;
+
+  ASSERT_EQ(RunPagewren(With(phone, {"delete", "1"})).status, 0);
+  const Outcome half = RunPagewren(With(phone, {"inbox", "--join", "--storage", "all"}));
+  EXPECT_NE(half.out.find("[part 1 of 2 missing] "), std::string::npos) << half.out;
+  EXPECT_EQ(half.out.find("\nME "), std::string::npos) << half.out;  // nothing kept in the phone
+  const Outcome read = RunPagewren(With(phone, {"read", "2"}));
+  EXPECT_EQ(read.out.rfind("storage:  SM\n", 0), 0u) << read.out;
 }
 
 TEST(Pagewren, EncodesWithoutAPhone) {
@@ -186,7 +234,9 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   EXPECT_EQ(Count(outcome.out, "+4930333444"), 1);  // one line for the three parts
   // What came of the message cut short is shown when the watch ends.
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930999000\""), std::string::npos) << outcome.out;
-  EXPECT_NE(outcome.out.find("\"text\":\"" + cut_short.substr(0, 22) + "\"}"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\"text\":\"" + cut_short.substr(0, 22) +
+                             " [part 2 of 2 missing]\",\"incomplete\":true,\"missing\":[2]}"),
+            std::string::npos);
   EXPECT_EQ(Count(outcome.out, "+4930999000"), 1);
   EXPECT_NE(outcome.out.find("\"reference\":77,\"phone\":\"+4930555666\""), std::string::npos);
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930777888\""), std::string::npos);
@@ -203,7 +253,8 @@ TEST(Pagewren, KeepsThePhoneBook) {
   ASSERT_EQ(RunPagewren(With(phone, {"phonebook", "add", "7", "+4930123456", name})).status, 0);
   const Outcome list = RunPagewren(With(phone, {"--json", "phonebook", "list"}));
   ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_NE(list.out.find("{\"index\":7,\"number\":\"+4930123456\",\"name\":\"" + name + "\"}"),
+  EXPECT_NE(list.out.find("{\"storage\":\"SM\",\"index\":7,\"number\":\"+4930123456\",\"name\":\"" +
+                          name + "\"}"),
             std::string::npos)
       << list.out;
   EXPECT_EQ(Count(list.out, "\n"), 1);
@@ -270,7 +321,7 @@ TEST(Pagewren, TellsTheNetworkTime) {
   kill(responder, SIGTERM);
   waitpid(responder, nullptr, 0);
   EXPECT_EQ(time.status, 0) << time.err;
-  EXPECT_EQ(time.out, "23/12/31,23:30:00\n");
+  EXPECT_EQ(time.out, "2023-12-31T23:30:00+00:00\n");
 }
 
 // Bad arguments: a usage line, status 2, and not one byte to the phone.

@@ -93,9 +93,19 @@ struct Program {
         ->check(CLI::Range(1, 65535));
   }
 
-  void AddStorage(CLI::App* sub) {
-    sub->add_option("--storage", q.storage, "the memory: SM (SIM) or ME (phone)")
-        ->transform(CLI::IsMember({"SM", "ME"}, CLI::ignore_case));
+  // Without --storage a command works on the phone's own choice for new messages (or the SIM's
+  // phone book), never on whatever an earlier program left selected.
+  void AddStorage(CLI::App* sub, std::vector<std::string> names, const char* help) {
+    sub->add_option("--storage", q.storage, help)
+        ->transform(CLI::IsMember(names, CLI::ignore_case));
+  }
+  void AddMessageStorage(CLI::App* sub, bool all) {
+    if (all)
+      return AddStorage(sub, {"SM", "ME", "MT", "all"},
+                        "SM (SIM), ME (phone), MT (both) or all (SM, then ME); default: where "
+                        "the phone keeps new messages");
+    AddStorage(sub, {"SM", "ME", "MT"},
+               "SM (SIM), ME (phone) or MT (both); default: where the phone keeps new messages");
   }
 
   void Define() {
@@ -144,17 +154,18 @@ struct Program {
                           "every stored message: index, status, sender, time, "
                           "text",
                           {Inbox, true});
-    AddStorage(inbox);
+    AddMessageStorage(inbox, true);
     inbox->add_flag("--delete", q.delete_after, "deletes the messages once listed");
+    inbox->add_flag("--join", q.join, "the parts of each long message as one message");
 
     CLI::App* read = Add(&app, "read", "one stored message", {Read, true});
     AddIndex(read);
-    AddStorage(read);
+    AddMessageStorage(read, false);
     read->add_flag("--raw", q.raw,
                    "the text alone, as it is: control characters reach the terminal");
     CLI::App* del = Add(&app, "delete", "deletes one stored message", {Delete, true});
     AddIndex(del);
-    AddStorage(del);
+    AddMessageStorage(del, false);
 
     CLI::App* watch = Add(&app, "watch",
                           "new messages, delivery reports and calls as they "
@@ -170,7 +181,7 @@ struct Program {
     CLI::App* phonebook = app.add_subcommand("phonebook", "the phone book");
     phonebook->require_subcommand(1);
     phonebook->fallthrough();
-    AddStorage(phonebook);
+    AddStorage(phonebook, {"SM", "ME"}, "SM (SIM, the default) or ME (phone)");
     Add(phonebook, "list", "every entry", {PhonebookList, true});
     CLI::App* add = Add(phonebook, "add", "writes an entry", {PhonebookAdd, true});
     AddIndex(add);

@@ -35,6 +35,7 @@ struct Request {
   bool separate = false;      // independent messages rather than concatenated parts
   bool report = false;
   bool delete_after = false;  // inbox --delete
+  bool join = false;          // inbox --join: the parts of long messages as one
   bool raw = false;           // read --raw: the text alone, as it is
 };
 

@@ -4,7 +4,9 @@
 
 #include "base/result_codes.h"
 #include "link/answer_lines.h"
+#include "platform/utc_clock.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/iso_time.h"
 
 namespace cli {
 namespace {
@@ -45,6 +47,37 @@ std::string Trimmed(const std::string& answer) {
   return lines.substr(start, lines.find_last_not_of('\n') + 1 - start);
 }
 
+// +CSQ's RSSI (0-31) as dBm and bars out of 4; 99 (not known) and failures as unknown.
+void AddSignal(int rssi, Record* record) {
+  if (rssi < 0 || rssi > 31) {
+    record->push_back(Unknown("signal_dbm"));
+    record->push_back(Unknown("signal_bars"));
+    return;
+  }
+  const int bars = rssi < 2 ? 0 : rssi < 10 ? 1 : rssi < 15 ? 2 : rssi < 20 ? 3 : 4;
+  Field dbm = Number("signal_dbm", -113 + 2 * rssi);
+  dbm.shown = std::to_string(-113 + 2 * rssi) + " dBm";
+  Field shown_bars = Number("signal_bars", bars);
+  shown_bars.shown = std::to_string(bars) + " of 4";
+  record->push_back(dbm);
+  record->push_back(shown_bars);
+}
+
+// The driver's battery level: a percentage on battery, 101 on the charger, 102 no battery.
+void AddBattery(int level, Record* record) {
+  if (level >= 0 && level <= 100) {
+    Field percent = Number("battery_percent", level);
+    percent.shown = std::to_string(level) + "%";
+    record->push_back(percent);
+    record->push_back(Text("power", "battery"));
+    return;
+  }
+  record->push_back(Unknown("battery_percent"));
+  record->push_back(level == 101   ? Text("power", "on charger")
+                    : level == 102 ? Text("power", "no battery")
+                                   : Unknown("power"));
+}
+
 }  // namespace
 
 Failure LastFailure(const CMobile& m) {
@@ -65,29 +98,33 @@ Failure Identify(CMobile& m, const Request&, const Output& out) {
     if (value.empty() && LinkLost(m.last_error) && lost == rc::kOk) lost = m.last_error;
     record.push_back(Text(name, value));
   };
-  auto number = [&](const char* name, int value) {
-    if (value >= 0) return record.push_back(Number(name, value));
-    if (LinkLost(m.last_error) && lost == rc::kOk) lost = m.last_error;
-    record.push_back(Text(name, ""));
+  auto number = [&](int value, void (*add)(int, Record*)) {
+    if (value < 0 && LinkLost(m.last_error) && lost == rc::kOk) lost = m.last_error;
+    add(value, &record);
   };
   text("manufacturer", m.GetManufacturer());
   text("model", m.GetModel());
   text("imei", m.GetIMEI());
   text("revision", m.GetVersion());
   text("imsi", Imsi(m));
-  number("signal", m.GetSignalLevel());
-  number("battery", m.GetBatteryLevel());
+  number(m.GetSignalLevel(), AddSignal);
+  number(m.GetBatteryLevel(), AddBattery);
   text("network", m.GetNetInfo());
   text("service_centre", m.GetSMSCNumber());
-  text("clock", m.GetTime());
+  text("clock", PhoneClockTime(m.GetTime()));
   if (lost != rc::kOk) return {lost, ""};
   out.Block(record);
   return {rc::kOk, ""};
 }
 
+// The driver gives the server's time in this computer's standard time (without daylight saving),
+// in the phone clock's form.
 Failure Time(CMobile& m, const Request& q, const Output& out) {
-  const std::string time = m.GetStandardTime(q.server, q.server_port);
-  if (time.empty()) return LastFailure(m);
+  const std::string clock = m.GetStandardTime(q.server, q.server_port);
+  if (clock.empty()) return LastFailure(m);
+  int bias = 0;
+  platform::StandardTimeBias(&bias);
+  const std::string time = PhoneClockTime(clock) + ZoneText(-bias);
   out.Line({Text("time", time)}, time);
   return {rc::kOk, ""};
 }

@@ -1,4 +1,5 @@
 // send, encode, inbox, read and delete: short messages out of and into the phone.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/console.h"
 #include "tools/cli/events.h"
+#include "tools/cli/iso_time.h"
 #include "tools/cli/settings.h"
 #include "tools/cli/utf8_check.h"
 
@@ -110,15 +112,37 @@ const char* StatusName(int status) {
   }
 }
 
-Record MessageRecord(const CMobile::LastReadMessage& m) {
-  return {Number("index", m.index),       Text("status", StatusName(m.status)),
-          Text("phone", m.phone),         Text("time", MessageTime(m.time)),
-          Text("kind", KindName(m.code)), Text("text", m.text)};
+// "part 2 of 3, reference 17" for a part of a long message; null for one standing alone.
+Field PartOf(const CMobile::LastReadMessage& m) {
+  if (m.parts == 0) return Field{"part", "", false, true};
+  return Text("part", "part " + std::to_string(m.part) + " of " + std::to_string(m.parts) +
+                          ", reference " + std::to_string(m.reference));
 }
 
-Failure UseStorage(CMobile& m, const std::string& storage) {
-  if (storage.empty() || m.SMSSetStorage(storage) == 1) return {rc::kOk, ""};
-  return RefusedSetting(m, "--storage " + storage);
+Record MessageRecord(const std::string& storage, const CMobile::LastReadMessage& m, Field index,
+                     Field part) {
+  return {Text("storage", storage),
+          index,
+          Text("status", StatusName(m.status)),
+          Text("phone", m.phone),
+          Text("time", MessageTime(m.time, m.zone)),
+          Text("kind", KindName(m.code)),
+          part,
+          Text("text", m.text)};
+}
+
+Record MessageRecord(const std::string& storage, const CMobile::LastReadMessage& m) {
+  return MessageRecord(storage, m, Number("index", m.index), PartOf(m));
+}
+
+// The memory a command works on: the one given, else the one the phone keeps new messages in
+// (whatever an earlier program chose to read stays out of it).
+Failure UseStorage(CMobile& m, const std::string& given, std::string* storage) {
+  *storage = given;
+  if (storage->empty()) storage->assign(m.SMSReceiveStorage());
+  if (storage->empty()) *storage = "SM";
+  if (m.SMSSetStorage(*storage) == 1) return {rc::kOk, ""};
+  return RefusedSetting(m, "--storage " + *storage);
 }
 
 // +CMS ERROR: 321, invalid memory index: nothing is stored there.
@@ -194,36 +218,124 @@ Failure Encode(CMobile& m, const Request& q, const Output& out) {
   return {rc::kOk, ""};
 }
 
-Failure Inbox(CMobile& m, const Request& q, const Output& out) {
-  if (Failure f = UseStorage(m, q.storage); f.code != rc::kOk) return f;
-  const int capacity = m.SMSGetCapacity();
-  const int count = m.SMSGetCount();
-  if (capacity < 0 || count < 0) return LastFailure(m);
-  std::vector<Record> records;
-  std::vector<int> indexes;
-  for (int index = 1; index <= capacity && static_cast<int>(indexes.size()) < count; ++index) {
-    if (m.SMSRead(index) != 1) {
-      // An empty or unreadable place is passed over; a lost link ends the list.
-      const int status = ExitStatusFor(m.last_error);
-      if (status == kExitPort || status == kExitTimeout) return LastFailure(m);
+namespace {
+
+// A message as listed: what the driver read, and its text in UTF-16 for joining parts, so that
+// a character cut between two parts comes out whole.
+struct Listed {
+  std::string storage;
+  CMobile::LastReadMessage message;
+  std::u16string text;
+  std::vector<int> indexes;  // where its parts are kept
+};
+
+bool SameLongMessage(const Listed& a, const Listed& b) {
+  return a.message.parts > 0 && a.storage == b.storage && a.message.phone == b.message.phone &&
+         a.message.reference == b.message.reference && a.message.parts == b.message.parts;
+}
+
+// The texts of a long message's parts (sorted by part) as one, a part the phone does not hold
+// marked where it belongs.
+std::string JoinedText(const std::vector<const Listed*>& parts, int count) {
+  std::string text;
+  std::u16string run;
+  auto add = [&](const std::string& piece) {
+    if (!text.empty()) text += ' ';
+    text += piece;
+  };
+  std::size_t next = 0;
+  for (int part = 1; part <= count; ++part) {
+    while (next < parts.size() && parts[next]->message.part < part) ++next;  // a copy
+    if (next < parts.size() && parts[next]->message.part == part) {
+      run += parts[next++]->text;
       continue;
     }
-    records.push_back(MessageRecord(m.sms_last_read));
-    indexes.push_back(index);
+    if (!run.empty()) add(platform::FromUtf16(run, kUtf8CodePage));
+    run.clear();
+    add(MissingPart(part, count));
+  }
+  if (!run.empty()) add(platform::FromUtf16(run, kUtf8CodePage));
+  return text;
+}
+
+// The parts of each long message as one message: the index field lists where its parts are.
+std::vector<Record> Joined(const std::vector<Listed>& listed) {
+  std::vector<std::vector<const Listed*>> messages;
+  for (const Listed& item : listed) {
+    auto message = std::find_if(messages.begin(), messages.end(), [&](const auto& parts) {
+      return SameLongMessage(*parts.front(), item);
+    });
+    if (message == messages.end())
+      messages.push_back({&item});
+    else
+      message->push_back(&item);
+  }
+  std::vector<Record> records;
+  for (std::vector<const Listed*>& parts : messages) {
+    std::stable_sort(parts.begin(), parts.end(), [](const Listed* a, const Listed* b) {
+      return a->message.part < b->message.part;
+    });
+    CMobile::LastReadMessage message = parts.front()->message;
+    std::string indexes;
+    for (const Listed* part : parts)
+      indexes += (indexes.empty() ? "" : ",") + std::to_string(part->message.index);
+    Field part = PartOf(message);
+    if (message.parts > 0) {
+      message.text = JoinedText(parts, message.parts);
+      part = Text("part", std::to_string(message.parts) + " parts, reference " +
+                              std::to_string(message.reference));
+    }
+    records.push_back(MessageRecord(parts.front()->storage, message, Text("index", indexes), part));
+  }
+  return records;
+}
+
+}  // namespace
+
+Failure Inbox(CMobile& m, const Request& q, const Output& out) {
+  const std::vector<std::string> storages = q.storage == "all"
+                                                ? std::vector<std::string>{"SM", "ME"}
+                                                : std::vector<std::string>{q.storage};
+  std::vector<Listed> listed;
+  for (const std::string& given : storages) {
+    std::string storage;
+    if (Failure f = UseStorage(m, given, &storage); f.code != rc::kOk) return f;
+    const int capacity = m.SMSGetCapacity();
+    const int count = m.SMSGetCount();
+    if (capacity < 0 || count < 0) return LastFailure(m);
+    int found = 0;
+    for (int index = 1; index <= capacity && found < count; ++index) {
+      if (m.SMSRead(index) != 1) {
+        // An empty or unreadable place is passed over; a lost link ends the list.
+        const int status = ExitStatusFor(m.last_error);
+        if (status == kExitPort || status == kExitTimeout) return LastFailure(m);
+        continue;
+      }
+      ++found;
+      listed.push_back({storage, m.sms_last_read, m.codec.received.decoded.text, {}});
+    }
+  }
+  std::vector<Record> records;
+  if (q.join) {
+    records = Joined(listed);
+  } else {
+    for (const Listed& item : listed) records.push_back(MessageRecord(item.storage, item.message));
   }
   out.Table(records);
   if (q.delete_after)
-    for (int index : indexes)
-      if (m.SMSDelete(index) != 1) return LastFailure(m);
+    for (const Listed& item : listed)
+      if (m.SMSSetStorage(item.storage) != 1 || m.SMSDelete(item.message.index) != 1)
+        return LastFailure(m);
   return {rc::kOk, ""};
 }
 
 Failure Read(CMobile& m, const Request& q, const Output& out) {
-  if (Failure f = UseStorage(m, q.storage); f.code != rc::kOk) return f;
+  std::string storage;
+  if (Failure f = UseStorage(m, q.storage, &storage); f.code != rc::kOk) return f;
   if (m.SMSRead(q.index) != 1) {
     if (m.last_error == rc::kOk || m.last_error == rc::kBadPdu ||
         (m.last_error == rc::kPhoneError && m.last_error_number == kCmsInvalidIndex))
-      return {rc::kNotFound, "no message at index " + std::to_string(q.index)};
+      return {rc::kNotFound, "no message at index " + std::to_string(q.index) + " in " + storage};
     return LastFailure(m);
   }
   if (q.raw && !out.json()) {
@@ -232,12 +344,13 @@ Failure Read(CMobile& m, const Request& q, const Output& out) {
     std::fputc('\n', stdout);
     return {rc::kOk, ""};
   }
-  out.Block(MessageRecord(m.sms_last_read));
+  out.Block(MessageRecord(storage, m.sms_last_read));
   return {rc::kOk, ""};
 }
 
 Failure Delete(CMobile& m, const Request& q, const Output&) {
-  if (Failure f = UseStorage(m, q.storage); f.code != rc::kOk) return f;
+  std::string storage;
+  if (Failure f = UseStorage(m, q.storage, &storage); f.code != rc::kOk) return f;
   if (m.SMSDelete(q.index) != 1) return LastFailure(m);
   return {rc::kOk, ""};
 }

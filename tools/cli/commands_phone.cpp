@@ -12,8 +12,11 @@ namespace {
 
 Failure Done(CMobile& m, int result) { return result == 1 ? Failure{rc::kOk, ""} : LastFailure(m); }
 
+// The SIM's phone book unless another is given.
+std::string PhonebookOf(const Request& q) { return q.storage.empty() ? "SM" : q.storage; }
+
 Failure UsePhonebook(CMobile& m, const std::string& storage) {
-  if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
+  if (m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
   return RefusedSetting(m, "--storage " + storage);
 }
 
@@ -54,7 +57,8 @@ const std::map<std::string, int>& LogoKinds() {
 }
 
 Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  const std::string storage = PhonebookOf(q);
+  if (Failure f = UsePhonebook(m, storage); f.code != rc::kOk) return f;
   const int capacity = m.PBGetCapacity();
   const int count = m.PBGetCount();
   if (capacity < 0 || count < 0) return LastFailure(m);
@@ -62,20 +66,20 @@ Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
   for (int index = 1; index <= capacity && static_cast<int>(records.size()) < count; ++index) {
     if (m.PBRead(index) != 1) return LastFailure(m);
     if (m.pb_last_read_phone.empty() && m.pb_last_read_name.empty()) continue;
-    records.push_back({Number("index", index), Text("number", m.pb_last_read_phone),
-                       Text("name", m.pb_last_read_name)});
+    records.push_back({Text("storage", storage), Number("index", index),
+                       Text("number", m.pb_last_read_phone), Text("name", m.pb_last_read_name)});
   }
   out.Table(records);
   return {rc::kOk, ""};
 }
 
 Failure PhonebookAdd(CMobile& m, const Request& q, const Output&) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  if (Failure f = UsePhonebook(m, PhonebookOf(q)); f.code != rc::kOk) return f;
   return Done(m, m.PBSave(q.index, q.number, q.name));
 }
 
 Failure PhonebookDelete(CMobile& m, const Request& q, const Output&) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  if (Failure f = UsePhonebook(m, PhonebookOf(q)); f.code != rc::kOk) return f;
   return Done(m, m.PBDelete(q.index));
 }
 

@@ -8,6 +8,9 @@
 
 namespace cli {
 
+// "[part 2 of 3 missing]": where a part of a long message that never came belongs.
+std::string MissingPart(int part, int parts);
+
 // "text", "flash", "autoshow", "data", "report" for a message's Code.
 std::string KindName(int code);
 

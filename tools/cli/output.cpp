@@ -26,6 +26,8 @@ std::size_t Width(const std::string& text) {
   }));
 }
 
+std::string Shown(const Field& f) { return f.shown.empty() ? f.value : f.shown; }
+
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
@@ -40,14 +42,14 @@ Field Number(const std::string& name, long long value) {
   return {name, std::to_string(value), true};
 }
 
-Field Unknown(const std::string& name) { return {name, "unknown", false, true}; }
+Field Unknown(const std::string& name) { return {name, "unknown", false, true, ""}; }
 
 void Output::Block(const Record& record) const {
   if (json_) return PrintLine(JsonObject(record));
   std::size_t width = 0;
   for (const Field& f : record) width = std::max(width, Width(f.name));
   for (const Field& f : record)
-    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + OneLine(f.value));
+    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + OneLine(Shown(f)));
 }
 
 void Output::Table(const std::vector<Record>& records) const {
@@ -60,7 +62,7 @@ void Output::Table(const std::vector<Record>& records) const {
   for (const Field& f : records[0]) widths.push_back(Width(f.name));
   for (const Record& r : records)
     for (std::size_t i = 0; i < r.size() && i < widths.size(); ++i)
-      widths[i] = std::max(widths[i], Width(OneLine(r[i].value)));
+      widths[i] = std::max(widths[i], Width(OneLine(Shown(r[i]))));
   auto row = [&](const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -74,7 +76,7 @@ void Output::Table(const std::vector<Record>& records) const {
   row(heading);
   for (const Record& r : records) {
     std::vector<std::string> cells;
-    for (const Field& f : r) cells.push_back(OneLine(f.value));
+    for (const Field& f : r) cells.push_back(OneLine(Shown(f)));
     row(cells);
   }
 }
@@ -136,15 +138,6 @@ std::string OneLineEach(const std::string& text) {
     at = end + 1;
   }
   return out;
-}
-
-std::string MessageTime(const std::string& stamp) {
-  if (stamp.size() != 12 || !std::all_of(stamp.begin(), stamp.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-      }))
-    return stamp;
-  return "20" + stamp.substr(0, 2) + "-" + stamp.substr(2, 2) + "-" + stamp.substr(4, 2) + " " +
-         stamp.substr(6, 2) + ":" + stamp.substr(8, 2) + ":" + stamp.substr(10, 2);
 }
 
 }  // namespace cli

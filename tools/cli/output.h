@@ -11,6 +11,7 @@ struct Field {
   std::string value;
   bool number = false;   // written bare in JSON
   bool unknown = false;  // null in JSON
+  std::string shown;     // what people read when it differs from the value ("-73 dBm")
 };
 using Record = std::vector<Field>;
 
@@ -43,7 +44,5 @@ std::string JsonString(const std::string& text);
 std::string OneLine(const std::string& text);
 // The same for each line of `text`, its line feeds kept.
 std::string OneLineEach(const std::string& text);
-// "2024-05-17 13:20:05" for the "yymmddhhmmss" of a message; other text unchanged.
-std::string MessageTime(const std::string& stamp);
 
 }  // namespace cli
