@@ -296,10 +296,33 @@ TEST(Pagewren, CallsAndSendsSmartMessages) {
   const Outcome ringtone = RunPagewren(With(phone, {"ringtone", "+4930123", tune}));
   EXPECT_EQ(ringtone.status, 0) << ringtone.err;
   EXPECT_EQ(ringtone.out.rfind("reference ", 0), 0u) << ringtone.out;
-  const std::string picture = std::string(getenv("PAGEWREN_TEST_DATA")) + "/pictures/bmp1.bmp";
+  // A .jpeg file is a JPEG picture.
+  const std::string picture = files.path() + "/photo.jpeg";
+  std::ofstream(picture, std::ios::binary)
+      << std::ifstream(std::string(getenv("PAGEWREN_TEST_DATA")) + "/pictures/jpeg_baseline.jpg",
+                       std::ios::binary)
+             .rdbuf();
   const Outcome logo = RunPagewren(With(phone, {"logo", "--kind", "ems", "+4930123", picture}));
   EXPECT_EQ(logo.status, 0) << logo.err;
   EXPECT_EQ(logo.out.rfind("reference ", 0), 0u) << logo.out;
+
+  // A ringtone of many parts (not at a terminal: no --yes needed): every part's reference, and
+  // the MIDI file of the conversion gone with it.
+  const std::string long_tune = files.path() + "/long.txt";
+  std::ofstream out(long_tune);
+  out << "Long:d=4,o=5,b=125:c";
+  for (int i = 0; i < 40; ++i) out << ",e,g,8a";
+  out << "\n";
+  out.close();
+  TempFolder temporary;
+  const Outcome siemens =
+      RunPagewren(With(phone, {"ringtone", "--kind", "siemens", "+4930123", long_tune}), "",
+                  {"TMPDIR=" + temporary.path()});
+  EXPECT_EQ(siemens.status, 0) << siemens.err;
+  const int parts = Count(siemens.out, "reference ");
+  EXPECT_GT(parts, 5) << siemens.out;
+  EXPECT_EQ(Count(siemens.out, " of " + std::to_string(parts) + ")\n"), parts) << siemens.out;
+  EXPECT_TRUE(temporary.Entries().empty());
 }
 
 // The network time from a time server on this machine.

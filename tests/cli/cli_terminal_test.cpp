@@ -2,6 +2,7 @@
 // PIN prompt that does not echo, and message texts that must not steer the terminal.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,27 @@ TEST(PagewrenAtATerminal, NeverLetsAMessageSteerTheTerminal) {
   Terminal raw(Program(With(phone, {"read", "--raw", "1"})));
   EXPECT_EQ(raw.ExitStatus(), 0) << raw.Screen();
   EXPECT_NE(raw.Title().find("pwned"), std::string::npos) << raw.Screen();
+}
+
+// A ringtone of many messages is not sent from a terminal without --yes.
+TEST(PagewrenAtATerminal, AsksForYesBeforeManyMessages) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  cli_test::TempFolder files;
+  const std::string tune = files.path() + "/long.txt";
+  std::ofstream out(tune);
+  out << "Long:d=4,o=5,b=125:c";
+  for (int i = 0; i < 40; ++i) out << ",e,g,8a";
+  out << "\n";
+  out.close();
+  Terminal refused(Program(With(phone, {"ringtone", "--kind", "siemens", "+4930123", tune})));
+  EXPECT_EQ(refused.ExitStatus(), 2) << refused.Screen();
+  EXPECT_NE(refused.Screen().find("messages: give --yes to send them all"), std::string::npos)
+      << refused.Screen();
+  EXPECT_EQ(Count(phone.HostBytes(), "AT+CMGS="), 0);
+  Terminal sent(Program(With(phone, {"ringtone", "--yes", "--kind", "siemens", "+4930123", tune})));
+  EXPECT_EQ(sent.ExitStatus(), 0) << sent.Screen();
+  EXPECT_GT(Count(phone.HostBytes(), "AT+CMGS="), 5);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result_codes.h"
@@ -48,6 +49,26 @@ const char kExitStatuses[] =
     "A failure is described on "
     "standard error as \"pagewren: <what went wrong> (<result code>)\".\n"
     "PORT also comes from PAGEWREN_PORT; the SIM PIN only from PAGEWREN_PIN or a prompt.";
+
+// One example of each command, in its --help and in the program's.
+const std::pair<const char*, const char*> kExamples[] = {
+    {"identify", "pagewren --port /dev/ttyUSB0 identify"},
+    {"send", "pagewren send \"+44 7700 900123\" \"Running late\""},
+    {"encode", "pagewren encode +447700900123 Hello"},
+    {"inbox", "pagewren inbox --storage all --join"},
+    {"read", "pagewren read 3"},
+    {"delete", "pagewren delete 3"},
+    {"watch", "pagewren --json watch --join"},
+    {"phonebook", "pagewren phonebook add 7 +447700900123 \"Ann Lee\""},
+    {"call", "pagewren call --timeout 60 +447700900123"},
+    {"answer", "pagewren answer"},
+    {"hangup", "pagewren hangup"},
+    {"dtmf", "pagewren dtmf 1234#"},
+    {"ringtone", "pagewren ringtone --kind ems +447700900123 tune.txt"},
+    {"logo", "pagewren logo --kind nokia-operator --mcc 234 --mnc 15 +447700900123 logo.png"},
+    {"time", "pagewren time pool.ntp.org 123"},
+    {"at", "pagewren at AT+CSQ"},
+};
 
 struct Program {
   CLI::App app{"pagewren: a GSM phone or modem from the command line", "pagewren"};
@@ -108,10 +129,19 @@ struct Program {
                "SM (SIM), ME (phone) or MT (both); default: where the phone keeps new messages");
   }
 
+  // Every command's example under its --help, and all of them under the program's.
+  void AddExamples() {
+    std::string all = "Examples (PAGEWREN_PORT set, or --port given):\n";
+    for (const auto& [name, example] : kExamples) {
+      app.get_subcommand(name)->footer(std::string("Example: ") + example);
+      all += std::string("  ") + example + "\n";
+    }
+    app.footer(all + "\n" + kExitStatuses);
+  }
+
   void Define() {
     app.require_subcommand(1);
     app.fallthrough();
-    app.footer(kExitStatuses);
     app.add_option("--port", settings.port, "serial port: a device path natively, COMn on Windows")
         ->envname("PAGEWREN_PORT");
     app.add_option("--baud", settings.baud, "bit rate: 1200, 2400, ... 57600 or 115200")
@@ -211,6 +241,7 @@ struct Program {
     ringtone->add_option("--kind", q.ringtone_kind, "nokia, siemens, alcatel, motorola or ems")
         ->capture_default_str()
         ->check(CLI::IsMember(RingtoneKinds()));
+    ringtone->add_flag("--yes", q.yes, "sends it at a terminal even when it takes over 5 messages");
 
     CLI::App* logo =
         Add(&app, "logo", "sends a logo or picture (BMP, GIF, PNG, JPEG)", {Logo, true});
@@ -221,6 +252,7 @@ struct Program {
                      "alcatel or ems")
         ->capture_default_str()
         ->check(CLI::IsMember(LogoKinds()));
+    logo->add_flag("--yes", q.yes, "sends it at a terminal even when it takes over 5 messages");
 
     CLI::App* time = Add(&app, "time", "the time from an internet time server", {Time, false});
     time->add_option("SERVER", q.server, "the server; none: the built-in ones in turn");
@@ -234,6 +266,7 @@ struct Program {
     at->add_option("--timeout", q.at_timeout, "seconds to wait for the answer")
         ->capture_default_str()
         ->check(CLI::Range(1, 600));
+    AddExamples();
   }
 };
 

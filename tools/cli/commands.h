@@ -37,6 +37,7 @@ struct Request {
   bool delete_after = false;  // inbox --delete
   bool join = false;          // inbox --join: the parts of long messages as one
   bool raw = false;           // read --raw: the text alone, as it is
+  bool yes = false;           // ringtone, logo --yes: many parts may go without asking
 };
 
 // send and encode, before the phone is touched: the text read (from standard input for "-" or
@@ -65,6 +66,9 @@ Failure At(CMobile& m, const Request& q, const Output& out);
 // --kind names of ringtones and logos, with their Codes.
 const std::map<std::string, int>& RingtoneKinds();
 const std::map<std::string, int>& LogoKinds();
+
+// "reference 17 (part 2 of 3)", or its JSON event, for a part the phone took.
+void PrintSent(int part, int parts, int reference, const Output& out);
 
 // The failure the driver's last error describes.
 Failure LastFailure(const CMobile& m);

@@ -150,6 +150,14 @@ constexpr int kCmsInvalidIndex = 321;
 
 }  // namespace
 
+void PrintSent(int part, int parts, int reference, const Output& out) {
+  out.Line({Text("event", "sent"), Number("part", part), Number("parts", parts),
+            Number("reference", reference)},
+           "reference " + std::to_string(reference) +
+               (parts > 1 ? " (part " + std::to_string(part) + " of " + std::to_string(parts) + ")"
+                          : ""));
+}
+
 Failure PrepareMessage(Request& q) {
   std::string text;
   if (Failure f = ReadText(q, &text); f.code != rc::kOk) return f;
@@ -178,12 +186,7 @@ Failure Send(CMobile& m, const Request& q, const Output& out) {
     references.push_back(reference);
     SetLastWords(part < parts ? InDoubt(references, part + 1, parts) : std::string());
     if (progress && parts > 1) std::fprintf(stderr, "part %d of %d sent\n", part, parts);
-    out.Line(
-        {Text("event", "sent"), Number("part", part), Number("parts", parts),
-         Number("reference", reference)},
-        "reference " + std::to_string(reference) +
-            (parts > 1 ? " (part " + std::to_string(part) + " of " + std::to_string(parts) + ")"
-                       : ""));
+    PrintSent(part, parts, reference, out);
   };
   m.stop_requested = [] { return Interrupted(); };
   const int result = m.SMSSend(q.number, q.text, CodeOf(q));

@@ -1,5 +1,7 @@
 // phonebook, calls, ringtones and logos.
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -118,21 +120,44 @@ Failure Dtmf(CMobile& m, const Request& q, const Output&) {
   return failure;
 }
 
+namespace {
+
+// More parts than this are a costly surprise at a terminal: they go only with --yes.
+constexpr int kPartsWithoutAsking = 5;
+
+// Sends what `encoded` (one line of user data a part, each ended by CR LF; empty when it cannot
+// be built) shows, by `send`, printing each part's reference as the phone gives it.
+Failure SendParts(CMobile& m, const Request& q, const Output& out, const std::string& encoded,
+                  const std::function<int()>& send) {
+  if (encoded.empty()) return LastFailure(m);
+  int parts = 0;
+  for (std::size_t at = encoded.find("\r\n"); at != std::string::npos;
+       at = encoded.find("\r\n", at + 2))
+    ++parts;
+  if (parts > kPartsWithoutAsking && !q.yes && IsTerminal(stdin))
+    return {rc::kBadArgument,
+            "this takes " + std::to_string(parts) + " messages: give --yes to send them all"};
+  m.part_submitted = [&](int part, int total, int reference) {
+    PrintSent(part, total, reference, out);
+  };
+  const int result = send();
+  m.part_submitted = nullptr;
+  return result == -1 ? LastFailure(m) : Failure{rc::kOk, ""};
+}
+
+}  // namespace
+
 Failure Ringtone(CMobile& m, const Request& q, const Output& out) {
-  const int reference =
-      m.RingtoneSend(q.number, RingtoneOf(q.file), RingtoneKinds().at(q.ringtone_kind));
-  if (reference == -1) return LastFailure(m);
-  out.Line({Text("event", "sent"), Number("reference", reference)},
-           "reference " + std::to_string(reference));
-  return {rc::kOk, ""};
+  const std::string ringtone = RingtoneOf(q.file);
+  const int code = RingtoneKinds().at(q.ringtone_kind);
+  return SendParts(m, q, out, m.RingtoneEncode(ringtone, code),
+                   [&] { return m.RingtoneSend(q.number, ringtone, code); });
 }
 
 Failure Logo(CMobile& m, const Request& q, const Output& out) {
-  const int reference = m.LogoSend(q.number, q.file, LogoKinds().at(q.logo_kind));
-  if (reference == -1) return LastFailure(m);
-  out.Line({Text("event", "sent"), Number("reference", reference)},
-           "reference " + std::to_string(reference));
-  return {rc::kOk, ""};
+  const int code = LogoKinds().at(q.logo_kind);
+  return SendParts(m, q, out, m.LogoEncode(q.file, code),
+                   [&] { return m.LogoSend(q.number, q.file, code); });
 }
 
 }  // namespace cli

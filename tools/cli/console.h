@@ -28,8 +28,5 @@ void AbandonOnInterrupt(const std::string& text);
 // COMn, the port as PAGEWREN_COM<n> maps it); on Windows COMn or \\.\COMn. False when PORT
 // names no port this system can open.
 bool SelectPort(const std::string& port, int number_for_path, int* number);
-// A new empty file only this user may read, for the program's own use; empty on failure.
-std::string PrivateTemporaryFile();
-void RemoveFile(const std::string& path);
 
 }  // namespace cli

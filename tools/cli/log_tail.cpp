@@ -24,11 +24,11 @@ LogTail::~LogTail() {
   Flush();
   DiagnosticLog().SetEnabled(0);
   DiagnosticLog().SetDirectionMarks(false);
-  RemoveFile(path_);
+  platform::RemoveFile(path_);
 }
 
 bool LogTail::Start() {
-  path_ = PrivateTemporaryFile();
+  path_ = platform::PrivateTemporaryFile();
   if (path_.empty()) return false;
   CLogFile& log = DiagnosticLog();
   log.SetFileName(path_);

@@ -115,15 +115,4 @@ bool SelectPort(const std::string& port, int number_for_path, int* number) {
   return true;
 }
 
-std::string PrivateTemporaryFile() {
-  const char* folder = getenv("TMPDIR");
-  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/pagewren-XXXXXX";
-  const int fd = mkstemp(&path[0]);  // created readable by this user only
-  if (fd < 0) return {};
-  close(fd);
-  return path;
-}
-
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
-
 }  // namespace cli
