@@ -170,7 +170,8 @@ struct Program {
     AddText(send);
     send->add_flag("--report", q.report,
                    "waits for the final delivery report (pending ones are shown) and prints it");
-    send->add_option("--report-timeout", q.report_timeout, "seconds to wait for the final report")
+    send->add_option("--report-timeout,--report-wait", q.report_timeout,
+                     "seconds to wait for the final report")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
 

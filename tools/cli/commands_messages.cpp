@@ -229,7 +229,6 @@ struct Listed {
   std::string storage;
   CMobile::LastReadMessage message;
   std::u16string text;
-  std::vector<int> indexes;  // where its parts are kept
 };
 
 bool SameLongMessage(const Listed& a, const Listed& b) {
@@ -315,7 +314,7 @@ Failure Inbox(CMobile& m, const Request& q, const Output& out) {
         continue;
       }
       ++found;
-      listed.push_back({storage, m.sms_last_read, m.codec.received.decoded.text, {}});
+      listed.push_back({storage, m.sms_last_read, m.codec.received.decoded.text});
     }
   }
   std::vector<Record> records;
