@@ -58,4 +58,6 @@ constexpr int kUssdTimeout = -54;
 constexpr int kUssdSessionOpen = -55;
 constexpr int kUssdUnsupported = -56;
 constexpr int kUssdNoSession = -57;
+// The host asked the operation to stop (stop_requested): what was done before stays done.
+constexpr int kStopped = -58;
 }  // namespace rc

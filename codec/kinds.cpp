@@ -5,6 +5,7 @@
 #include "base/result_codes.h"
 #include "codec/melody_convert.h"
 #include "codec/sms_codec.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -54,10 +55,17 @@ int CSmsCodec::EncodeRingtone() {
   const MessageKind* kind = ResolveCode(KindTable::kRingtone, code);
   resolved_kind = kind ? kind->kind : rc::kCannotBuild;
   if (!kind) return rc::kCannotBuild;
-  // The conversion may turn a Motorola request with an iMelody text into an EMS sound.
-  if (ConvertRingtone(ringtone, resolved_kind) != rc::kOk) return rc::kCannotBuild;
+  // The intermediate MIDI file is private to this conversion and goes with it: a file of the
+  // user's own is never overwritten, nor one left behind. The conversion may turn a Motorola
+  // request with an iMelody text into an EMS sound.
+  const platform::TemporaryFile midi;
+  if (midi.path().empty()) return rc::kMidiNotCreated;
+  if (ConvertRingtone(ringtone, resolved_kind, midi.path()) != rc::kOk) return rc::kCannotBuild;
+  converted_midi = ringtone == midi.path();
   kind = FindKind(resolved_kind);
-  return kind ? Frame(*kind) : rc::kCannotBuild;
+  const int result = kind ? Frame(*kind) : rc::kCannotBuild;
+  converted_midi = false;
+  return result;
 }
 
 int CSmsCodec::Frame(const MessageKind& kind) {

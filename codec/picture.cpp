@@ -27,7 +27,7 @@ int LoadPicture(const std::string& path, MonoBitmap* out) {
   std::string extension = UpperExtension(path);
   if (extension == "BMP") reader = ReadBmp;
   if (extension == "GIF") reader = ReadGif;
-  if (extension == "JPG") reader = ReadJpeg;
+  if (extension == "JPG" || extension == "JPEG") reader = ReadJpeg;
   if (extension == "PNG") reader = ReadPng;
   std::string data;
   if (!reader || platform::ReadWholeFile(path, kMaxFileSize, &data) != platform::ReadResult::kOk)

@@ -1,6 +1,7 @@
 // Siemens ringtones (kind 2011): the MIDI file itself is the object.
 #include "base/result_codes.h"
 #include "codec/input_file.h"
+#include "codec/melody_convert.h"
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
 
@@ -23,7 +24,7 @@ int ReadMidiObject(const std::string& file_name, std::string& data) {
 int CSmsCodec::EncodeSiemensRingtone() {
   int result = ReadMidiObject(ringtone, user_data);
   if (result != rc::kOk) return result;
-  object_name = SeoObjectName(ringtone, ".mid");
+  object_name = SeoObjectName(converted_midi ? kRingtoneMidiFile : ringtone, ".mid");
   // The type length octet counts the four letters, as the SEO header writes it for every type.
   object_type = "Midi";
   return rc::kOk;

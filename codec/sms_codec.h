@@ -98,7 +98,10 @@ class CSmsCodec {
   // keeps its earlier value.
   std::string destination;  // "+" in front for an international number
   std::string text;
-  std::string ringtone;   // ringtone text or file name
+  std::string ringtone;  // ringtone text or file name
+  // While a ringtone converted to MIDI is framed: `ringtone` names the private intermediate
+  // file, and the object goes by kRingtoneMidiFile.
+  bool converted_midi = false;
   std::string logo_file;  // picture file name
   int code = 0;           // message kind (the Code argument)
   int mode = MODE_SEND;

@@ -34,3 +34,8 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message);
 
 // Code 2: one message when the text fits, else concatenated parts. 1, or -23.
 int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message);
+
+// The number of parts the builders above would make of request.text, past the 64 they allow
+// too, so that a text too long can be refused with its size before anything is sent.
+std::size_t TextPartCount(const SubmitRequest& request);
+std::size_t LongTextPartCount(const SubmitRequest& request);

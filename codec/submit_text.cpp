@@ -37,7 +37,18 @@ int DataCodingScheme(const submit::UserText& user, int code) {
   return dcs;
 }
 
+// The length of each part: the elements naming national tables take room in every part.
+std::vector<std::size_t> PartLengths(const submit::UserText& user) {
+  const std::size_t element_octets = submit::LanguageElements(user).size() / 2;
+  return submit::PartLengths(user,
+                             submit::PartRoom(user.alphabet, submit::HeaderOctets(element_octets)));
+}
+
 }  // namespace
+
+std::size_t TextPartCount(const SubmitRequest& request) {
+  return PartLengths(UserTextFor(request)).size();
+}
 
 int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   message.pdus.clear();
@@ -51,8 +62,7 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
                                      message.dcs, message.header);
   if (result != rc::kOk) return result;
 
-  const std::vector<std::size_t> lengths = submit::PartLengths(
-      user, submit::PartRoom(user.alphabet, submit::HeaderOctets(elements.size() / 2)));
+  const std::vector<std::size_t> lengths = PartLengths(user);
   if (lengths.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   std::size_t from = 0;
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {

@@ -161,6 +161,16 @@ int AnswerError(const std::string& answer, int link_status) {
   return rc::kNotAllowed;  // ERROR, and any other refusal
 }
 
+int AnswerErrorNumber(const std::string& answer) {
+  const std::string final = FinalResult(answer);
+  for (const char* prefix : {"+CME ERROR:", "+CMS ERROR:", "+CEER ERROR:"}) {
+    if (final.compare(0, std::strlen(prefix), prefix) != 0) continue;
+    const auto fields = AnswerFields(final, prefix);
+    return fields && !fields->empty() ? AnswerInt(fields->front()) : 0;
+  }
+  return 0;
+}
+
 std::string IdentityText(const std::string& answer, const std::string& command) {
   const std::vector<std::string> names = CommandNames(command);
   std::string text;

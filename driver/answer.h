@@ -21,6 +21,10 @@ std::optional<std::vector<std::string>> AnswerFields(const std::string& answer,
 // result is the phone's silence, unless the link itself failed: then `link_status`.
 int AnswerError(const std::string& answer, int link_status);
 
+// The number a +CME ERROR:, +CMS ERROR: or +CEER ERROR: final result carries (321 for "+CMS
+// ERROR: 321"); 0 for any other answer.
+int AnswerErrorNumber(const std::string& answer);
+
 // Reads an integer as answers carry it: leading blanks, an optional sign, digits up to the
 // first other character; no digits give 0.
 int AnswerInt(const std::string& text);

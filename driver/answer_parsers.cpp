@@ -118,6 +118,12 @@ std::optional<MemoryUse> MemoryUseOf(const std::string& answer, const std::strin
   return std::nullopt;
 }
 
+std::optional<std::string> ReceiveMemory(const std::string& answer) {
+  const auto fields = Fields(answer, "+CPMS:", 7);
+  if (!fields) return std::nullopt;
+  return (*fields)[6];
+}
+
 std::optional<std::string> CurrentMemory(const std::string& answer, const std::string& prefix) {
   const auto fields = AnswerFields(answer, prefix);
   if (!fields || fields->empty()) return std::nullopt;

@@ -42,6 +42,8 @@ struct MemoryUse {
 };
 std::optional<MemoryUse> MemoryUseOf(const std::string& answer, const std::string& prefix,
                                      const std::string& memory);
+// The memory a +CPMS? answer names third: where the phone keeps the messages it receives.
+std::optional<std::string> ReceiveMemory(const std::string& answer);
 // The first memory a +CPMS? or +CPBS? answer names: the one in use.
 std::optional<std::string> CurrentMemory(const std::string& answer, const std::string& prefix);
 

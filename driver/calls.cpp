@@ -19,12 +19,14 @@ int DialFailure(const std::string& text) {
   return rc::kNoCarrier;
 }
 
-// Whether the phone reported that the call ended.
-bool CallEnded(const std::string& text) {
+// The result with which the phone reported that the call ended; empty when it did not.
+std::string CallEnd(const std::string& text) {
   for (const char* end : {"NO CARRIER", "BUSY", "NO ANSWER", "NO DIALTONE"})
-    if (Contains(text, end)) return true;
-  return false;
+    if (Contains(text, end)) return end;
+  return {};
 }
+
+bool CallEnded(const std::string& text) { return !CallEnd(text).empty(); }
 
 enum class CallState { kUnknown, kNotListed, kRinging, kActive, kGone };
 
@@ -56,6 +58,7 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   }
   OperationFrame frame(*this);
   if (!frame) return -1;
+  dial_end.clear();
   const uint32_t start = clock().TickCount();
   const uint32_t span = static_cast<uint32_t>(timeout_s) * 1000;
   const std::size_t seen = connection.UnsolicitedText().size();
@@ -69,6 +72,7 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
       last_error = rc::kDial258;
     else
       last_error = DialFailure(answer);
+    dial_end = CallEnd(answer);
     connection.SendCommand("ATH\r", "", 2000);
     return -1;
   }
@@ -81,6 +85,11 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
   // call list's own exchange.
   std::string ended;
   while (clock().TickCount() - start < span) {
+    if (stop_requested && stop_requested()) {
+      connection.SendCommand("ATH\r", "", 2000);
+      last_error = rc::kStopped;
+      return -1;
+    }
     clock().Sleep(100);
     PumpPaintMessages();
     connection.ReadInput();
@@ -96,7 +105,9 @@ int CMobile::CallDial(const std::string& phone, int timeout_s) {
     if (state == CallState::kRinging) listed = true;
   }
   const std::string input = connection.UnsolicitedText();
-  last_error = DialFailure((seen < input.size() ? input.substr(seen) : std::string()) + ended);
+  const std::string said = (seen < input.size() ? input.substr(seen) : std::string()) + ended;
+  last_error = DialFailure(said);
+  dial_end = CallEnd(said);
   connection.SendCommand("ATH\r", "", 2000);
   return -1;
 }

@@ -4,6 +4,7 @@
 #include "driver/mobile.h"
 #include "driver/answer_parsers.h"
 #include "driver/command_text.h"
+#include "driver/operation_frame.h"
 #include "link/answer_lines.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
@@ -115,6 +116,7 @@ void CMobile::SendPin() { connection.SendCommand(QuotedCommand("AT+CPIN=", InitP
 
 void CMobile::SetNewMessageReporting() {
   std::string command;
+  new_message_reporting_refused = false;
   if (!InitCNMI.empty()) {
     command = "AT+CNMI=" + InitCNMI + "\r";
   } else {
@@ -140,8 +142,8 @@ void CMobile::SetNewMessageReporting() {
     }
     command += "\r";
   }
-  if (!AnswerOk(connection.SendCommand(command, "OK", 2000)))
-    DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
+  new_message_reporting_refused = !AnswerOk(connection.SendCommand(command, "OK", 2000));
+  if (new_message_reporting_refused) DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
 }
 
 void CMobile::ChooseCharset() {
@@ -174,6 +176,13 @@ void CMobile::WaitForSim() {
 int CMobile::SelectCharset(const std::string& name) {
   if (name.empty()) return -1;
   return RunCommand(QuotedCommand("AT+CSCS=", name), 5000);
+}
+
+std::string CMobile::SMSReceiveStorage() {
+  OperationFrame frame(*this);
+  if (!frame) return {};
+  const auto answer = Query("AT+CPMS?\r");
+  return answer ? ReceiveMemory(*answer).value_or("") : "";
 }
 
 std::string CMobile::QueryMessageStorage() {

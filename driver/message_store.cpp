@@ -75,6 +75,7 @@ CMobile::SlotRead CMobile::ReadMessage(int index) {
     // "OK" alone: some phones answer so for an empty slot.
     if (AnswerOk(answer) && !Contains(answer, "+CMGR:")) return {SlotRead::kEmpty, rc::kBadPdu};
     const int error = AnswerError(answer, connection.Status());
+    last_error_number = AnswerErrorNumber(answer);
     if (error == rc::kInvalidIndex || error == rc::kNotFound ||
         Contains(answer, "+CMS ERROR: 321"))  // invalid memory index
       return {SlotRead::kEmpty, error};
@@ -102,13 +103,19 @@ namespace {
 // by the reference it tells of; the place stays where the message is kept.
 CMobile::LastReadMessage MessageAt(int index, const CSmsCodec::ReceivedSms& received) {
   const bool report = received.code == received_kind::kStatusReport;
+  const ReceivedMessage& decoded = received.decoded;
   return {index,
           received.phone,
           received.text,
           received.time,
           received.status,
           received.code,
-          report ? received.index : -1};
+          report ? received.index : -1,
+          decoded.zone,
+          decoded.part,
+          decoded.parts,
+          decoded.concat_reference,
+          decoded.text};
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ class CMobile {
   int Initialize();
   int SelectCharset(const std::string& name);
   std::string QueryMessageStorage();
+  // The memory the phone keeps new messages in (the third of "+CPMS?"); empty when it does not
+  // say.
+  std::string SMSReceiveStorage();
   // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
   // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
   static int ExpandCnmiRanges(std::vector<std::string>& groups, const std::string& text,
@@ -109,6 +112,9 @@ class CMobile {
 
   // 1 once the callee has answered; -1 otherwise, and the call is hung up.
   int CallDial(const std::string& phone, int timeout_s);
+  // How the phone said the last dialled call ended ("BUSY", "NO ANSWER", "NO CARRIER",
+  // "NO DIALTONE"); empty when it did not say.
+  std::string dial_end;
   int CallAnswer();
   int CallHangup();
   int CallSendDTMF(const std::string& tones);
@@ -192,6 +198,10 @@ class CMobile {
   // Told of each part the engine has handed over: its number from 1, the number of parts and
   // the reference (or storage index) the phone gave it. Set by a host that shows progress.
   std::function<void(int part, int parts, int reference)> part_submitted;
+  // Asked before each part is handed over and while a dialled call is followed: true ends the
+  // submission (the parts already taken stay sent) or hangs the call up, with the last error
+  // -58. Set by a host that lets its user stop a long operation.
+  std::function<bool()> stop_requested;
 
   // ---- Siemens object download (message_submission.cpp, siemens_download.cpp) ----
 
@@ -222,6 +232,11 @@ class CMobile {
     int status = 0;  // as the phone keeps it: 0 unread, 1 read, 2 unsent, 3 sent
     int code = 0;
     int reference = -1;  // a status report: the TP-MR of the message it tells of
+    int zone = 0;        // the time's zone in quarter hours east of UTC
+    // A part of a long message: `part` (from 1) of `parts` with the sender's reference; parts
+    // 0 for a message that stands alone.
+    int part = 0, parts = 0, concat_reference = -1;
+    std::u16string units;  // the text as decoded, before the code page (to join parts whole)
   };
   LastReadMessage sms_last_read;
   // Every message of the current storage in one exchange (AT+CMGL=4): place, status and the
@@ -233,12 +248,24 @@ class CMobile {
     int index = 0;  // 0 for a message handed over directly
     std::string phone, text, time;
     int code = 0;
+    int zone = 0;  // the time's zone in quarter hours east of UTC
+    // A long message given out whole (JoinParts 1) although parts never came: its part count,
+    // the parts missing, and the text of each run of parts that came, in order.
+    struct Run {
+      int first = 0, last = 0;  // part numbers from 1
+      std::string text;
+    };
+    int parts = 0;
+    std::vector<int> missing;
+    std::vector<Run> runs;
   };
   NewMessage new_message;
   struct NewReport {
     int index = 0;  // the reference of the message reported on
     std::string phone, time;
     int delivery = 0;
+    int status = -1;  // TP-ST: 0x00-0x1F done, 0x20-0x3F still trying, above failed; -1 unknown
+    int zone = 0;     // the time's zone in quarter hours east of UTC
   };
   NewReport new_report;
   std::string incoming_caller;
@@ -316,6 +343,11 @@ class CMobile {
   // ---- State every operation shares ----
 
   int last_error = 1;
+  // The number of the last "+CME ERROR:" or "+CMS ERROR:" CheckAnswer saw; 0 for other answers.
+  int last_error_number = 0;
+  // Connect: the phone refused the AT+CNMI setting (InitCNMI or the one chosen from its offer),
+  // so new messages may go unannounced.
+  bool new_message_reporting_refused = false;
   int busy = 0;
   CConnection connection;
   CSmsCodec codec;

@@ -8,6 +8,7 @@
 #include "base/result_codes.h"
 
 int CMobile::CheckAnswer(const std::string& answer) {
+  last_error_number = AnswerErrorNumber(answer);
   if (AnswerOk(answer)) return 1;
   last_error = AnswerError(answer, connection.Status());
   return -1;

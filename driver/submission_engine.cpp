@@ -59,11 +59,20 @@ int CMobile::SubmitPdus(int mode) {
   const bool send = mode == CSmsCodec::MODE_SEND;
   const int timeout = SettingMilliseconds(SMSSendTimeout);
   int result = 1;
-  for (int part = 0; part < codec.part_count; ++part) {
+  int part = 0;
+  // Asked while nothing of the part has reached the phone, so stopping loses nothing.
+  auto stopped = [&] {
+    if (!stop_requested || !stop_requested()) return false;
+    log.FormatStamped("\nStopped before part %d", part + 1);
+    last_error = rc::kStopped;
+    return true;
+  };
+  for (; part < codec.part_count; ++part) {
     const std::string& pdu = codec.pdus[part];
     log.FormatStamped("\nSMSCount=%d", codec.part_count);
     bool done = false;
     for (int attempt = 0; attempt < SMSSendTryTimes && !done; ++attempt) {
+      if (stopped()) return -1;
       log.FormatStamped("\nSMSSendTryTimes=%d, times=%d", SMSSendTryTimes, attempt);
       if (attempt > 0) connection.SendCommand("AT+CMGF=0\r", "", 2000);
       const std::string probe = connection.SendCommand("AT\r", "", 5000);
@@ -81,6 +90,7 @@ int CMobile::SubmitPdus(int mode) {
           PumpPaintMessages();
           clock().Sleep(50);
         }
+        if (stopped()) return -1;
       }
       const std::string command = std::string(send ? "AT+CMGS=" : "AT+CMGW=") +
                                   std::to_string(static_cast<int>(pdu.size() / 2) - 1) + "\r";

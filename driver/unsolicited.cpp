@@ -136,12 +136,12 @@ bool HeldForJoining(CMobile& m, const std::string& memory, int index) {
 
 void TakeNewMessage(CMobile& m) {
   const CSmsCodec::ReceivedSms& r = m.codec.received;
-  m.new_message = {r.index, r.phone, r.text, r.time, r.code};
+  m.new_message = {r.index, r.phone, r.text, r.time, r.code, r.decoded.zone};
 }
 
 void TakeNewReport(CMobile& m) {
   const CSmsCodec::ReceivedSms& r = m.codec.received;
-  m.new_report = {r.index, r.phone, r.time, r.delivered};
+  m.new_report = {r.index, r.phone, r.time, r.delivered, r.decoded.report_status, r.decoded.zone};
 }
 
 // Tries the first announcement that is due. Its message is read only from the memory it was
@@ -207,6 +207,30 @@ bool ReadDirect(CMobile& m, const Announcement& kind, const std::string& input, 
   return ParseReceived(m.codec) == rc::kOk && Decoded(m, kind);
 }
 
+// The parts of an incomplete long message as runs of the parts that came, each run decoded as
+// one text, and the numbers of the parts that did not come.
+void TakeRuns(CMobile& m, const JoinedMessage& joined) {
+  CMobile::NewMessage& message = m.new_message;
+  const ReceivedMessage& head = joined.parts.front().message;
+  message.parts = head.parts;
+  std::size_t next = 0;
+  int part = 1;
+  while (part <= head.parts) {
+    if (next == joined.parts.size() || joined.parts[next].message.part != part) {
+      message.missing.push_back(part++);
+      continue;
+    }
+    JoinedMessage run;
+    while (next < joined.parts.size() && joined.parts[next].message.part == part) {
+      run.parts.push_back(joined.parts[next++]);
+      ++part;
+    }
+    const std::string text =
+        head.octets ? run.Data() : platform::FromUtf16(run.Text(), m.DecodePage);
+    message.runs.push_back({run.parts.front().message.part, part - 1, text});
+  }
+}
+
 // A long message whose parts are all there, or whose wait is over: one NewMsg with the text of
 // every part that came, in order. The stored parts go together when AutoDeleteMsg asks.
 bool GiveOutJoined(CMobile& m) {
@@ -225,7 +249,8 @@ bool GiveOutJoined(CMobile& m) {
   if (m.AutoDeleteMsg == 1) DeleteStored(m, joined.parts);
   const std::string text =
       head.octets ? joined.Data() : platform::FromUtf16(joined.Text(), m.DecodePage);
-  m.new_message = {first.index, phone, text, head.time, head.kind};
+  m.new_message = {first.index, phone, text, head.time, head.kind, head.zone};
+  if (joined.missing > 0) TakeRuns(m, joined);
   DiagnosticLog().WriteStamped("NEW Message");
   return true;
 }

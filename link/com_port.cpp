@@ -22,15 +22,15 @@ int CComPort::Open() {
     status = rc::kBadPortOrDevice;
     return -1;
   }
-  switch (device_->Open(port_number, baud_rate)) {
+  open_result = device_->Open(port_number, baud_rate);
+  switch (open_result) {
     case platform::SerialOpen::kOk: return 1;
-    case platform::SerialOpen::kCannotOpen: status = rc::kOpenFailed; return -1;
     case platform::SerialOpen::kSettingsRefused:
       Close();
       status = rc::kBadPortOrDevice;
       return -1;
+    default: status = rc::kOpenFailed; return -1;
   }
-  return -1;
 }
 
 int CComPort::Close() {

@@ -34,6 +34,8 @@ class CComPort : public Transport {
   int port_number = 0;
   int baud_rate = 9600;
   int status = 1;
+  // What the system said to the last Open; the reason behind kOpenFailed.
+  platform::SerialOpen open_result = platform::SerialOpen::kOk;
 
   // How long a read of queued bytes or a write may stay pending (ms): the multiplier for each
   // byte plus the constant, at most 1 s for a read and 2 s for a write; then it is abandoned.

@@ -52,7 +52,10 @@ int CLogFile::WriteStamped(const std::string& text, LogStream stream) {
   // The stamp goes on after masking, so it never stands between the two parts of a command.
   const std::string masked = masks_[static_cast<int>(stream)].Apply(text);
   if (enabled_ == 0) return 0;
-  return Store(LogStamp() + masked);
+  const char* mark = "";
+  if (direction_marks_ && stream == LogStream::kToPhone) mark = "sent: ";
+  if (direction_marks_ && stream == LogStream::kFromPhone) mark = "phone: ";
+  return Store(LogStamp() + mark + masked);
 }
 
 int CLogFile::Store(std::string text) {

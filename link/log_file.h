@@ -24,6 +24,9 @@ class CLogFile {
   void SetFileName(const std::string& path) { file_name_ = path; }
   void SetEnabled(int32_t enabled) { enabled_ = enabled; }
   void SetScramble(uint8_t value) { scramble_ = value; }
+  // Stamped entries of the two directions start "sent: " and "phone: ", so that a reader tells
+  // a command from the phone's echo of it. Off unless set: the log's format stays as it is.
+  void SetDirectionMarks(bool on) { direction_marks_ = on; }
   // Size limit of the current and the older file together, in units of 1024 bytes.
   void SetSizeLimit(int32_t kib) { size_limit_ = kib; }
 
@@ -40,6 +43,7 @@ class CLogFile {
   int32_t size_limit_ = 1024;
   std::string file_name_;
   int32_t enabled_ = 0;
+  bool direction_marks_ = false;
   CLogMask masks_[3];  // one per LogStream
 };
 

@@ -52,6 +52,27 @@ bool MakeParentFolders(const std::string& path);
 // Renames `from` to `to` in one step, replacing `to` when it exists. False on failure.
 bool RenameOver(const std::string& from, const std::string& to);
 
+// A new empty file only this user may read, in the system's folder for temporary files
+// ($TMPDIR natively); empty on failure.
+std::string PrivateTemporaryFile();
+void RemoveFile(const std::string& path);
+
+// A private temporary file for the life of this object; the path is empty when none could be
+// made.
+class TemporaryFile {
+ public:
+  TemporaryFile() : path_(PrivateTemporaryFile()) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) RemoveFile(path_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Where the diagnostic log lives, a per-user file: on Windows
 // %LOCALAPPDATA%\Pagewren\pagewren.log; natively under $XDG_STATE_HOME/pagewren (or
 // ~/.local/state/pagewren).

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-enum class SerialOpen { kOk, kCannotOpen, kSettingsRefused };
+// Why an open failed, as far as the system says: the user may not use the device, another
+// program holds it, there is no such device, or another reason (kCannotOpen).
+enum class SerialOpen { kOk, kCannotOpen, kSettingsRefused, kDenied, kBusy, kNoDevice };
 
 // Result of starting or polling a read or write.
 enum class IoState { kDone, kPending, kFailed };

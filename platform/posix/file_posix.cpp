@@ -146,4 +146,15 @@ std::string DefaultLogPath() {
   return base + "/pagewren/pagewren.log";
 }
 
+std::string PrivateTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/pagewren-XXXXXX";
+  const int fd = mkstemp(&path[0]);  // created readable by this user only
+  if (fd < 0) return {};
+  close(fd);
+  return path;
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
 }  // namespace platform

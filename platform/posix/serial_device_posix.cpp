@@ -45,7 +45,17 @@ class PosixSerialDevice : public SerialDevice {
 
   SerialOpen Open(int port, int baud) override {
     int fd = ::open(DeviceName(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SerialOpen::kCannotOpen;
+    if (fd < 0) {
+      switch (errno) {
+        case EACCES:
+        case EPERM: return SerialOpen::kDenied;
+        case EBUSY: return SerialOpen::kBusy;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: return SerialOpen::kNoDevice;
+        default: return SerialOpen::kCannotOpen;
+      }
+    }
     // No sharing, as CreateFile grants it; a pty may refuse this, which does no harm.
     ioctl(fd, TIOCEXCL);
     termios tio{};

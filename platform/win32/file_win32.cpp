@@ -174,4 +174,15 @@ std::string DefaultLogPath() {
   return base + "\\Pagewren\\pagewren.log";
 }
 
+std::string PrivateTemporaryFile() {
+  std::string folder(MAX_PATH + 1, '\0');
+  const DWORD length = GetTempPathA(static_cast<DWORD>(folder.size()), &folder[0]);
+  if (length == 0 || length > MAX_PATH) return {};
+  std::string path(MAX_PATH + 1, '\0');  // the size GetTempFileNameA writes into
+  if (GetTempFileNameA(folder.c_str(), "pwn", 0, &path[0]) == 0) return {};
+  return path.c_str();
+}
+
+void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+
 }  // namespace platform

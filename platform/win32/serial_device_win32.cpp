@@ -30,7 +30,16 @@ class Win32SerialDevice : public SerialDevice {
     if (port >= 10) name = "\\\\.\\" + name;
     HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return SerialOpen::kCannotOpen;
+    if (h == INVALID_HANDLE_VALUE) {
+      // A port another program holds answers "access denied": ports are never shared.
+      switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: return SerialOpen::kBusy;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return SerialOpen::kNoDevice;
+        default: return SerialOpen::kCannotOpen;
+      }
+    }
     handle_ = h;
     SetCommMask(h, EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_RLSD | EV_BREAK |
                        EV_ERR | EV_RING);

@@ -24,13 +24,9 @@ using cli_test::Pagewren;
 using cli_test::Phone;
 using cli_test::RunPagewren;
 using cli_test::TempFolder;
+using cli_test::With;
 
 const char kOwnNumber[] = "+491700000001";
-
-std::vector<std::string> With(const Phone& phone, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"--port", phone.link(), "--send-delay", "0"});
-  return arguments;
-}
 
 // The texts of the inbox in index order, from its JSON lines.
 std::vector<std::string> InboxTexts(const Phone& phone) {
@@ -57,9 +53,24 @@ TEST(Pagewren, IdentifiesThePhone) {
   const Outcome json = RunPagewren(With(phone, {"--json", "identify"}));
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_NE(json.out.find("\"imei\":\"490154203237518\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"battery\":80"), std::string::npos);
-  EXPECT_NE(json.out.find("\"signal\":20"), std::string::npos);
+  EXPECT_NE(json.out.find("\"signal_dbm\":-73,\"signal_bars\":4,\"battery_percent\":80,"
+                          "\"power\":\"battery\""),
+            std::string::npos);
   EXPECT_EQ(Count(json.out, "\n"), 1);  // one object
+  // The clock with its zone: +CCLK gives it in quarter hours.
+  EXPECT_NE(json.out.find("\"clock\":\"20"), std::string::npos);
+  EXPECT_NE(json.out.find("+00:00\"}"), std::string::npos) << json.out;
+
+  // No signal known (99) and the phone on its charger.
+  phone.Control("signal 99 99");
+  phone.Control("battery 1 50");
+  const Outcome unknown = RunPagewren(With(phone, {"--json", "identify"}));
+  EXPECT_NE(unknown.out.find("\"signal_dbm\":null,\"signal_bars\":null,\"battery_percent\":null,"
+                             "\"power\":\"on charger\""),
+            std::string::npos)
+      << unknown.out;
+  const Outcome shown = RunPagewren(With(phone, {"identify"}));
+  EXPECT_NE(shown.out.find("signal_dbm:       unknown\n"), std::string::npos) << shown.out;
 }
 
 // A short text to the phone's own number comes back into its inbox, then is read and deleted.
@@ -110,6 +121,39 @@ TEST(Pagewren, SendsALongTextWithEmojiFromStandardInput) {
   std::string arrived;
   for (const std::string& part : InboxTexts(phone)) arrived += part;
   EXPECT_EQ(arrived, text);
+}
+
+// The inbox says where it lists from and which part of a long message each is; --join gives
+// the message whole, and a part that is gone is marked where it was.
+TEST(Pagewren, ListsTheInboxWithPartsAndStorage) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "Teil " + std::to_string(i) + " \xF0\x9F\x98\x80 ";
+  ASSERT_EQ(RunPagewren(With(phone, {"send", "--report", kOwnNumber, text})).status, 0);
+
+  const Outcome inbox = RunPagewren(With(phone, {"--json", "inbox"}));
+  ASSERT_EQ(inbox.status, 0) << inbox.err;
+  ASSERT_EQ(Count(inbox.out, "\n"), 2) << inbox.out;
+  const std::size_t reference_at = inbox.out.find(", reference ") + 12;
+  const std::string reference =
+      inbox.out.substr(reference_at, inbox.out.find('"', reference_at) - reference_at);
+  EXPECT_NE(inbox.out.find("{\"storage\":\"SM\",\"index\":1,"), std::string::npos) << inbox.out;
+  EXPECT_NE(inbox.out.find("\"part\":\"part 2 of 2, reference " + reference + "\""),
+            std::string::npos);
+  EXPECT_NE(inbox.out.find("+00:00\""), std::string::npos);  // times with their zone
+
+  const Outcome joined = RunPagewren(With(phone, {"--json", "inbox", "--join"}));
+  EXPECT_EQ(Count(joined.out, "\n"), 1) << joined.out;
+  EXPECT_NE(joined.out.find("\"index\":\"1,2\""), std::string::npos) << joined.out;
+  EXPECT_NE(joined.out.find("\"text\":\"" + text + "\"}"), std::string::npos) << joined.out;
+
+  ASSERT_EQ(RunPagewren(With(phone, {"delete", "1"})).status, 0);
+  const Outcome half = RunPagewren(With(phone, {"inbox", "--join", "--storage", "all"}));
+  EXPECT_NE(half.out.find("[part 1 of 2 missing] "), std::string::npos) << half.out;
+  EXPECT_EQ(half.out.find("\nME "), std::string::npos) << half.out;  // nothing kept in the phone
+  const Outcome read = RunPagewren(With(phone, {"read", "2"}));
+  EXPECT_EQ(read.out.rfind("storage:  SM\n", 0), 0u) << read.out;
 }
 
 TEST(Pagewren, EncodesWithoutAPhone) {
@@ -211,7 +255,9 @@ TEST(Pagewren, WatchesUntilInterrupted) {
   EXPECT_EQ(Count(outcome.out, "+4930333444"), 1);  // one line for the three parts
   // What came of the message cut short is shown when the watch ends.
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930999000\""), std::string::npos) << outcome.out;
-  EXPECT_NE(outcome.out.find("\"text\":\"" + cut_short.substr(0, 22) + "\"}"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\"text\":\"" + cut_short.substr(0, 22) +
+                             " [part 2 of 2 missing]\",\"incomplete\":true,\"missing\":[2]}"),
+            std::string::npos);
   EXPECT_EQ(Count(outcome.out, "+4930999000"), 1);
   EXPECT_NE(outcome.out.find("\"reference\":77,\"phone\":\"+4930555666\""), std::string::npos);
   EXPECT_NE(outcome.out.find("\"phone\":\"+4930777888\""), std::string::npos);
@@ -228,7 +274,8 @@ TEST(Pagewren, KeepsThePhoneBook) {
   ASSERT_EQ(RunPagewren(With(phone, {"phonebook", "add", "7", "+4930123456", name})).status, 0);
   const Outcome list = RunPagewren(With(phone, {"--json", "phonebook", "list"}));
   ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_NE(list.out.find("{\"index\":7,\"number\":\"+4930123456\",\"name\":\"" + name + "\"}"),
+  EXPECT_NE(list.out.find("{\"storage\":\"SM\",\"index\":7,\"number\":\"+4930123456\",\"name\":\"" +
+                          name + "\"}"),
             std::string::npos)
       << list.out;
   EXPECT_EQ(Count(list.out, "\n"), 1);
@@ -270,10 +317,33 @@ TEST(Pagewren, CallsAndSendsSmartMessages) {
   const Outcome ringtone = RunPagewren(With(phone, {"ringtone", "+4930123", tune}));
   EXPECT_EQ(ringtone.status, 0) << ringtone.err;
   EXPECT_EQ(ringtone.out.rfind("reference ", 0), 0u) << ringtone.out;
-  const std::string picture = testing_support::TestDataPath("pictures/bmp1.bmp");
+  // A .jpeg file is a JPEG picture.
+  const std::string picture = files.path() + "/photo.jpeg";
+  std::ofstream(picture, std::ios::binary)
+      << std::ifstream(testing_support::TestDataPath("pictures/jpeg_baseline.jpg"),
+                       std::ios::binary)
+             .rdbuf();
   const Outcome logo = RunPagewren(With(phone, {"logo", "--kind", "ems", "+4930123", picture}));
   EXPECT_EQ(logo.status, 0) << logo.err;
   EXPECT_EQ(logo.out.rfind("reference ", 0), 0u) << logo.out;
+
+  // A ringtone of many parts (not at a terminal: no --yes needed): every part's reference, and
+  // the MIDI file of the conversion gone with it.
+  const std::string long_tune = files.path() + "/long.txt";
+  std::ofstream out(long_tune);
+  out << "Long:d=4,o=5,b=125:c";
+  for (int i = 0; i < 40; ++i) out << ",e,g,8a";
+  out << "\n";
+  out.close();
+  TempFolder temporary;
+  const Outcome siemens =
+      RunPagewren(With(phone, {"ringtone", "--kind", "siemens", "+4930123", long_tune}), "",
+                  {"TMPDIR=" + temporary.path()});
+  EXPECT_EQ(siemens.status, 0) << siemens.err;
+  const int parts = Count(siemens.out, "reference ");
+  EXPECT_GT(parts, 5) << siemens.out;
+  EXPECT_EQ(Count(siemens.out, " of " + std::to_string(parts) + ")\n"), parts) << siemens.out;
+  EXPECT_TRUE(temporary.Entries().empty());
 }
 
 // The network time from a time server on this machine.
@@ -295,7 +365,7 @@ TEST(Pagewren, TellsTheNetworkTime) {
   kill(responder, SIGTERM);
   waitpid(responder, nullptr, 0);
   EXPECT_EQ(time.status, 0) << time.err;
-  EXPECT_EQ(time.out, "23/12/31,23:30:00\n");
+  EXPECT_EQ(time.out, "2023-12-31T23:30:00+00:00\n");
 }
 
 // Bad arguments: a usage line, status 2, and not one byte to the phone.
@@ -355,7 +425,7 @@ TEST(Pagewren, ReportsFailuresByClass) {
   }
   const Outcome missing = RunPagewren({"--port", "/nonexistent/ttyUSB9", "identify"});
   EXPECT_EQ(missing.status, 3);
-  EXPECT_EQ(missing.err, "pagewren: the port could not be opened (-2)\n");
+  EXPECT_EQ(missing.err, "pagewren: /nonexistent/ttyUSB9: no such device (-2)\n");
   const Outcome none = RunPagewren({"identify"});
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("PAGEWREN_PORT"), std::string::npos) << none.err;
@@ -367,8 +437,206 @@ TEST(Pagewren, MasksThePinInTheLog) {
   ASSERT_TRUE(phone.WaitReady());
   const Outcome outcome = RunPagewren(With(phone, {"-v", "identify"}), "", {"PAGEWREN_PIN=2468"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.err.find("AT+CPIN="), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("sent: AT+CPIN="), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find("2468"), std::string::npos) << outcome.err;
+  // The device by its path, and what went to the phone told from its echo.
+  EXPECT_NE(outcome.err.find("port: " + phone.link() + "\n"), std::string::npos);
+  EXPECT_NE(outcome.err.find("sent: AT+CGMI"), std::string::npos);
+  EXPECT_NE(outcome.err.find("phone: AT+CGMI"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What the user sees of each command line: its exit status and a line it prints (on standard
+// output for a success, else on standard error).
+struct Expected {
+  std::vector<std::string> arguments;
+  int status;
+  std::string line;
+};
+
+void ExpectEach(const Phone& phone, const std::vector<Expected>& table) {
+  for (const Expected& e : table) {
+    const Outcome outcome = RunPagewren(With(phone, e.arguments), "");
+    std::string shown;
+    for (const std::string& a : e.arguments) shown += " " + a.substr(0, 40);
+    EXPECT_EQ(outcome.status, e.status) << shown << "\n" << outcome.out << outcome.err;
+    const std::string& printed = e.status == 0 ? outcome.out : outcome.err;
+    EXPECT_NE(printed.find(e.line), std::string::npos) << shown << "\n" << printed;
+  }
+}
+
+TEST(Pagewren, AnswersEachCommandLineAsAUserExpects) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930222 busy 300");
+  const std::string too_long(10500, 'x');  // 69 parts of 153 characters, 66 of 160
+  ExpectEach(
+      phone,
+      {
+          {{"send", "+49 (30) 123-45.67", "Hi"}, 0, "reference "},
+          {{"send", "+4930123", ""}, 2, "the text is empty"},
+          {{"send", "+4930123",
+            "ab\xFF"
+            "c"},
+           2,
+           "the text is not UTF-8: invalid byte at offset 2"},
+          {{"send", "+4930123", "\xE2\x82"}, 2, "invalid byte at offset 0"},
+          {{"send", "+4930123", too_long}, 2, "text too long: 69 parts, at most 64"},
+          {{"send", "--separate", "+4930123", too_long}, 2, "text too long: 66 parts, at most 64"},
+          {{"send", "123456789012345678901", "Hi"}, 2, "number too long: 21 digits, at most 20"},
+          {{"--baud", "12345", "identify"}, 2, "--baud: not a standard rate: 12345"},
+          {{"frob"}, 2, "unknown command 'frob' (the commands: identify, send,"},
+          {{"sedn", "+4930123", "Hi"}, 2, "unknown command 'sedn' (did you mean 'send'?)"},
+          {{"--version"}, 0, "pagewren 2.5.0"},
+          {{"read", "5"}, 4, "pagewren: no message at index 5"},
+          {{"answer"}, 4, "pagewren: no call to answer"},
+          {{"dtmf", "12"}, 4, "pagewren: no call in progress"},
+          {{"at", ""}, 2, "the command is empty"},
+          {{"at", "AT+CMGS=20"}, 0, ">"},
+          {{"at", "AT"}, 0, "OK"},  // the phone is not left waiting for a text
+          {{"--cnmi", "3,3,3,3", "identify"}, 4, "the phone refused --cnmi 3,3,3,3"},
+          {{"call", "--timeout", "4", "+4930222"}, 5, "pagewren: +4930222 is busy"},
+      });
+  // The number went without its spaces, brackets, dashes and dots.
+  EXPECT_NE(phone.HostBytes().find("AT+CMGS="), std::string::npos);
+  const Outcome encoded = RunPagewren({"encode", "+49 (30) 123-45.67", "Hi"});
+  phonesim::Tpdu pdu;
+  std::string error;
+  ASSERT_TRUE(phonesim::ParsePdu(encoded.out.substr(0, encoded.out.find('\n')), &pdu, &error))
+      << error;
+  EXPECT_EQ(pdu.address, "+49301234567");
+}
+
+// Which kind of message each option makes, as the PDUs show it: a long text in concatenated
+// parts unless --separate; --flash in message class 0; --marked-flash the text in marks.
+TEST(Pagewren, EncodesEachKindOfText) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string text;
+    int parts;
+    bool header;
+    int dcs;
+  };
+  const std::string long_text(300, 'y');
+  const Case cases[] = {
+      {{}, "Hi", 1, false, 0x00},
+      {{}, long_text, 2, true, 0x00},
+      {{"--separate"}, long_text, 2, false, 0x00},
+      {{"--flash"}, "Hi", 1, false, 0x10},
+      {{"--autoshow"}, "Hi", 1, false, 0x10},
+      {{"--marked-flash"}, "Hi", 1, false, 0x08},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"encode"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.insert(arguments.end(), {"+4930123456", c.text});
+    const Outcome outcome = RunPagewren(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    ASSERT_EQ(Count(outcome.out, "\n"), c.parts) << outcome.out;
+    phonesim::Tpdu pdu;
+    std::string error;
+    ASSERT_TRUE(phonesim::ParsePdu(outcome.out.substr(0, outcome.out.find('\n')), &pdu, &error));
+    EXPECT_EQ(pdu.has_header(), c.header) << c.text.size();
+    EXPECT_EQ(pdu.dcs, c.dcs);
+  }
+}
+
+// A report that the centre still tries is shown and waited past; the final one decides.
+TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
+  struct Case {
+    int first_status;  // TP-ST of the report that comes before the phone's own
+    int exit_status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x21, 0, "pending (TP-ST 0x21)"},
+      {0x41, 5, "failed (TP-ST 0x41)"},
+  };
+  for (const Case& c : cases) {
+    Phone phone;
+    ASSERT_TRUE(phone.WaitReady());
+    Pagewren send(With(phone, {"send", "--report", "+4930555", "Hi"}));
+    ASSERT_TRUE(send.WaitForOutput("\n"));
+    // The phone's own report (delivered) follows a second after the submission: this one
+    // comes first.
+    const std::string reference = send.Output().substr(10, send.Output().find('\n') - 10);
+    phone.Control("report " + reference + " +4930555 " + std::to_string(c.first_status));
+    const Outcome outcome = send.Finish();
+    EXPECT_EQ(outcome.status, c.exit_status) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("report  reference " + reference + "  +4930555  " + c.line),
+              std::string::npos)
+        << outcome.out;
+    // Pending is not final: the delivered report after it ends the wait.
+    EXPECT_EQ(Count(outcome.out, "delivered (TP-ST 0x00)"), c.exit_status == 0 ? 1 : 0)
+        << outcome.out;
+  }
+}
+
+// Ctrl-C during a send stops it after the part in flight: the parts that went are named with
+// their references and nothing more goes.
+TEST(Pagewren, StopsASendAfterThePartInFlight) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const std::string text(700, 'z');  // 5 parts
+  Pagewren send({"--port", phone.link(), "--send-delay", "1", "send", "+4930123", text});
+  ASSERT_TRUE(send.WaitForOutput("(part 1 of 5)"));
+  send.Interrupt();  // while the second part waits its turn
+  const Outcome outcome = send.Finish();
+  EXPECT_EQ(outcome.status, 130) << outcome.err;
+  const std::string reference = outcome.out.substr(10, outcome.out.find(' ', 10) - 10);
+  EXPECT_EQ(outcome.err, "pagewren: interrupted: part 1 of 5 went (reference " + reference +
+                             "); parts 2 to 5 not sent (-58)\n");
+  EXPECT_EQ(Count(phone.HostBytes(), "AT+CMGS="), 1);
+}
+
+// A second Ctrl-C while the phone has not confirmed a part ends the program at once, saying
+// what is in doubt.
+TEST(Pagewren, SaysWhatIsInDoubtOnASecondInterrupt) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  Pagewren send(
+      {"--port", phone.link(), "--send-delay", "1", "send", "+4930123", std::string(400, 'z')});
+  ASSERT_TRUE(send.WaitForOutput("(part 1 of 3)"));
+  phone.Control("fault silence");
+  send.Interrupt();
+  usleep(200000);
+  send.Interrupt();
+  const Outcome outcome = send.Finish();
+  EXPECT_EQ(outcome.status, 130);
+  EXPECT_NE(outcome.err.find("interrupted again: part 2 of 3 may or may not have been sent"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("part 1 of 3 went (reference "), std::string::npos);
+  EXPECT_NE(outcome.err.find("part 3 not sent"), std::string::npos);
+}
+
+// Ctrl-C while a call rings hangs it up; during a raw command it abandons the command.
+TEST(Pagewren, HangsUpOrAbandonsOnInterrupt) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  phone.Control("callee +4930111 answer 20000");
+  Pagewren call(With(phone, {"-v", "call", "+4930111"}));
+  ASSERT_TRUE(call.WaitForLog("AT+CLCC"));
+  call.Interrupt();
+  const Outcome called = call.Finish();
+  EXPECT_EQ(called.status, 130);
+  EXPECT_NE(called.err.find("pagewren: interrupted: the call was hung up (-58)"), std::string::npos)
+      << called.err;
+  const std::string host = phone.HostBytes();
+  EXPECT_GT(host.rfind("ATH"), host.rfind("ATD"));
+
+  // A line that is no command: the phone never answers it.
+  Pagewren at(With(phone, {"-v", "at", "--timeout", "60", "hello"}));
+  ASSERT_TRUE(at.WaitForLog("CMobile::Connect()=1"));
+  at.Interrupt();
+  const Outcome abandoned = at.Finish();
+  EXPECT_EQ(abandoned.status, 130);
+  EXPECT_NE(abandoned.err.find("pagewren: interrupted: the command was abandoned"),
+            std::string::npos)
+      << abandoned.err;
 }
 
 }  // namespace

@@ -174,6 +174,11 @@ Outcome RunPagewren(const std::vector<std::string>& arguments, const std::string
   return Pagewren(arguments, input, environment).Finish();
 }
 
+std::vector<std::string> With(const Phone& phone, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--port", phone.link(), "--send-delay", "0"});
+  return arguments;
+}
+
 int Count(const std::string& in, const std::string& text) {
   int n = 0;
   for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;

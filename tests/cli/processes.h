@@ -65,6 +65,8 @@ class Pagewren {
   bool WaitForOutput(const std::string& text, int count = 1);
   // Waits until standard error holds `text`; false after 20 s.
   bool WaitForLog(const std::string& text);
+  // Standard output so far.
+  std::string Output() const { return Read("out"); }
   void Interrupt();
   // Waits for the exit (killing the program after 60 s) and gives what it printed.
   Outcome Finish();
@@ -80,6 +82,9 @@ class Pagewren {
 // Runs pagewren to its end.
 Outcome RunPagewren(const std::vector<std::string>& arguments, const std::string& input = "",
                     const std::vector<std::string>& environment = {});
+
+// `arguments` with the phone's port and no spacing between submissions in front.
+std::vector<std::string> With(const Phone& phone, std::vector<std::string> arguments);
 
 // How often `text` occurs in `in`.
 int Count(const std::string& in, const std::string& text);

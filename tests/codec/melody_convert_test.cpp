@@ -143,15 +143,3 @@ TEST_F(ConvertRingtoneTest, FailuresKeepTheRingtoneAndKind) {
   EXPECT_EQ(rc::kMidiNotCreated, ConvertRingtone(ringtone, kind, dir.File("no/such/dir.mid")));
   EXPECT_EQ(kRtttl, ringtone);
 }
-
-TEST_F(ConvertRingtoneTest, IntermediateFileLiesInTheCurrentDirectory) {
-  std::string previous = std::filesystem::current_path().string();
-  ASSERT_EQ(0, chdir(dir.path().c_str()));
-  std::string ringtone = kRtttl;
-  int kind = kAlcatel;
-  int result = ConvertRingtone(ringtone, kind);
-  bool written = std::filesystem::exists(std::filesystem::path(dir.path()) / "Ringtone.mid");
-  ASSERT_EQ(0, chdir(previous.c_str()));
-  EXPECT_EQ(rc::kOk, result);
-  EXPECT_TRUE(written);
-}

@@ -146,7 +146,7 @@ TEST_F(RenamedPicture, TheExtensionAloneChoosesTheReaderWithoutRegardToCase) {
       {"png_rgb.png", "logo.PnG", rc::kOk},
       {"gif.gif", "logo.GIF", rc::kOk},
       {"jpeg_baseline.jpg", "logo.jPg", rc::kOk},
-      {"jpeg_baseline.jpg", "logo.jpeg", rc::kPictureUnreadable},
+      {"jpeg_baseline.jpg", "logo.JPEG", rc::kOk},
       {"jpeg_baseline.jpg", "logo.jpg.old", rc::kPictureUnreadable},
       {"bmp24.bmp", "logo", rc::kPictureUnreadable},
       {"bmp24.bmp", "logo.", rc::kPictureUnreadable},

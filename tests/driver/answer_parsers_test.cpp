@@ -82,6 +82,8 @@ TEST(AnswerParsers, SubscriberAndEquipmentIdentities) {
 TEST(AnswerParsers, MemoriesInUse) {
   const std::string cpms = "+CPMS: \"ME\",3,255,\"SM\",1,30,\"MT\",4,285\r\nOK\r\n";
   EXPECT_EQ(CurrentMemory(cpms, "+CPMS:"), "ME");
+  EXPECT_EQ(ReceiveMemory(cpms), "MT");
+  EXPECT_FALSE(ReceiveMemory("+CPMS: \"SM\",1,30\r\nOK\r\n")) << "an old phone names one";
   const auto sm = MemoryUseOf(cpms, "+CPMS:", "SM");
   ASSERT_TRUE(sm);
   EXPECT_EQ(sm->used, 1);

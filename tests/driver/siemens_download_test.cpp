@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "codec/melody_convert.h"
 #include "codec/mono_bitmap.h"
 #include "codec/picture.h"
 #include "base/result_codes.h"
@@ -91,15 +93,31 @@ TEST_F(SiemensPhoneTest, LogoResetErasesTheLogoWithTheOpeningCommandAlone) {
   EXPECT_TRUE(phone_.model().Siemens("bmp", 0).data.empty());
 }
 
+// The conversion's MIDI file is a private one that goes with it: a file of the user's own
+// named Ringtone.mid in the current folder stays as it is, and nothing is left behind.
 TEST_F(SiemensPhoneTest, ARingtoneTextIsStoredAsTheMidiFileItConvertsTo) {
+  const std::string tune = "Tune:d=4,o=5,b=120:c,e,g,8c6,4p,2g";
+  std::string expected = tune;
+  int kind = 2011;
+  ASSERT_EQ(ConvertRingtone(expected, kind, folder_.File("expected.mid")), rc::kOk);
+  const std::string own = WriteFile("Ringtone.mid", "my own file");
   const std::string previous = std::filesystem::current_path().string();
-  std::filesystem::current_path(folder_.path());  // the conversion writes into the current folder
-  const int result = mobile_.RingtoneSave("Tune:d=4,o=5,b=120:c,e,g,8c6,4p,2g", 0, 2011);
-  const std::string converted = ReadFile(folder_.File("Ringtone.mid"));
+  std::filesystem::current_path(folder_.path());
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = tmpdir ? tmpdir : "";
+  const std::string temporary = folder_.File("tmp");
+  std::filesystem::create_directory(temporary);
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const int result = mobile_.RingtoneSave(tune, 0, 2011);
+  if (tmpdir)
+    setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   std::filesystem::current_path(previous);
   EXPECT_EQ(result, 1) << mobile_.last_error;
-  ASSERT_EQ(converted.substr(0, 4), "MThd");
-  EXPECT_EQ(phone_.model().Siemens("mid", 0).data, converted);
+  EXPECT_EQ(phone_.model().Siemens("mid", 0).data, ReadFile(folder_.File("expected.mid")));
+  EXPECT_EQ(ReadFile(own), "my own file");
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 // Exact exchanges against scripted answers.

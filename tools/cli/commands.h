@@ -13,7 +13,7 @@ namespace cli {
 // Everything the command line gave a command.
 struct Request {
   std::string number;                   // a phone number
-  std::string text;                     // message text; "-" or empty: standard input
+  std::string text;                     // message text; "-" or none: standard input
   std::string file;                     // ringtone or picture file
   std::string ringtone_kind = "nokia";  // --kind
   std::string logo_kind = "nokia-picture";
@@ -24,15 +24,25 @@ struct Request {
   std::string server;   // time
   int server_port = 0;
   int index = 0;
+  int parts = 1;  // send: the parts the text takes (PrepareMessage)
   // Seconds: each command its own, since the options share this record.
-  int report_wait = 120;
+  int report_timeout = 600;
   int call_timeout = 30;
   int at_timeout = 10;
-  bool flash = false;
+  bool flash = false;  // class 0: shown at once (--flash, --autoshow)
   bool autoshow = false;
+  bool marked_flash = false;  // the text between U+0001 marks (--marked-flash)
+  bool separate = false;      // independent messages rather than concatenated parts
   bool report = false;
   bool delete_after = false;  // inbox --delete
+  bool join = false;          // inbox --join: the parts of long messages as one
+  bool raw = false;           // read --raw: the text alone, as it is
+  bool yes = false;           // ringtone, logo --yes: many parts may go without asking
 };
+
+// send and encode, before the phone is touched: the text read (from standard input for "-" or
+// none) and refused when it is not UTF-8 or takes more parts than a message may have.
+Failure PrepareMessage(Request& q);
 
 Failure Identify(CMobile& m, const Request& q, const Output& out);
 Failure Send(CMobile& m, const Request& q, const Output& out);
@@ -57,7 +67,12 @@ Failure At(CMobile& m, const Request& q, const Output& out);
 const std::map<std::string, int>& RingtoneKinds();
 const std::map<std::string, int>& LogoKinds();
 
+// "reference 17 (part 2 of 3)", or its JSON event, for a part the phone took.
+void PrintSent(int part, int parts, int reference, const Output& out);
+
 // The failure the driver's last error describes.
 Failure LastFailure(const CMobile& m);
+// The driver's last error as the phone's refusal of `setting` ("--storage ME").
+Failure RefusedSetting(const CMobile& m, const std::string& setting);
 
 }  // namespace cli

@@ -1,19 +1,31 @@
 // phonebook, calls, ringtones and logos.
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
 #include "base/result_codes.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/console.h"
 
 namespace cli {
 namespace {
 
 Failure Done(CMobile& m, int result) { return result == 1 ? Failure{rc::kOk, ""} : LastFailure(m); }
 
+// The SIM's phone book unless another is given.
+std::string PhonebookOf(const Request& q) { return q.storage.empty() ? "SM" : q.storage; }
+
 Failure UsePhonebook(CMobile& m, const std::string& storage) {
-  if (storage.empty() || m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
-  return LastFailure(m);
+  if (m.PBSetStorage(storage) == 1) return {rc::kOk, ""};
+  return RefusedSetting(m, "--storage " + storage);
+}
+
+// Whether the phone lists a call; true when it cannot say.
+bool CallListed(CMobile& m) {
+  const std::string calls = m.Command("AT+CLCC", "", 2000);
+  return calls.find("OK") == std::string::npos || calls.find("+CLCC:") != std::string::npos;
 }
 
 // What the driver takes for a ringtone file: a MIDI file by its name, a ringtone text as the
@@ -47,7 +59,8 @@ const std::map<std::string, int>& LogoKinds() {
 }
 
 Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  const std::string storage = PhonebookOf(q);
+  if (Failure f = UsePhonebook(m, storage); f.code != rc::kOk) return f;
   const int capacity = m.PBGetCapacity();
   const int count = m.PBGetCount();
   if (capacity < 0 || count < 0) return LastFailure(m);
@@ -55,50 +68,96 @@ Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
   for (int index = 1; index <= capacity && static_cast<int>(records.size()) < count; ++index) {
     if (m.PBRead(index) != 1) return LastFailure(m);
     if (m.pb_last_read_phone.empty() && m.pb_last_read_name.empty()) continue;
-    records.push_back({Number("index", index), Text("number", m.pb_last_read_phone),
-                       Text("name", m.pb_last_read_name)});
+    records.push_back({Text("storage", storage), Number("index", index),
+                       Text("number", m.pb_last_read_phone), Text("name", m.pb_last_read_name)});
   }
   out.Table(records);
   return {rc::kOk, ""};
 }
 
 Failure PhonebookAdd(CMobile& m, const Request& q, const Output&) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  if (Failure f = UsePhonebook(m, PhonebookOf(q)); f.code != rc::kOk) return f;
   return Done(m, m.PBSave(q.index, q.number, q.name));
 }
 
 Failure PhonebookDelete(CMobile& m, const Request& q, const Output&) {
-  if (Failure f = UsePhonebook(m, q.storage); f.code != rc::kOk) return f;
+  if (Failure f = UsePhonebook(m, PhonebookOf(q)); f.code != rc::kOk) return f;
   return Done(m, m.PBDelete(q.index));
 }
 
 Failure Call(CMobile& m, const Request& q, const Output& out) {
-  if (m.CallDial(q.number, q.call_timeout) != 1) return LastFailure(m);
+  m.stop_requested = [] { return Interrupted(); };
+  const int result = m.CallDial(q.number, q.call_timeout);
+  m.stop_requested = nullptr;
+  if (result != 1) {
+    const Failure failure = LastFailure(m);
+    if (failure.code == rc::kStopped) return {failure.code, "interrupted: the call was hung up"};
+    if (m.dial_end == "BUSY") return {failure.code, q.number + " is busy"};
+    if (m.dial_end == "NO ANSWER") return {failure.code, q.number + " did not answer"};
+    if (!m.dial_end.empty())
+      return {failure.code, "the call to " + q.number + " ended (" + m.dial_end + ")"};
+    return failure;
+  }
   out.Line({Text("event", "answered"), Text("phone", q.number)}, "answered");
   return {rc::kOk, ""};
 }
 
-Failure Answer(CMobile& m, const Request&, const Output&) { return Done(m, m.CallAnswer()); }
-Failure Hangup(CMobile& m, const Request&, const Output&) { return Done(m, m.CallHangup()); }
-Failure Dtmf(CMobile& m, const Request& q, const Output&) {
-  return Done(m, m.CallSendDTMF(q.digits));
+Failure Answer(CMobile& m, const Request&, const Output&) {
+  if (m.CallAnswer() == 1) return {rc::kOk, ""};
+  const Failure failure = LastFailure(m);
+  if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
+    return {rc::kNotAllowed, "no call to answer"};
+  return failure;
 }
 
+Failure Hangup(CMobile& m, const Request&, const Output&) { return Done(m, m.CallHangup()); }
+
+Failure Dtmf(CMobile& m, const Request& q, const Output&) {
+  if (m.CallSendDTMF(q.digits) == 1) return {rc::kOk, ""};
+  const Failure failure = LastFailure(m);
+  if (ExitStatusFor(failure.code) != kExitPort && !CallListed(m))
+    return {rc::kNotAllowed, "no call in progress: tones go only in a call"};
+  return failure;
+}
+
+namespace {
+
+// More parts than this are a costly surprise at a terminal: they go only with --yes.
+constexpr int kPartsWithoutAsking = 5;
+
+// Sends what `encoded` (one line of user data a part, each ended by CR LF; empty when it cannot
+// be built) shows, by `send`, printing each part's reference as the phone gives it.
+Failure SendParts(CMobile& m, const Request& q, const Output& out, const std::string& encoded,
+                  const std::function<int()>& send) {
+  if (encoded.empty()) return LastFailure(m);
+  int parts = 0;
+  for (std::size_t at = encoded.find("\r\n"); at != std::string::npos;
+       at = encoded.find("\r\n", at + 2))
+    ++parts;
+  if (parts > kPartsWithoutAsking && !q.yes && IsTerminal(stdin))
+    return {rc::kBadArgument,
+            "this takes " + std::to_string(parts) + " messages: give --yes to send them all"};
+  m.part_submitted = [&](int part, int total, int reference) {
+    PrintSent(part, total, reference, out);
+  };
+  const int result = send();
+  m.part_submitted = nullptr;
+  return result == -1 ? LastFailure(m) : Failure{rc::kOk, ""};
+}
+
+}  // namespace
+
 Failure Ringtone(CMobile& m, const Request& q, const Output& out) {
-  const int reference =
-      m.RingtoneSend(q.number, RingtoneOf(q.file), RingtoneKinds().at(q.ringtone_kind));
-  if (reference == -1) return LastFailure(m);
-  out.Line({Text("event", "sent"), Number("reference", reference)},
-           "reference " + std::to_string(reference));
-  return {rc::kOk, ""};
+  const std::string ringtone = RingtoneOf(q.file);
+  const int code = RingtoneKinds().at(q.ringtone_kind);
+  return SendParts(m, q, out, m.RingtoneEncode(ringtone, code),
+                   [&] { return m.RingtoneSend(q.number, ringtone, code); });
 }
 
 Failure Logo(CMobile& m, const Request& q, const Output& out) {
-  const int reference = m.LogoSend(q.number, q.file, LogoKinds().at(q.logo_kind));
-  if (reference == -1) return LastFailure(m);
-  out.Line({Text("event", "sent"), Number("reference", reference)},
-           "reference " + std::to_string(reference));
-  return {rc::kOk, ""};
+  const int code = LogoKinds().at(q.logo_kind);
+  return SendParts(m, q, out, m.LogoEncode(q.file, code),
+                   [&] { return m.LogoSend(q.number, q.file, code); });
 }
 
 }  // namespace cli

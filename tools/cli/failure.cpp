@@ -57,6 +57,8 @@ const CodeInfo kCodes[] = {
     {rc::kMidiNotCreated, kExitOther, "the ringtone's MIDI file cannot be written"},
     {rc::kDial257, kExitNetwork, "the call was refused (barred or busy)"},
     {rc::kDial258, kExitNetwork, "the call was refused by the network"},
+    {rc::kSentUnconfirmed, kExitTimeout, "the phone did not confirm the message"},
+    {rc::kStopped, kExitInterrupted, "interrupted"},
 };
 
 const CodeInfo* Find(int code) {

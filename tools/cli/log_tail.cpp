@@ -23,15 +23,17 @@ LogTail::~LogTail() {
   platform::SetPumpHooks(nullptr, nullptr);
   Flush();
   DiagnosticLog().SetEnabled(0);
-  RemoveFile(path_);
+  DiagnosticLog().SetDirectionMarks(false);
+  platform::RemoveFile(path_);
 }
 
 bool LogTail::Start() {
-  path_ = PrivateTemporaryFile();
+  path_ = platform::PrivateTemporaryFile();
   if (path_.empty()) return false;
   CLogFile& log = DiagnosticLog();
   log.SetFileName(path_);
   log.SetScramble(kLogScramble);
+  log.SetDirectionMarks(true);
   log.SetEnabled(1);
   auto during_waits = [this] {
     if (platform::RealClock().TickCount() - last_flush_ >= kFlushEveryMs) Flush();

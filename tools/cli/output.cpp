@@ -11,7 +11,10 @@ std::string JsonObject(const Record& record) {
   std::string out = "{";
   for (const Field& f : record) {
     if (out.size() > 1) out += ",";
-    out += JsonString(f.name) + ":" + (f.number ? f.value : JsonString(f.value));
+    out += JsonString(f.name) + ":" +
+           (f.unknown  ? "null"
+            : f.number ? f.value
+                       : JsonString(f.value));
   }
   return out + "}";
 }
@@ -22,6 +25,8 @@ std::size_t Width(const std::string& text) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
 }
+
+std::string Shown(const Field& f) { return f.shown.empty() ? f.value : f.shown; }
 
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -37,12 +42,14 @@ Field Number(const std::string& name, long long value) {
   return {name, std::to_string(value), true};
 }
 
+Field Unknown(const std::string& name) { return {name, "unknown", false, true, ""}; }
+
 void Output::Block(const Record& record) const {
   if (json_) return PrintLine(JsonObject(record));
   std::size_t width = 0;
   for (const Field& f : record) width = std::max(width, Width(f.name));
   for (const Field& f : record)
-    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + f.value);
+    PrintLine(f.name + ":" + std::string(width - Width(f.name) + 2, ' ') + OneLine(Shown(f)));
 }
 
 void Output::Table(const std::vector<Record>& records) const {
@@ -55,7 +62,7 @@ void Output::Table(const std::vector<Record>& records) const {
   for (const Field& f : records[0]) widths.push_back(Width(f.name));
   for (const Record& r : records)
     for (std::size_t i = 0; i < r.size() && i < widths.size(); ++i)
-      widths[i] = std::max(widths[i], Width(OneLine(r[i].value)));
+      widths[i] = std::max(widths[i], Width(OneLine(Shown(r[i]))));
   auto row = [&](const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -69,7 +76,7 @@ void Output::Table(const std::vector<Record>& records) const {
   row(heading);
   for (const Record& r : records) {
     std::vector<std::string> cells;
-    for (const Field& f : r) cells.push_back(OneLine(f.value));
+    for (const Field& f : r) cells.push_back(OneLine(Shown(f)));
     row(cells);
   }
 }
@@ -122,13 +129,15 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-std::string MessageTime(const std::string& stamp) {
-  if (stamp.size() != 12 || !std::all_of(stamp.begin(), stamp.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-      }))
-    return stamp;
-  return "20" + stamp.substr(0, 2) + "-" + stamp.substr(2, 2) + "-" + stamp.substr(4, 2) + " " +
-         stamp.substr(6, 2) + ":" + stamp.substr(8, 2) + ":" + stamp.substr(10, 2);
+std::string OneLineEach(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    out += OneLine(text.substr(at, end - at));
+    if (end < text.size()) out += '\n';
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace cli

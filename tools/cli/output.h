@@ -9,12 +9,16 @@ namespace cli {
 struct Field {
   std::string name;
   std::string value;
-  bool number = false;  // written bare in JSON
+  bool number = false;   // written bare in JSON
+  bool unknown = false;  // null in JSON
+  std::string shown;     // what people read when it differs from the value ("-73 dBm")
 };
 using Record = std::vector<Field>;
 
 Field Text(const std::string& name, const std::string& value);
 Field Number(const std::string& name, long long value);
+// A value not known: null in JSON, "unknown" for people.
+Field Unknown(const std::string& name);
 
 class Output {
  public:
@@ -35,9 +39,10 @@ class Output {
 
 // The JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& text);
-// Line breaks and other control characters as C escapes, so a value keeps to its line.
+// Line breaks and other control characters as C escapes, so a value keeps to its line and
+// nothing in it can steer a terminal.
 std::string OneLine(const std::string& text);
-// "2024-05-17 13:20:05" for the "yymmddhhmmss" of a message; other text unchanged.
-std::string MessageTime(const std::string& stamp);
+// The same for each line of `text`, its line feeds kept.
+std::string OneLineEach(const std::string& text);
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "tools/cli/session.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/result_codes.h"
@@ -28,6 +29,20 @@ int SimState(CMobile& m, bool pin_given) {
   return rc::kOk;
 }
 
+// Why the port would not open, as the system said, naming the port.
+Failure OpenFailure(const CMobile& m, const std::string& port) {
+  switch (m.connection.serial.open_result) {
+    case platform::SerialOpen::kDenied:
+      return {rc::kOpenFailed, port + ": permission denied (is the user in the dialout group?)"};
+    case platform::SerialOpen::kBusy:
+      return {rc::kOpenFailed, port + ": busy: another program holds it"};
+    case platform::SerialOpen::kNoDevice: return {rc::kOpenFailed, port + ": no such device"};
+    case platform::SerialOpen::kSettingsRefused:
+      return {rc::kBadPortOrDevice, port + ": not a serial port, or it refused its settings"};
+    default: return {m.last_error, port + ": " + Meaning(m.last_error)};
+  }
+}
+
 }  // namespace
 
 Session::Session(const Settings& settings) : settings_(settings) {
@@ -47,10 +62,16 @@ Failure Session::Connect() {
     if (!SelectPort(settings_.port, kPortForPath, &number))
       return {rc::kBadArgument, "not a serial port here: " + settings_.port};
     mobile_.ComNumber = number;
+    if (settings_.verbose) std::fprintf(stderr, "port: %s\n", settings_.port.c_str());
   }
   const char* pin = std::getenv("PAGEWREN_PIN");
   mobile_.InitPIN = pin ? pin : "";
-  if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
+  if (mobile_.Connect() != rc::kOk) {
+    if ((mobile_.last_error == rc::kOpenFailed || mobile_.last_error == rc::kBadPortOrDevice) &&
+        !settings_.infrared)
+      return OpenFailure(mobile_, settings_.port);
+    return {mobile_.last_error, ""};
+  }
   int state = SimState(mobile_, pin != nullptr);
   std::string asked;
   if (state == rc::kPinRequired && IsTerminal(stdin) && PromptSecret("PIN: ", &asked) &&
@@ -62,6 +83,8 @@ Failure Session::Connect() {
   }
   mobile_.InitPIN.clear();  // kept no longer than needed
   FlushLog();
+  if (state == rc::kOk && !settings_.cnmi.empty() && mobile_.new_message_reporting_refused)
+    return {rc::kNotAllowed, "the phone refused --cnmi " + settings_.cnmi};
   return {state, ""};
 }
 

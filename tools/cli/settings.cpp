@@ -3,13 +3,6 @@
 #include "control/properties.h"
 
 namespace cli {
-namespace {
-
-// 65001: texts cross as UTF-8 on every system.
-constexpr int kUtf8CodePage = 65001;
-
-}  // namespace
-
 const std::vector<SettingOption>& SettingOptions() {
   static const std::vector<SettingOption> options = {
       {"--send-timeout", kSMSSendTimeout, "seconds to wait for the phone to take each part"},

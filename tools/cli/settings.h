@@ -10,6 +10,9 @@
 
 namespace cli {
 
+// 65001: texts cross as UTF-8 on every system.
+constexpr int kUtf8CodePage = 65001;
+
 struct SettingOption {
   const char* option;  // "--send-timeout"
   int property;        // the control property's DISPID

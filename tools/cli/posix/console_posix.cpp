@@ -8,13 +8,24 @@
 
 #include "platform/serial_port_path.h"
 #include "tools/cli/console.h"
+#include "tools/cli/last_words.h"
 #include "tools/cli/port_name.h"
 
 namespace cli {
 namespace {
 
 volatile sig_atomic_t g_interrupted = 0;
-void OnInterrupt(int) { g_interrupted = 1; }
+// The interrupt that ends the program at once with the last words: the first or the second.
+volatile sig_atomic_t g_fatal_interrupt = 2;
+
+void OnInterrupt(int) {
+  if (g_interrupted < 2) g_interrupted = g_interrupted + 1;
+  const std::string* words = LastWords();
+  if (!words || g_interrupted < g_fatal_interrupt) return;
+  ssize_t ignored = write(STDERR_FILENO, words->data(), words->size());
+  (void)ignored;
+  _exit(130);
+}
 
 // The terminal's settings, put back however the read ends.
 class EchoOff {
@@ -87,6 +98,12 @@ void CatchInterrupts() {
 
 bool Interrupted() { return g_interrupted != 0; }
 
+void AbandonOnInterrupt(const std::string& text) {
+  SetLastWords(text);
+  g_fatal_interrupt = 1;
+  CatchInterrupts();
+}
+
 bool SelectPort(const std::string& port, int number_for_path, int* number) {
   if (port.empty()) return false;
   if (const int com = ComPortNumber(port)) {
@@ -97,16 +114,5 @@ bool SelectPort(const std::string& port, int number_for_path, int* number) {
   *number = number_for_path;
   return true;
 }
-
-std::string PrivateTemporaryFile() {
-  const char* folder = getenv("TMPDIR");
-  std::string path = std::string(folder && *folder ? folder : "/tmp") + "/pagewren-XXXXXX";
-  const int fd = mkstemp(&path[0]);  // created readable by this user only
-  if (fd < 0) return {};
-  close(fd);
-  return path;
-}
-
-void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 }  // namespace cli

@@ -8,15 +8,26 @@
 
 #include "platform/win32/unique_handle.h"
 #include "tools/cli/console.h"
+#include "tools/cli/last_words.h"
 #include "tools/cli/port_name.h"
 
 namespace cli {
 namespace {
 
 volatile LONG g_interrupted = 0;
+// The interrupt that ends the program at once with the last words: the first or the second.
+volatile LONG g_fatal_interrupt = 2;
 
+// Runs on a thread of its own while the program goes on.
 BOOL WINAPI OnConsoleEvent(DWORD) {
-  InterlockedExchange(&g_interrupted, 1);
+  const LONG count = InterlockedIncrement(&g_interrupted);
+  const std::string* words = LastWords();
+  if (words && count >= g_fatal_interrupt) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), words->data(), static_cast<DWORD>(words->size()),
+              &written, nullptr);
+    ExitProcess(130);
+  }
   return TRUE;  // the program ends itself, closing the port
 }
 
@@ -74,22 +85,17 @@ void CatchInterrupts() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool Interrupted() { return InterlockedCompareExchange(&g_interrupted, 0, 0) != 0; }
 
+void AbandonOnInterrupt(const std::string& text) {
+  SetLastWords(text);
+  InterlockedExchange(&g_fatal_interrupt, 1);
+  CatchInterrupts();
+}
+
 bool SelectPort(const std::string& port, int, int* number) {
   const int com = ComPortNumber(port);
   if (com == 0) return false;
   *number = com;
   return true;
 }
-
-std::string PrivateTemporaryFile() {
-  std::string folder(MAX_PATH + 1, '\0');
-  const DWORD length = GetTempPathA(static_cast<DWORD>(folder.size()), &folder[0]);
-  if (length == 0 || length > MAX_PATH) return {};
-  std::string path(MAX_PATH + 1, '\0');  // the size GetTempFileNameA writes into
-  if (GetTempFileNameA(folder.c_str(), "pwn", 0, &path[0]) == 0) return {};
-  return path.c_str();
-}
-
-void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 }  // namespace cli
