@@ -25,15 +25,7 @@ const std::string kPrivet =
     "42112131000040"
     "0C"
     "041F04400438043204350442";
-// A delivery report for reference 42 to +491701234567; 25 octets.
-const std::string kReport =
-    "00"
-    "06"
-    "2A"
-    "0C91947110325476"
-    "42112131000040"
-    "42112131050040"
-    "00";
+const std::string& kReport = testing_support::kReportPdu;  // TP-MR 42, delivered
 
 std::string Stored(const std::string& pdu, int length) {
   return "+CMGR: 0,," + std::to_string(length) + "\r\n" + pdu + "\r\n\r\nOK";

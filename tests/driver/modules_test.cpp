@@ -8,6 +8,7 @@
 #include "base/result_codes.h"
 #include "driver/mobile.h"
 #include "tests/support/simulated_phone.h"
+#include "tests/support/sample_pdus.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ std::string HelloWithDcs(const std::string& dcs) {
          dcs + "42112131000040" + "05C8329BFD06";
 }
 
-// A status report on TP-MR 0x2A (42) for +491701234567: delivered.
-const std::string kReport =
-    "00"
-    "06"
-    "2A"
-    "0C91947110325476"
-    "42112131000040"
-    "42112131050040"
-    "00";
+const std::string& kReport = testing_support::kReportPdu;  // TP-MR 42, delivered
 
 struct Module {
   std::string profile;

@@ -9,16 +9,8 @@ namespace {
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
-const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
-// A delivery report for the message with reference 42 to +491701234567; 25 octets.
-const std::string kReport =
-    "00"
-    "06"
-    "2A"
-    "0C91947110325476"
-    "42112131000040"
-    "42112131050040"
-    "00";
+const std::string& kHello = testing_support::kHelloPdu;    // "Hello", 24 octets of TPDU
+const std::string& kReport = testing_support::kReportPdu;  // TP-MR 42, delivered
 const std::string kCaller = "+491709876543";
 
 std::string Stored(int status, const std::string& pdu, int length) {

@@ -15,4 +15,15 @@ inline const std::string kHelloPdu =
     "42112131000040"
     "05C8329BFD06";
 
+// A delivery report on the message with reference 42 (TP-MR 0x2A) to +491701234567, delivered
+// (TP-ST 0): no service centre field, a TPDU of 25 octets.
+inline const std::string kReportPdu =
+    "00"
+    "06"
+    "2A"
+    "0C91947110325476"
+    "42112131000040"
+    "42112131050040"
+    "00";
+
 }  // namespace testing_support
