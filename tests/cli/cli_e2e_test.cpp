@@ -279,6 +279,10 @@ TEST(Pagewren, KeepsThePhoneBook) {
             std::string::npos)
       << list.out;
   EXPECT_EQ(Count(list.out, "\n"), 1);
+  // The book is read in ranges, not place by place.
+  const Outcome logged = RunPagewren(With(phone, {"-v", "phonebook", "list"}));
+  EXPECT_NE(logged.err.find("AT+CPBR=1,"), std::string::npos) << logged.err;
+  EXPECT_LE(Count(logged.err, "AT+CPBR="), 20) << "a few ranges, each sent and echoed";
   ASSERT_EQ(RunPagewren(With(phone, {"phonebook", "delete", "7"})).status, 0);
   EXPECT_EQ(RunPagewren(With(phone, {"phonebook", "list"})).out.find("+4930123456"),
             std::string::npos);

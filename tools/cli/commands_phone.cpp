@@ -62,15 +62,14 @@ Failure PhonebookList(CMobile& m, const Request& q, const Output& out) {
   const std::string storage = PhonebookOf(q);
   if (Failure f = UsePhonebook(m, storage); f.code != rc::kOk) return f;
   const int capacity = m.PBGetCapacity();
-  const int count = m.PBGetCount();
-  if (capacity < 0 || count < 0) return LastFailure(m);
+  if (capacity < 0) return LastFailure(m);
+  // The book in ranges of places, not a command a place.
+  std::vector<CMobile::PhonebookRecord> entries;
+  if (capacity > 0 && m.PBList(1, capacity, &entries) != 1) return LastFailure(m);
   std::vector<Record> records;
-  for (int index = 1; index <= capacity && static_cast<int>(records.size()) < count; ++index) {
-    if (m.PBRead(index) != 1) return LastFailure(m);
-    if (m.pb_last_read_phone.empty() && m.pb_last_read_name.empty()) continue;
-    records.push_back({Text("storage", storage), Number("index", index),
-                       Text("number", m.pb_last_read_phone), Text("name", m.pb_last_read_name)});
-  }
+  for (const CMobile::PhonebookRecord& entry : entries)
+    records.push_back({Text("storage", storage), Number("index", entry.index),
+                       Text("number", entry.phone), Text("name", entry.name)});
   out.Table(records);
   return {rc::kOk, ""};
 }
