@@ -106,8 +106,8 @@ void CheckTypeLibrary() {
   auto members = Members(dispatch.get(), &counts);
   // Properties are propget/propput pairs so that each can carry a help string; a client sees
   // the same dispinterface as with property fields.
-  Check("_DPagewren has 27 read-write properties and 50 methods",
-        counts.fields == 0 && counts.gets == 27 && counts.puts == 27 && counts.methods == 50,
+  Check("_DPagewren has 28 read-write properties and 50 methods",
+        counts.fields == 0 && counts.gets == 28 && counts.puts == 28 && counts.methods == 50,
         std::to_string(counts.fields) + " fields, " + std::to_string(counts.gets) + " get, " +
             std::to_string(counts.puts) + " put, " + std::to_string(counts.methods) + " methods");
   Check("DISPID 19 is AutoHangeup, -552 AboutBox",

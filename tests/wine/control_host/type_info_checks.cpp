@@ -224,8 +224,9 @@ void CheckEventsThroughClassInfo(const std::string& phone_control) {
       if (e.find(",+4917088888,found through the class info,") != std::string::npos) return &e;
     return nullptr;
   };
+  // Ends as soon as the event came; the bound is for 32-bit runs emulated on a slow machine.
   const DWORD start = GetTickCount();
-  while (!ours() && GetTickCount() - start < 5000) PumpFor(50);
+  while (!ours() && GetTickCount() - start < 30000) PumpFor(50);
   std::string seen;
   for (const std::string& e : sink.events) seen += "[" + e + "]";
   Check("and receives NewMsg, named by the type information",
