@@ -5,6 +5,7 @@
 //   pw_control_host PHONE-CONTROL              every check (the simulated phone's control FIFO,
 //                                              a Windows path)
 //   pw_control_host PHONE-CONTROL --type-info  the type information, and events found through it
+//   pw_control_host PHONE-CONTROL --locales    the type information in every locale
 //   pw_control_host --unregistered OCX         the type information of the control loaded from
 //                                              its file while it is not registered
 #include <algorithm>
@@ -142,9 +143,10 @@ std::string ReadDiagnosticLog() {
 int main(int argc, char** argv) {
   const std::string option = argc == 3 ? argv[2] : "";
   const bool unregistered = argc == 3 && std::string(argv[1]) == "--unregistered";
-  if (argc < 2 || argc > 3 || (argc == 3 && !unregistered && option != "--type-info")) {
+  if (argc < 2 || argc > 3 ||
+      (argc == 3 && !unregistered && option != "--type-info" && option != "--locales")) {
     std::fprintf(stderr,
-                 "usage: pw_control_host PHONE-CONTROL [--type-info]\n"
+                 "usage: pw_control_host PHONE-CONTROL [--type-info|--locales]\n"
                  "       pw_control_host --unregistered OCX\n");
     return 100;
   }
@@ -154,6 +156,8 @@ int main(int argc, char** argv) {
   } else if (option == "--type-info") {
     CheckTypeInformation();
     CheckEventsThroughClassInfo(argv[1]);
+  } else if (option == "--locales") {
+    CheckTypeInformation();
   } else {
     // The control's first look-up of its library is for a locale other than the library's own.
     CheckTypeInformation();
