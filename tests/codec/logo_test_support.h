@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec/logo_images.h"
 #include "codec/mono_bitmap.h"
+#include "codec/picture.h"
 #include "codec/smart_message.h"
 #include "codec/sms_codec.h"
+#include "platform/file.h"
 
 namespace logo_test {
 
@@ -88,10 +88,10 @@ struct SmartRequest {
   SmartMessage built;
 
   int EncodeLogo() {
-    InputFile picture{logo_file, std::nullopt};
-    std::ifstream in(logo_file, std::ios::binary);
-    if (in && !std::filesystem::is_directory(logo_file))
-      picture.bytes = std::string(std::istreambuf_iterator<char>(in), {});
+    InputFile picture{logo_file, std::string()};
+    if (platform::ReadWholeFile(logo_file, kMaxPictureFileSize, &*picture.bytes) !=
+        platform::ReadResult::kOk)
+      picture.bytes.reset();
     built = BuildLogoMessage(code, picture, mcc, mnc, options, code_page);
     return built.result;
   }
