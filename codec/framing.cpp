@@ -1,15 +1,10 @@
-// What the smart-message framings share: the concatenation element and the placing of the parts
-// behind their SMS-SUBMIT headers.
+// What the smart-message framings share: the placing of the parts behind their SMS-SUBMIT
+// headers.
 #include "codec/framing.h"
 
 #include "base/result_codes.h"
 #include "codec/sms_codec.h"
 #include "codec/submit_user_text.h"
-
-std::string ConcatenationElement(int reference, std::size_t parts, std::size_t sequence) {
-  return "0003" + CSmsCodec::HexOctet(reference) + CSmsCodec::HexOctet(static_cast<int>(parts)) +
-         CSmsCodec::HexOctet(static_cast<int>(sequence));
-}
 
 int SmartMessagePdus(const MessageOptions& options, bool udhi,
                      const std::vector<std::string>& bodies, std::vector<std::string>& pdus) {

@@ -22,9 +22,6 @@ int FrameEmsElements(const SmartPayload& payload, const MessageOptions& options,
 int FrameTextMessage(const SmartPayload& payload, const MessageOptions& options,
                      std::vector<std::string>& pdus);  // one text message (Motorola ringtones)
 
-// The concatenation element (8-bit reference) of part `sequence` (from 1) of `parts`.
-std::string ConcatenationElement(int reference, std::size_t parts, std::size_t sequence);
-
 // The PDUs of a smart message: the SMS-SUBMIT header (TP-DCS kSmartMessageDcs, TP-UDHI as
 // `udhi`) and each body, the last part's header asking for the status report when one is
 // wanted. -23 for a destination TP-DA cannot carry or more than CSmsCodec::kMaxParts bodies.

@@ -5,6 +5,7 @@
 #include "base/result_codes.h"
 #include "codec/framing.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_user_text.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ int FrameAlcatelObject(const SmartPayload& payload, const MessageOptions& option
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = data.substr(2 * per_part * i, 2 * per_part);
-    std::string udh =
-        parts > 1 ? element + ConcatenationElement(options.reference, parts, i + 1) : element;
+    std::string udh = parts > 1
+                          ? element + submit::ConcatenationElement(options.reference, parts, i + 1)
+                          : element;
     std::size_t header_octets = udh.size() / 2;
     bodies.push_back(CSmsCodec::HexOctet(static_cast<int>(header_octets + chunk.size() / 2 + 1)) +
                      CSmsCodec::HexOctet(static_cast<int>(header_octets)) + udh + chunk);

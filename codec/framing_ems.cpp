@@ -5,6 +5,7 @@
 #include "base/result_codes.h"
 #include "codec/framing.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_user_text.h"
 
 namespace {
 constexpr std::size_t kMaxUserData = 140;
@@ -19,7 +20,7 @@ int FrameEmsElements(const SmartPayload& payload, const MessageOptions& options,
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < count; ++i) {
     std::string udh = pieces[i].elements;
-    if (count > 1) udh = ConcatenationElement(options.reference, count, i + 1) + udh;
+    if (count > 1) udh = submit::ConcatenationElement(options.reference, count, i + 1) + udh;
     std::size_t header_octets = udh.size() / 2;
     std::size_t octets = 1 + header_octets + pieces[i].text.size() / 2;
     // An element too long for one message is refused rather than cut.

@@ -5,6 +5,7 @@
 #include "base/result_codes.h"
 #include "codec/framing.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_user_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int FramePortMessage(const SmartPayload& payload, int port, const MessageOptions
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = data.substr(2 * kPartOctets * i, 2 * kPartOctets);
     bodies.push_back(CSmsCodec::HexOctet(static_cast<int>(chunk.size() / 2 + 12)) + "0B" + ports +
-                     ConcatenationElement(options.reference, parts, i + 1) + chunk);
+                     submit::ConcatenationElement(options.reference, parts, i + 1) + chunk);
   }
   return SmartMessagePdus(options, true, bodies, pdus);
 }
