@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "base/result_codes.h"
 #include "driver/ringtone_text.h"
@@ -425,6 +427,20 @@ TEST_F(SmartMessageTest, ALogoIsSentFromItsPictureFile) {
   const std::string telekom = mobile_.LogoEncode(picture, 1002);
   ASSERT_NE(telekom, "");
   EXPECT_NE(telekom, china_mobile);
+}
+
+TEST_F(SmartMessageTest, ALogoTitleIsInTheDriversCodePageWhateverWasEncodedBefore) {
+  // An Alcatel logo carries its file's name: 0xC4 is the Cyrillic De in Windows-1251, which has
+  // no GSM code and goes as a space (in Windows-1252 it would be the A umlaut, which has one).
+  std::ifstream in(TestData("pictures/bmp1.bmp"), std::ios::binary);
+  const std::string picture =
+      WriteFile("\xC4x.bmp", std::string(std::istreambuf_iterator<char>(in), {}));
+  mobile_.EncodePage = 1251;
+  const std::string first = mobile_.LogoEncode(picture, 1021);
+  EXPECT_NE(first.find("02" + CSmsCodec::EncodeGsm7(" x", 1252) + "04"), std::string::npos)
+      << first;
+  ASSERT_NE(mobile_.SMSEncode(kNumber, "Hello", 1), "");
+  EXPECT_EQ(mobile_.LogoEncode(picture, 1021), first);
 }
 
 TEST_F(SmartMessageTest, WhatTheBuildersRefuseIsNotSent) {
