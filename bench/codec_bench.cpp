@@ -6,34 +6,35 @@
 
 #include "codec/melody.h"
 #include "codec/rtttl.h"
-#include "codec/sms_codec.h"
+#include "codec/local_text.h"
 #include "codec/submit_message.h"
 
 namespace {
 
-CSmsCodec Request(int code, const std::string& text) {
-  CSmsCodec codec;
-  codec.destination = "+491701234567";
-  codec.text = text;
-  codec.code = code;
-  return codec;
+// A message of `code` as the driver builds it: the local text converted from its code page on
+// every call, then the builder of the Code.
+int BuildAsTheDriver(int code, const std::string& text) {
+  SubmitRequest request;
+  request.destination = "+491701234567";
+  request.text = LocalCharacters(text, 0);
+  request.code = code;
+  SubmitMessage message;
+  return BuildCodeMessage(request, message);
 }
 
 void BM_SingleTextPdu(benchmark::State& state) {
   for (auto _ : state) {
-    CSmsCodec codec = Request(1, "Hello, this is a short message from Pagewren.");
-    benchmark::DoNotOptimize(codec.BuildTextPdus());
+    benchmark::DoNotOptimize(BuildAsTheDriver(1, "Hello, this is a short message from Pagewren."));
   }
 }
 BENCHMARK(BM_SingleTextPdu);
 
-// The figure the text builders are held to: a full 160-character message through the codec
-// object, as the driver builds it (local text converted from its code page on every call).
+// The figure the text builders are held to: a full 160-character message as the driver builds
+// it (local text converted from its code page on every call).
 void BM_Text160Characters(benchmark::State& state) {
   const std::string text(160, 'x');
   for (auto _ : state) {
-    CSmsCodec codec = Request(1, text);
-    benchmark::DoNotOptimize(codec.BuildTextPdus());
+    benchmark::DoNotOptimize(BuildAsTheDriver(1, text));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -56,8 +57,7 @@ BENCHMARK(BM_TextMessage160Characters);
 void BM_LongTextTenParts(benchmark::State& state) {
   const std::string text(1530, 'x');  // ten concatenated 7-bit parts
   for (auto _ : state) {
-    CSmsCodec codec = Request(2, text);
-    benchmark::DoNotOptimize(codec.BuildEmsPdus());
+    benchmark::DoNotOptimize(BuildAsTheDriver(2, text));
   }
 }
 BENCHMARK(BM_LongTextTenParts);

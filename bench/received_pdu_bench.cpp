@@ -55,14 +55,14 @@ void Parser(benchmark::State& state, const std::string& pdu, std::size_t charact
 }
 
 void Codec(benchmark::State& state, const std::string& pdu, std::size_t characters) {
-  CSmsCodec codec;
-  codec.decode_code_page = 65001;
-  codec.received.pdu = pdu;
-  if (codec.ParseReceivedPdu() != 1 || codec.received.decoded.text.size() != characters)
+  CSmsCodec::ReceivedSms received;
+  received.pdu = pdu;
+  if (CSmsCodec::ParseReceivedPdu(received, 65001) != 1 ||
+      received.decoded.text.size() != characters)
     state.SkipWithError("the benchmark's PDU does not decode");
   for (auto _ : state) {
-    codec.received.pdu = pdu;
-    benchmark::DoNotOptimize(codec.ParseReceivedPdu());
+    received.pdu = pdu;
+    benchmark::DoNotOptimize(CSmsCodec::ParseReceivedPdu(received, 65001));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/gsm7.h"
+#include "codec/local_text.h"
 #include "codec/sms_codec.h"
 #include "platform/codepage.h"
 
@@ -56,10 +57,11 @@ std::string Pack(const std::string& codes) {
 
 }  // namespace gsm7
 
-std::string CSmsCodec::EncodeGsm7(const std::string& text) { return gsm7::Pack(Gsm7Codes(text)); }
+namespace {
 
-std::string CSmsCodec::Gsm7Codes(const std::string& text) {
-  std::u16string characters = LocalCharacters(text);
+// GSM codes of local text, one byte each.
+std::string Gsm7Codes(const std::string& text, int code_page) {
+  std::u16string characters = LocalCharacters(text, code_page);
   std::string codes;
   codes.reserve(characters.size());
   for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -71,4 +73,10 @@ std::string CSmsCodec::Gsm7Codes(const std::string& text) {
     codes.push_back(static_cast<char>(c <= 0xFF ? CodeOfByte()[c] : kSpace));
   }
   return codes;
+}
+
+}  // namespace
+
+std::string CSmsCodec::EncodeGsm7(const std::string& text, int code_page) {
+  return gsm7::Pack(Gsm7Codes(text, code_page));
 }

@@ -1,24 +1,23 @@
-// What every smart-message framing does before it lays out its parts.
-#include <string>
+// What the smart-message framings share: the placing of the parts behind their SMS-SUBMIT
+// headers.
+#include "codec/framing.h"
 
 #include "base/result_codes.h"
-#include "codec/kinds.h"
 #include "codec/sms_codec.h"
+#include "codec/submit_user_text.h"
 
-int CSmsCodec::StartSmartMessage(const MessageKind& kind, bool with_udh, bool with_header) {
-  dcs = kSmartMessageDcs;
-  udhi = with_udh ? 1 : 0;
-  if (with_header) {
-    int result = BuildHeaderWithoutReport();
-    if (result != rc::kOk) return result;
+int SmartMessagePdus(const MessageOptions& options, bool udhi,
+                     const std::vector<std::string>& bodies, std::vector<std::string>& pdus) {
+  pdus.clear();
+  std::string header;
+  const int result = BuildSubmitHeaderText(options.destination, false, options.validity, udhi,
+                                           kSmartMessageDcs, header);
+  if (result != rc::kOk) return result;
+  if (bodies.size() > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    // Only the last part asks for a status report: one report for the whole message.
+    if (i + 1 == bodies.size() && options.need_report) submit::AskForReport(header);
+    pdus.push_back(header + bodies[i]);
   }
-  user_data.clear();
-  udh.clear();
-  title.clear();
-  object_name.clear();
-  object_type.clear();
-  pieces.fill(std::string());
-  piece_texts.fill(std::string());
-  piece_count = 1;
-  return (this->*kind.encode)();
+  return rc::kOk;
 }

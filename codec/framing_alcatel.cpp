@@ -2,13 +2,12 @@
 // every part, the object data after it, in concatenated parts when it does not fit one message.
 #include <vector>
 
-#include "codec/sms_codec.h"
 #include "base/result_codes.h"
+#include "codec/framing.h"
+#include "codec/sms_codec.h"
+#include "codec/submit_user_text.h"
 
 namespace {
-
-// Process-wide, like every concatenation reference; 8 bits, wrapping.
-unsigned char alcatel_reference = 17;
 
 // Header and data of one message: 140 octets less the header length octet.
 constexpr std::size_t kSingleOctets = 139;
@@ -17,15 +16,13 @@ constexpr std::size_t kPartOctets = 134;
 
 }  // namespace
 
-int CSmsCodec::FrameAlcatelObject(const MessageKind& kind) {
-  int reference = ++alcatel_reference;
-  int result = StartSmartMessage(kind);
-  if (result != rc::kOk) return result;
-
-  std::size_t octets = user_data.size() / 2;
-  std::size_t title_octets = title.size() / 2;
-  std::string element = "80" + HexOctet(static_cast<int>(title_octets + 2)) + title +
-                        HexWord(static_cast<int>(octets));
+int FrameAlcatelObject(const SmartPayload& payload, const MessageOptions& options,
+                       std::vector<std::string>& pdus) {
+  const std::string& data = payload.user_data;
+  std::size_t octets = data.size() / 2;
+  std::size_t title_octets = payload.title.size() / 2;
+  std::string element = "80" + CSmsCodec::HexOctet(static_cast<int>(title_octets + 2)) +
+                        payload.title + CSmsCodec::HexWord(static_cast<int>(octets));
   std::size_t element_octets = element.size() / 2;
   // A title that leaves no room for data in a part is refused.
   if (octets == 0 || element_octets >= kPartOctets) return rc::kCannotBuild;
@@ -35,11 +32,13 @@ int CSmsCodec::FrameAlcatelObject(const MessageKind& kind) {
 
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
-    std::string chunk = user_data.substr(2 * per_part * i, 2 * per_part);
-    udh = parts > 1 ? element + Concatenation(reference, parts, i + 1) : element;
+    std::string chunk = data.substr(2 * per_part * i, 2 * per_part);
+    std::string udh = parts > 1
+                          ? element + submit::ConcatenationElement(options.reference, parts, i + 1)
+                          : element;
     std::size_t header_octets = udh.size() / 2;
-    bodies.push_back(HexOctet(static_cast<int>(header_octets + chunk.size() / 2 + 1)) +
-                     HexOctet(static_cast<int>(header_octets)) + udh + chunk);
+    bodies.push_back(CSmsCodec::HexOctet(static_cast<int>(header_octets + chunk.size() / 2 + 1)) +
+                     CSmsCodec::HexOctet(static_cast<int>(header_octets)) + udh + chunk);
   }
-  return StoreParts(bodies);
+  return SmartMessagePdus(options, true, bodies, pdus);
 }

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "codec/file_name.h"
+#include "codec/framing.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 
 namespace {
-
-// Process-wide: the phone joins the parts of one object by this reference.
-uint32_t seo_reference = 12288;
 
 constexpr std::size_t kStoreOctets = 100;  // one chunk of the object download
 constexpr std::size_t kMaxUserData = 140;
@@ -42,36 +40,38 @@ std::string CSmsCodec::SeoObjectName(const std::string& file_name, const std::st
   return name + extension;
 }
 
-int CSmsCodec::FrameSeoObject(const MessageKind& kind) {
-  uint32_t reference = ++seo_reference;
-  bool store = mode == MODE_STORE;
-  // The SEO header is data, not a user data header; stored chunks need no SMS-SUBMIT header.
-  int result = StartSmartMessage(kind, /*with_udh=*/false, /*with_header=*/!store);
-  if (result != rc::kOk) return result;
-
-  std::size_t octets = user_data.size() / 2;
+int FrameSeoObject(const SmartPayload& payload, const MessageOptions& options,
+                   std::vector<std::string>& pdus) {
+  const std::string& object = payload.user_data;
+  const bool store = options.store;
+  std::size_t octets = object.size() / 2;
   if (octets == 0) return rc::kCannotBuild;
   // Stored, the object goes in raw chunks; sent, each part fills a message with its header.
-  std::size_t header_octets = kFixedHeaderOctets + object_type.size() + object_name.size();
+  std::size_t header_octets =
+      kFixedHeaderOctets + payload.object_type.size() + payload.object_name.size();
   if (!store && header_octets >= kMaxUserData) return rc::kCannotBuild;  // no room for data
   std::size_t per_part = store ? kStoreOctets : kMaxUserData - header_octets;
   std::size_t parts = (octets + per_part - 1) / per_part;
-  if (parts > static_cast<std::size_t>(kMaxParts)) return rc::kCannotBuild;
+  if (parts > static_cast<std::size_t>(CSmsCodec::kMaxParts)) return rc::kCannotBuild;
   if (store) {
+    // Stored chunks need no SMS-SUBMIT header.
+    pdus.clear();
     for (std::size_t i = 0; i < parts; ++i)
-      pdus[i] = user_data.substr(2 * per_part * i, 2 * per_part);
-    part_count = static_cast<int>(parts);
+      pdus.push_back(object.substr(2 * per_part * i, 2 * per_part));
     return rc::kOk;
   }
 
   // Padded to whole parts; the object size in every header tells the phone where it ends.
-  std::string data = user_data + std::string(2 * (parts * per_part - octets), '0');
+  const std::string data = object + std::string(2 * (parts * per_part - octets), '0');
+  const uint32_t reference = static_cast<uint32_t>(options.reference);
   std::vector<std::string> bodies;
   for (std::size_t i = 0; i < parts; ++i) {
     std::string chunk = data.substr(2 * per_part * i, 2 * per_part);
-    bodies.push_back(
-        HexOctet(static_cast<int>(header_octets + per_part)) +
-        SeoHeader(per_part, reference, i + 1, parts, octets, object_type, object_name) + chunk);
+    bodies.push_back(CSmsCodec::HexOctet(static_cast<int>(header_octets + per_part)) +
+                     SeoHeader(per_part, reference, i + 1, parts, octets, payload.object_type,
+                               payload.object_name) +
+                     chunk);
   }
-  return StoreParts(bodies);
+  // The SEO header is data, not a user data header.
+  return SmartMessagePdus(options, false, bodies, pdus);
 }

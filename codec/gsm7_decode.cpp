@@ -73,6 +73,6 @@ std::u16string DecodeSeptets(const HexOctets& octets, std::size_t first, std::si
 
 }  // namespace gsm7
 
-std::string CSmsCodec::DecodeGsm7(const std::string& hex) {
-  return platform::FromUtf16(gsm7::DecodeAllSeptets(gsm7::HexOctets(hex)), decode_code_page);
+std::string CSmsCodec::DecodeGsm7(const std::string& hex, int code_page) {
+  return platform::FromUtf16(gsm7::DecodeAllSeptets(gsm7::HexOctets(hex)), code_page);
 }

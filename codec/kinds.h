@@ -3,7 +3,8 @@
 // beside the conversion that chooses between them.
 #pragma once
 
-class CSmsCodec;
+struct SmartSource;
+struct SmartPayload;
 
 namespace logo_kind {
 constexpr int kNokiaCli = 1001;
@@ -24,9 +25,6 @@ constexpr int kFlash = 4;     // UCS2 with marks the phone shows
 constexpr int kData = 5;
 }  // namespace text_code
 
-// TP-DCS of every smart message: 8-bit data, message class 1 (kept in the phone).
-constexpr int kSmartMessageDcs = 0xF5;
-
 // How the data of a kind travels.
 enum class Framing {
   kPortMessage,    // Nokia: to an application port, concatenated when long
@@ -45,8 +43,8 @@ struct MessageKind {
   // phones EMS pictures); 0 for none.
   int alias;
   Framing framing;
-  int (CSmsCodec::*encode)();  // leaves the kind's data in the codec's work fields
-  int port;                    // destination port of a port message; 0 for the other framings
+  int (*encode)(const SmartSource& source, SmartPayload& payload);  // codec/smart_encoders.h
+  int port;  // destination port of a port message; 0 for the other framings
 };
 
 // The kind `code` resolves to in `table`; null for a Code of another table.

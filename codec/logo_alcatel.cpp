@@ -2,8 +2,8 @@
 // as an Alcatel object.
 #include "codec/file_name.h"
 #include "codec/logo_images.h"
-#include "codec/picture.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -41,14 +41,14 @@ std::string AlcatelName(const std::string& file_name) {
 
 }  // namespace logo
 
-int CSmsCodec::EncodeAlcatelLogo() {
-  int result = LoadPicture(logo_file, &picture);
-  if (result != rc::kOk) return result;
-  user_data = logo::AlcatelBitmap(picture);
-  if (user_data.empty()) return rc::kCannotBuild;
+int EncodeAlcatelLogo(const SmartSource& source, SmartPayload& payload) {
+  const MonoBitmap& picture = source.picture;
+  payload.user_data = logo::AlcatelBitmap(picture);
+  if (payload.user_data.empty()) return rc::kCannotBuild;
   // A 32 x 32 picture goes without a name.
   std::string name =
-      picture.Width() == 32 && picture.Height() == 32 ? "" : logo::AlcatelName(logo_file);
-  title = HexOctet(static_cast<int>(name.size())) + EncodeGsm7(name) + "04";
+      picture.Width() == 32 && picture.Height() == 32 ? "" : logo::AlcatelName(source.name);
+  payload.title = CSmsCodec::HexOctet(static_cast<int>(name.size())) +
+                  CSmsCodec::EncodeGsm7(name, source.code_page) + "04";
   return rc::kOk;
 }

@@ -1,8 +1,8 @@
 // EMS pictures (kind 1041): the small, large and variable picture elements of 3GPP TS 23.040,
 // and a picture too large for one element as large-picture tiles, one per part.
 #include "codec/logo_images.h"
-#include "codec/picture.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -50,15 +50,7 @@ std::vector<EmsPiece> EmsPicture(const MonoBitmap& picture) {
 
 }  // namespace logo
 
-int CSmsCodec::EncodeEmsPicture() {
-  int result = LoadPicture(logo_file, &picture);
-  if (result != rc::kOk) return result;
-  std::vector<logo::EmsPiece> parts = logo::EmsPicture(picture);
-  if (parts.empty()) return rc::kCannotBuild;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    pieces[i] = parts[i].elements;
-    piece_texts[i] = parts[i].text;
-  }
-  piece_count = static_cast<int>(parts.size());
-  return rc::kOk;
+int EncodeEmsPicture(const SmartSource& source, SmartPayload& payload) {
+  payload.pieces = logo::EmsPicture(source.picture);
+  return payload.pieces.empty() ? rc::kCannotBuild : rc::kOk;
 }

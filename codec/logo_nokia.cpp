@@ -4,8 +4,8 @@
 
 #include "codec/kinds.h"
 #include "codec/logo_images.h"
-#include "codec/picture.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace logo {
@@ -27,24 +27,23 @@ std::string OperatorCode(int mcc, int mnc) {
 
 }  // namespace logo
 
-int CSmsCodec::EncodeNokiaLogo() {
-  int result = LoadPicture(logo_file, &picture);
-  if (result != rc::kOk) return result;
-  std::string bitmap = logo::OtaBitmap(picture);
+int EncodeNokiaLogo(const SmartSource& source, SmartPayload& payload) {
+  std::string bitmap = logo::OtaBitmap(source.picture);
   if (bitmap.empty()) return rc::kCannotBuild;
-  switch (resolved_kind) {
-    case logo_kind::kNokiaCli: user_data = bitmap; return rc::kOk;
+  switch (source.kind) {
+    case logo_kind::kNokiaCli: payload.user_data = bitmap; return rc::kOk;
     case logo_kind::kNokiaOperator: {
-      std::string operator_code = logo::OperatorCode(mcc, mnc);
+      std::string operator_code = logo::OperatorCode(source.mcc, source.mnc);
       if (operator_code.empty()) return rc::kCannotBuild;
-      user_data = operator_code + bitmap;
+      payload.user_data = operator_code + bitmap;
       return rc::kOk;
     }
     case logo_kind::kNokiaScreenSaver:
     case logo_kind::kNokiaPicture: {
       // Multipart version 0x30; the item holds the bitmap and no text.
-      std::string item_type = resolved_kind == logo_kind::kNokiaScreenSaver ? "06" : "02";
-      user_data = "30" + item_type + HexWord(static_cast<int>(bitmap.size() / 2)) + bitmap;
+      std::string item_type = source.kind == logo_kind::kNokiaScreenSaver ? "06" : "02";
+      payload.user_data =
+          "30" + item_type + CSmsCodec::HexWord(static_cast<int>(bitmap.size() / 2)) + bitmap;
       return rc::kOk;
     }
     default: return rc::kCannotBuild;

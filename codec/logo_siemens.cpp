@@ -1,8 +1,8 @@
 // Siemens logos (kind 1011): the picture as a 1-bit Windows bitmap file, sent as a Siemens
 // object of type "bmp".
 #include "codec/logo_images.h"
-#include "codec/picture.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -35,11 +35,9 @@ std::string BmpFileImage(const MonoBitmap& picture) {
 
 }  // namespace logo
 
-int CSmsCodec::EncodeSiemensLogo() {
-  int result = LoadPicture(logo_file, &picture);
-  if (result != rc::kOk) return result;
-  user_data = logo::BmpFileImage(picture);
-  object_name = SeoObjectName(logo_file, ".bmp");
-  object_type = "bmp";
+int EncodeSiemensLogo(const SmartSource& source, SmartPayload& payload) {
+  payload.user_data = logo::BmpFileImage(source.picture);
+  payload.object_name = CSmsCodec::SeoObjectName(source.name, ".bmp");
+  payload.object_type = "bmp";
   return rc::kOk;
 }

@@ -6,6 +6,7 @@
 #include "codec/melody_text.h"
 #include "codec/rtttl.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -133,4 +134,6 @@ int EncodeNokiaRingingTone(const std::string& rtttl, std::string& octets) {
   return rc::kOk;
 }
 
-int CSmsCodec::EncodeNokiaRingtone() { return EncodeNokiaRingingTone(ringtone, user_data); }
+int EncodeNokiaRingtone(const SmartSource& source, SmartPayload& payload) {
+  return EncodeNokiaRingingTone(source.content, payload.user_data);
+}

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Larger than any picture kMaxPixels allows in any of the formats we read.
-constexpr std::size_t kMaxFileSize = std::size_t{64} << 20;
-
 std::string UpperExtension(const std::string& path) {
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos) return std::string();
@@ -21,16 +18,21 @@ std::string UpperExtension(const std::string& path) {
 
 }  // namespace
 
-int LoadPicture(const std::string& path, MonoBitmap* out) {
+int DecodePicture(const InputFile& file, MonoBitmap* out) {
   out->Clear();
   int (*reader)(const std::string&, MonoBitmap*) = nullptr;
-  std::string extension = UpperExtension(path);
+  std::string extension = UpperExtension(file.name);
   if (extension == "BMP") reader = ReadBmp;
   if (extension == "GIF") reader = ReadGif;
   if (extension == "JPG" || extension == "JPEG") reader = ReadJpeg;
   if (extension == "PNG") reader = ReadPng;
-  std::string data;
-  if (!reader || platform::ReadWholeFile(path, kMaxFileSize, &data) != platform::ReadResult::kOk)
-    return rc::kPictureUnreadable;
-  return reader(data, out);
+  if (!reader || !file.bytes) return rc::kPictureUnreadable;
+  return reader(*file.bytes, out);
+}
+
+int LoadPicture(const std::string& path, MonoBitmap* out) {
+  InputFile file{path, std::string()};
+  if (platform::ReadWholeFile(path, kMaxPictureFileSize, &*file.bytes) != platform::ReadResult::kOk)
+    file.bytes.reset();
+  return DecodePicture(file, out);
 }

@@ -1,7 +1,7 @@
 // One received PDU decoded: SMS-DELIVER, SMS-STATUS-REPORT, or an SMS-SUBMIT the phone keeps
 // in its outbox. ParseReceivedMessage reads nothing but its arguments, so the driver, the
 // benchmarks and the fuzzer call it alike; CSmsCodec::ParseReceivedPdu copies the result into
-// the codec's received record in the decode code page.
+// a received record, its texts in a code page.
 #pragma once
 #include <string>
 #include <string_view>

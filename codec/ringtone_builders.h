@@ -1,5 +1,5 @@
-// What the Siemens, Motorola and EMS ringtones carry, made from the form ConvertRingtone leaves
-// in the ringtone field. Each returns rc::kOk or a result code, and leaves its output empty on
+// What the Siemens, Motorola and EMS ringtones carry, made from the form ConvertRingtone gives
+// the ringtone. Each returns rc::kOk or a result code, and leaves its output empty on
 // failure.
 #pragma once
 #include <string>

@@ -1,6 +1,7 @@
 // EMS ringtones (kind 2041): the iMelody text as one user defined sound element.
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -26,7 +27,9 @@ int EmsSoundElement(const std::string& imelody, std::string& element) {
   return rc::kOk;
 }
 
-int CSmsCodec::EncodeEmsRingtone() {
-  piece_count = 1;
-  return EmsSoundElement(ringtone, pieces[0]);
+int EncodeEmsRingtone(const SmartSource& source, SmartPayload& payload) {
+  std::string element;
+  const int result = EmsSoundElement(source.content, element);
+  if (result == rc::kOk) payload.pieces = {{element, ""}};
+  return result;
 }

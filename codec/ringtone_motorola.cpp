@@ -1,8 +1,10 @@
 // Motorola ringtones (kind 2031): the ringtone text itself, checksummed, sent as one text
 // message.
+#include "codec/local_text.h"
 #include "codec/melody_text.h"
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 #include "base/result_codes.h"
 
 namespace {
@@ -29,9 +31,9 @@ int MotorolaRingtoneText(const std::string& ringtone, std::string& text) {
   return rc::kOk;
 }
 
-int CSmsCodec::EncodeMotorolaRingtone() {
-  std::string ringtone_text;
-  int result = MotorolaRingtoneText(ringtone, ringtone_text);
-  if (result == rc::kOk) text = ringtone_text;
+int EncodeMotorolaRingtone(const SmartSource& source, SmartPayload& payload) {
+  std::string text;
+  const int result = MotorolaRingtoneText(source.content, text);
+  if (result == rc::kOk) payload.text = LocalCharacters(text, source.code_page);
   return result;
 }

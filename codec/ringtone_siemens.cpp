@@ -4,6 +4,7 @@
 #include "codec/melody_convert.h"
 #include "codec/ringtone_builders.h"
 #include "codec/sms_codec.h"
+#include "codec/smart_encoders.h"
 
 namespace {
 // More than the longest list of messages carries, even without headers; a larger file is
@@ -21,11 +22,11 @@ int ReadMidiObject(const std::string& file_name, std::string& data) {
   return rc::kOk;
 }
 
-int CSmsCodec::EncodeSiemensRingtone() {
-  int result = ReadMidiObject(ringtone, user_data);
-  if (result != rc::kOk) return result;
-  object_name = SeoObjectName(converted_midi ? kRingtoneMidiFile : ringtone, ".mid");
+int EncodeSiemensRingtone(const SmartSource& source, SmartPayload& payload) {
+  if (source.content.empty()) return rc::kCannotBuild;
+  payload.user_data = source.content;
+  payload.object_name = CSmsCodec::SeoObjectName(source.name, ".mid");
   // The type length octet counts the four letters, as the SEO header writes it for every type.
-  object_type = "Midi";
+  payload.object_type = "Midi";
   return rc::kOk;
 }

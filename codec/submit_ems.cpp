@@ -1,8 +1,7 @@
-// BuildEmsPdus: concatenated messages that carry a user data header; here the long text
-// message (Code 2), the EMS kinds in framing_ems.cpp. The two share their references.
+// The reference the long text message (Code 2) and the EMS kinds (codec/framing_ems.cpp) share,
+// and the choice of builder by Code.
 #include "base/result_codes.h"
 #include "codec/kinds.h"
-#include "codec/sms_codec.h"
 #include "codec/submit_message.h"
 
 namespace {
@@ -13,16 +12,12 @@ unsigned char ems_reference = 17;
 
 }  // namespace
 
-int CSmsCodec::NextEmsReference() { return ++ems_reference; }
+int NextEmsReference() { return ++ems_reference; }
 
-int CSmsCodec::BuildEmsPdus() {
-  const int reference = NextEmsReference();
-  return code == text_code::kLongText ? BuildLongText(reference) : rc::kCannotBuild;
-}
-
-int CSmsCodec::BuildLongText(int reference) {
-  SubmitRequest request = Request();
-  request.reference = reference;
-  SubmitMessage message;
-  return Adopt(BuildLongTextMessage(request, message), message);
+int BuildCodeMessage(SubmitRequest request, SubmitMessage& message) {
+  message.pdus.clear();
+  if (request.code < text_code::kText || request.code > text_code::kData) return rc::kCannotBuild;
+  if (request.code != text_code::kLongText) return BuildTextMessage(request, message);
+  request.reference = NextEmsReference();
+  return BuildLongTextMessage(request, message);
 }

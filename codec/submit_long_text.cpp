@@ -58,9 +58,7 @@ int BuildLongTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   submit::AppendParts(request, message, lengths.size(), [&](std::size_t i, std::string& pdu) {
     std::string elements;
     if (concatenated)
-      elements = "0003" + CSmsCodec::HexOctet(request.reference) +
-                 CSmsCodec::HexOctet(static_cast<int>(lengths.size())) +
-                 CSmsCodec::HexOctet(static_cast<int>(i + 1));
+      elements = submit::ConcatenationElement(request.reference, lengths.size(), i + 1);
     submit::AppendPart(user, from, lengths[i], elements + language, pdu);
     from += lengths[i];
   });

@@ -71,11 +71,3 @@ int BuildTextMessage(const SubmitRequest& request, SubmitMessage& message) {
   });
   return rc::kOk;
 }
-
-int CSmsCodec::BuildTextPdus() {
-  SubmitMessage message;
-  const int result = BuildTextMessage(Request(), message);
-  if (result == rc::kOk && code == text_code::kFlash && text.find('^') == std::string::npos)
-    text = "^" + text + "^";  // the request shows the text as it was sent
-  return Adopt(result, message);
-}

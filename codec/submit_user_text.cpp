@@ -79,6 +79,11 @@ std::string LanguageElements(const UserText& text) {
   return elements;
 }
 
+std::string ConcatenationElement(int reference, std::size_t parts, std::size_t sequence) {
+  return "0003" + CSmsCodec::HexOctet(reference) + CSmsCodec::HexOctet(static_cast<int>(parts)) +
+         CSmsCodec::HexOctet(static_cast<int>(sequence));
+}
+
 std::size_t PartRoom(Alphabet alphabet, std::size_t header_octets) {
   constexpr std::size_t kUserDataOctets = 140;
   switch (alphabet) {

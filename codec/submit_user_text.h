@@ -47,6 +47,9 @@ std::string LanguageElements(const UserText& text);
 // The concatenation element: identifier, length, reference, part count and sequence number.
 constexpr std::size_t kConcatenationOctets = 5;
 
+// The concatenation element (8-bit reference) of part `sequence` (from 1) of `parts`, as hex.
+std::string ConcatenationElement(int reference, std::size_t parts, std::size_t sequence);
+
 // Octets of a user data header that holds `element_octets` of information elements, its length
 // octet included; 0 when there are no elements (and so no header).
 inline std::size_t HeaderOctets(std::size_t element_octets) {

@@ -93,8 +93,7 @@ int CMobile::DecodeStoredPdu(int index, int status, int tpdu_length, const std::
   received.pdu = pdu;
   received.index = index;
   received.status = status;
-  codec.decode_code_page = DecodePage;
-  return HoldsTpdu(received.pdu, tpdu_length) ? ParseReceived(codec) : rc::kBadPdu;
+  return HoldsTpdu(received.pdu, tpdu_length) ? ParseReceived(received, DecodePage) : rc::kBadPdu;
 }
 
 namespace {

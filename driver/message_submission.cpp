@@ -2,9 +2,14 @@
 // message request and the builder for each Code. The submission engine sends the result.
 #include "codec/gsm7_languages.h"
 #include "codec/kinds.h"
+#include "codec/local_text.h"
 #include "codec/melody_convert.h"
+#include "codec/picture.h"
+#include "codec/smart_message.h"
+#include "codec/submit_message.h"
 #include "driver/mobile.h"
 #include "driver/operation_frame.h"
+#include "driver/ringtone_text.h"
 #include "base/result_codes.h"
 #include "platform/file.h"
 
@@ -27,65 +32,63 @@ bool TextArguments(const CMobile& m, const std::string& phone, const std::string
          code >= text_code::kText && code <= text_code::kData;
 }
 
-// The part of the message request every kind shares.
-void Request(CMobile& m, const std::string& destination, int code, int mode) {
-  CSmsCodec& codec = m.codec;
-  codec.destination = destination;
-  codec.code = code;
-  codec.mode = mode;
-  codec.need_report = m.SMSSendNeedReport;
-  codec.validity = m.SMSSendValidity;
+// What every message of the operation is sent with: the destination and the driver's settings.
+MessageOptions Options(const CMobile& m, const std::string& destination, int mode) {
+  MessageOptions options;
+  options.destination = destination;
+  options.need_report = m.SMSSendNeedReport;
+  options.validity = m.SMSSendValidity;
+  options.store = mode == CSmsCodec::MODE_STORE;
+  return options;
 }
 
-// Each builder leaves its result as the last error.
-int BuildText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode) {
-  Request(m, phone, code, mode);
-  m.codec.text = text;
-  m.codec.encode_code_page = m.EncodePage;
-  m.codec.national_language = m.NationalLanguage;
-  return m.last_error =
-             code == text_code::kLongText ? m.codec.BuildEmsPdus() : m.codec.BuildTextPdus();
+// Each builder leaves its result as the last error, and the PDUs in `pdus` (none on failure).
+int BuildText(CMobile& m, const std::string& phone, const std::string& text, int code, int mode,
+              std::vector<std::string>& pdus) {
+  SubmitRequest request;
+  static_cast<MessageOptions&>(request) = Options(m, phone, mode);
+  request.text = LocalCharacters(text, m.EncodePage);
+  request.code = code;
+  request.language = m.NationalLanguage;
+  SubmitMessage message;
+  m.last_error = BuildCodeMessage(request, message);
+  pdus = m.last_error == rc::kOk ? std::move(message.pdus) : std::vector<std::string>();
+  return m.last_error;
+}
+
+int Adopt(CMobile& m, SmartMessage built, std::vector<std::string>& pdus) {
+  pdus = std::move(built.pdus);
+  return m.last_error = built.result;
 }
 
 int BuildRingtone(CMobile& m, const std::string& phone, const std::string& ringtone, int code,
-                  int mode) {
-  Request(m, phone, code, mode);
-  m.codec.ringtone = ringtone;
-  return m.last_error = m.codec.EncodeRingtone();
+                  int mode, std::vector<std::string>& pdus) {
+  return Adopt(m, BuildRingtoneMessage(code, ringtone, Options(m, phone, mode), m.EncodePage),
+               pdus);
 }
 
-int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code, int mode) {
-  Request(m, phone, code, mode);
-  m.codec.logo_file = file;
-  m.codec.mcc = m.MobileMCC;
-  m.codec.mnc = m.MobileMNC;
-  return m.last_error = m.codec.EncodeLogo();
+// The picture file, read here: the codec decodes its bytes.
+InputFile PictureFile(const std::string& file) {
+  InputFile picture{file, std::string()};
+  if (platform::ReadWholeFile(file, kMaxPictureFileSize, &*picture.bytes) !=
+      platform::ReadResult::kOk)
+    picture.bytes.reset();
+  return picture;
 }
 
-// A ringtone text file is far smaller than this; a larger file is passed on by its name.
-constexpr std::size_t kMaxRingtoneFile = 1 << 20;
-
-// A ringtone argument naming a file of plain text stands for that text. Any other file (a MIDI
-// file, text with control characters such as line breaks) is passed on by its name, and so is
-// an argument that opens as no file.
-std::string RingtoneText(const std::string& ringtone) {
-  std::string text;
-  if (platform::ReadWholeFile(ringtone, kMaxRingtoneFile, &text) != platform::ReadResult::kOk)
-    return ringtone;
-  if (text.empty() || text.compare(0, 4, "MThd") == 0) return ringtone;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 16 || byte > 128) return ringtone;
-  }
-  return text;
+int BuildLogo(CMobile& m, const std::string& phone, const std::string& file, int code, int mode,
+              std::vector<std::string>& pdus) {
+  return Adopt(m,
+               BuildLogoMessage(code, PictureFile(file), m.MobileMCC, m.MobileMNC,
+                                Options(m, phone, mode), m.EncodePage),
+               pdus);
 }
 
-// Every PDU text of the list, each followed by CR LF; with `user_data_only`, only what follows
-// the TP-UDL octet of each (the PDUs were built for kNoDestination).
-std::string PduLines(const CSmsCodec& codec, bool user_data_only) {
+// Every PDU text, each followed by CR LF; with `user_data_only`, only what follows the TP-UDL
+// octet of each (the PDUs were built for kNoDestination).
+std::string PduLines(const std::vector<std::string>& pdus, bool user_data_only) {
   std::string lines;
-  for (int i = 0; i < codec.part_count; ++i) {
-    const std::string& pdu = codec.pdus[i];
+  for (const std::string& pdu : pdus) {
     // Service centre field, first octet, TP-MR, TP-DA, TP-PID, TP-DCS, [TP-VP,] TP-UDL.
     std::size_t skip = 0;
     if (user_data_only) skip = CSmsCodec::ReadOctet(pdu, 1) & 0x18 ? 30 : 28;
@@ -100,8 +103,9 @@ int SubmitText(CMobile& m, const std::string& phone, const std::string& text, in
     return -1;
   }
   OperationFrame frame(m);
-  if (!frame || BuildText(m, phone, text, code, mode) != rc::kOk) return -1;
-  return m.SubmitPdus(mode);
+  std::vector<std::string> pdus;
+  if (!frame || BuildText(m, phone, text, code, mode, pdus) != rc::kOk) return -1;
+  return m.SubmitPdus(pdus, mode);
 }
 
 }  // namespace
@@ -120,8 +124,10 @@ std::string CMobile::SMSEncode(const std::string& phone, const std::string& text
     return {};
   }
   OperationFrame frame(*this);
-  if (!frame || BuildText(*this, phone, text, code, CSmsCodec::MODE_SEND) != rc::kOk) return {};
-  return PduLines(codec, false);
+  std::vector<std::string> pdus;
+  if (!frame || BuildText(*this, phone, text, code, CSmsCodec::MODE_SEND, pdus) != rc::kOk)
+    return {};
+  return PduLines(pdus, false);
 }
 
 int CMobile::RingtoneSend(const std::string& phone, const std::string& ringtone, int code) {
@@ -130,18 +136,20 @@ int CMobile::RingtoneSend(const std::string& phone, const std::string& ringtone,
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame ||
-      BuildRingtone(*this, phone, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND) != rc::kOk)
+  std::vector<std::string> pdus;
+  if (!frame || BuildRingtone(*this, phone, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND,
+                              pdus) != rc::kOk)
     return -1;
-  return SubmitPdus(CSmsCodec::MODE_SEND);
+  return SubmitPdus(pdus, CSmsCodec::MODE_SEND);
 }
 
 std::string CMobile::RingtoneEncode(const std::string& ringtone, int code) {
   OperationFrame frame(*this);
+  std::vector<std::string> pdus;
   if (!frame || BuildRingtone(*this, kNoDestination, RingtoneText(ringtone), code,
-                              CSmsCodec::MODE_SEND) != rc::kOk)
+                              CSmsCodec::MODE_SEND, pdus) != rc::kOk)
     return {};
-  return PduLines(codec, true);
+  return PduLines(pdus, true);
 }
 
 int CMobile::LogoSend(const std::string& phone, const std::string& file, int code) {
@@ -150,33 +158,38 @@ int CMobile::LogoSend(const std::string& phone, const std::string& file, int cod
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame || BuildLogo(*this, phone, file, code, CSmsCodec::MODE_SEND) != rc::kOk) return -1;
-  return SubmitPdus(CSmsCodec::MODE_SEND);
+  std::vector<std::string> pdus;
+  if (!frame || BuildLogo(*this, phone, file, code, CSmsCodec::MODE_SEND, pdus) != rc::kOk)
+    return -1;
+  return SubmitPdus(pdus, CSmsCodec::MODE_SEND);
 }
 
 std::string CMobile::LogoEncode(const std::string& file, int code) {
   OperationFrame frame(*this);
-  if (!frame || BuildLogo(*this, kNoDestination, file, code, CSmsCodec::MODE_SEND) != rc::kOk)
+  std::vector<std::string> pdus;
+  if (!frame || BuildLogo(*this, kNoDestination, file, code, CSmsCodec::MODE_SEND, pdus) != rc::kOk)
     return {};
-  return PduLines(codec, true);
+  return PduLines(pdus, true);
 }
 
 // The Siemens kinds are stored by the object download; no other kind can be stored this way.
-// The download sends no address: the destination stays what the last message left.
+// The download sends no address; another kind is built for kNoDestination, so whether it can
+// be built at all does not depend on an earlier message.
 int CMobile::RingtoneSave(const std::string& ringtone, int index, int code) {
   if (ringtone.empty()) {
     last_error = rc::kBadArgument;
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame ||
-      BuildRingtone(*this, codec.destination, ringtone, code, CSmsCodec::MODE_STORE) != rc::kOk)
+  std::vector<std::string> chunks;
+  if (!frame || BuildRingtone(*this, kNoDestination, ringtone, code, CSmsCodec::MODE_STORE,
+                              chunks) != rc::kOk)
     return -1;
   if (code != ringtone_kind::kSiemens) {
     last_error = rc::kNotAllowed;
     return -1;
   }
-  return SiemensDownload(code, index);
+  return SiemensDownload(code, index, chunks);
 }
 
 int CMobile::LogoSave(const std::string& file, int code) {
@@ -185,13 +198,15 @@ int CMobile::LogoSave(const std::string& file, int code) {
     return -1;
   }
   OperationFrame frame(*this);
-  if (!frame || BuildLogo(*this, codec.destination, file, code, CSmsCodec::MODE_STORE) != rc::kOk)
+  std::vector<std::string> chunks;
+  if (!frame ||
+      BuildLogo(*this, kNoDestination, file, code, CSmsCodec::MODE_STORE, chunks) != rc::kOk)
     return -1;
   if (code != logo_kind::kSiemens) {
     last_error = rc::kNotAllowed;
     return -1;
   }
-  return SiemensDownload(code, 0);
+  return SiemensDownload(code, 0, chunks);
 }
 
 int CMobile::LogoReset(int code) {
@@ -201,7 +216,5 @@ int CMobile::LogoReset(int code) {
     last_error = rc::kNotAllowed;
     return -1;
   }
-  codec.mode = CSmsCodec::MODE_STORE;
-  codec.part_count = 0;  // the opening command alone erases the logo
-  return SiemensDownload(code, 0);
+  return SiemensDownload(code, 0, {});  // the opening command alone erases the logo
 }

@@ -193,8 +193,8 @@ class CMobile {
   std::string RingtoneEncode(const std::string& ringtone, int code);
   int LogoSend(const std::string& phone, const std::string& file, int code);
   std::string LogoEncode(const std::string& file, int code);
-  // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the codec's PDU list.
-  int SubmitPdus(int mode);
+  // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the PDUs in their order.
+  int SubmitPdus(const std::vector<std::string>& pdus, int mode);
   // Told of each part the engine has handed over: its number from 1, the number of parts and
   // the reference (or storage index) the phone gave it. Set by a host that shows progress.
   std::function<void(int part, int parts, int reference)> part_submitted;
@@ -213,8 +213,8 @@ class CMobile {
   // Erases the phone's logo (Code 1011).
   int LogoReset(int code);
   // Inside the caller's frame: opens the object of `code` at `index` ("mid" 2011, "bmp" 1011,
-  // whose place is always 0) and writes the codec's parts, each a raw chunk in hex.
-  int SiemensDownload(int code, int index);
+  // whose place is always 0) and writes the chunks (raw, in hex) as its parts.
+  int SiemensDownload(int code, int index, const std::vector<std::string>& chunks);
 
   // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, or the
   // scan_event found (a new message, a delivery report, an incoming call; fields below).

@@ -43,9 +43,9 @@ bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_le
   return true;
 }
 
-int ParseReceived(CSmsCodec& codec) {
-  const int result = codec.ParseReceivedPdu();
-  const ReceivedMessage& m = codec.received.decoded;
+int ParseReceived(CSmsCodec::ReceivedSms& received, int code_page) {
+  const int result = CSmsCodec::ParseReceivedPdu(received, code_page);
+  const ReceivedMessage& m = received.decoded;
   if (m.unknown_language >= 0)
     DiagnosticLog().WriteStamped("Message names national language " +
                                  std::to_string(m.unknown_language) +

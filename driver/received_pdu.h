@@ -31,6 +31,6 @@ struct PduLines {
 bool ReadPduLines(const std::string& text, std::size_t at, std::size_t prefix_length,
                   PduLines* lines);
 
-// Decodes codec.received.pdu (CSmsCodec::ParseReceivedPdu) and notes in the log what the
-// message could not be read with. 1, or the parser's result code.
-int ParseReceived(CSmsCodec& codec);
+// Decodes received.pdu (CSmsCodec::ParseReceivedPdu, texts in `code_page`) and notes in the log
+// what the message could not be read with. 1, or the parser's result code.
+int ParseReceived(CSmsCodec::ReceivedSms& received, int code_page);

@@ -1,5 +1,5 @@
 // Ringtones and logos written straight into a Siemens phone's memory with "AT^SBNW": an
-// opening command for the object, then the codec's raw chunks as numbered parts.
+// opening command for the object, then the object's raw chunks as numbered parts.
 #include "codec/kinds.h"
 #include "codec/melody_convert.h"
 #include "driver/mobile.h"
@@ -18,13 +18,13 @@ std::string ObjectCommand(int code, int index, const std::string& rest) {
 
 }  // namespace
 
-int CMobile::SiemensDownload(int code, int index) {
+int CMobile::SiemensDownload(int code, int index, const std::vector<std::string>& chunks) {
   last_error = rc::kOk;
   if (code != ringtone_kind::kSiemens && code != logo_kind::kSiemens) {
     last_error = rc::kNotAllowed;
     return -1;
   }
-  const int parts = codec.part_count;
+  const int parts = static_cast<int>(chunks.size());
   // With no attempt allowed no part could be written: the opening command would only erase what
   // the place holds.
   if (parts > 0 && SMSSendTryTimes <= 0) {
@@ -52,7 +52,7 @@ int CMobile::SiemensDownload(int code, int index) {
         CheckAnswer(answer);
         continue;
       }
-      answer = connection.SendCommand(codec.pdus[part - 1] + '\x1A', "", timeout);
+      answer = connection.SendCommand(chunks[part - 1] + '\x1A', "", timeout);
       if (AnswerOk(answer)) {
         accepted = true;
       } else {

@@ -1,4 +1,4 @@
-// The submission engine: hands each PDU of the codec's list to the phone with "AT+CMGS" (send)
+// The submission engine: hands each PDU of a message to the phone with "AT+CMGS" (send)
 // or "AT+CMGW" (store), with retries and a minimum spacing between submissions.
 #include <algorithm>
 #include <cctype>
@@ -48,8 +48,8 @@ bool ResultNumber(const std::string& answer, std::size_t at, int* number) {
 
 }  // namespace
 
-int CMobile::SubmitPdus(int mode) {
-  if (codec.part_count == 0) return 1;
+int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode) {
+  if (pdus.empty()) return 1;
   if (g_mark.clock != &clock()) Mark(clock());
   if (SMSSendTryTimes <= 0) {
     last_error = rc::kBadArgument;  // no attempt allowed: nothing can be sent
@@ -67,9 +67,10 @@ int CMobile::SubmitPdus(int mode) {
     last_error = rc::kStopped;
     return true;
   };
-  for (; part < codec.part_count; ++part) {
-    const std::string& pdu = codec.pdus[part];
-    log.FormatStamped("\nSMSCount=%d", codec.part_count);
+  const int parts = static_cast<int>(pdus.size());
+  for (; part < parts; ++part) {
+    const std::string& pdu = pdus[part];
+    log.FormatStamped("\nSMSCount=%d", parts);
     bool done = false;
     for (int attempt = 0; attempt < SMSSendTryTimes && !done; ++attempt) {
       if (stopped()) return -1;
@@ -111,7 +112,7 @@ int CMobile::SubmitPdus(int mode) {
       if (at != std::string::npos && (ok || !ended)) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
-        if (part_submitted) part_submitted(part + 1, codec.part_count, result);
+        if (part_submitted) part_submitted(part + 1, parts, result);
         continue;
       }
       if (!ok && (ended || PduNotWritten(connection.Status()))) {

@@ -203,8 +203,7 @@ bool ReadDirect(CMobile& m, const Announcement& kind, const std::string& input, 
   CSmsCodec::ReceivedSms& received = m.codec.received;
   received = CSmsCodec::ReceivedSms();
   received.pdu = lines.pdu;
-  m.codec.decode_code_page = m.DecodePage;
-  return ParseReceived(m.codec) == rc::kOk && Decoded(m, kind);
+  return ParseReceived(received, m.DecodePage) == rc::kOk && Decoded(m, kind);
 }
 
 // The parts of an incomplete long message as runs of the parts that came, each run decoded as

@@ -9,12 +9,17 @@ namespace {
 constexpr int kWindows1252 = 1252;
 constexpr int kUtf8 = 65001;
 
-CSmsCodec CodecFor(int code_page) {
-  CSmsCodec codec;
-  codec.encode_code_page = code_page;
-  codec.decode_code_page = code_page;
-  return codec;
-}
+// The conversions of one code page.
+struct CodePage {
+  int number;
+  int ClassifyText(const std::string& text) const { return CSmsCodec::ClassifyText(text, number); }
+  std::string EncodeGsm7(const std::string& t) const { return CSmsCodec::EncodeGsm7(t, number); }
+  std::string DecodeGsm7(const std::string& h) const { return CSmsCodec::DecodeGsm7(h, number); }
+  std::string EncodeUcs2(const std::string& t) const { return CSmsCodec::EncodeUcs2(t, number); }
+  std::string DecodeUcs2(const std::string& h) const { return CSmsCodec::DecodeUcs2(h, number); }
+};
+
+CodePage CodecFor(int code_page) { return CodePage{code_page}; }
 
 TEST(Gsm7, EncodesAndDecodesTextsInEachCodePage) {
   struct Case {
@@ -33,7 +38,7 @@ TEST(Gsm7, EncodesAndDecodesTextsInEachCodePage) {
       {kWindows1252, "", ""},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = CodecFor(c.code_page);
+    CodePage codec = CodecFor(c.code_page);
     EXPECT_EQ(codec.EncodeGsm7(c.text), c.hex) << c.text;
     // Code 0x10 is the Greek capital delta, which is what it decodes to.
     if (c.hex != "010808") {
@@ -53,9 +58,9 @@ TEST(Gsm7, CharactersTheAlphabetLacksBecomeOneSpaceEach) {
       {kUtf8, "\xE2\x82\xAC"},      // €
       {kUtf8, "\xF0\x9F\x98\x80"},  // a character outside the basic plane
   };
-  CSmsCodec space = CodecFor(kWindows1252);
+  CodePage space = CodecFor(kWindows1252);
   for (const Case& c : cases) {
-    CSmsCodec codec = CodecFor(c.code_page);
+    CodePage codec = CodecFor(c.code_page);
     EXPECT_EQ(codec.EncodeGsm7(c.text), space.EncodeGsm7(" ")) << c.text;
   }
 }
@@ -85,7 +90,7 @@ TEST(Gsm7, DecodesEveryCodeThroughTheAlphabetTable) {
 TEST(Gsm7, HasNoWorkingLimit) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text.push_back(static_cast<char>('a' + i % 26));
-  CSmsCodec codec = CodecFor(kWindows1252);
+  CodePage codec = CodecFor(kWindows1252);
   std::string hex = codec.EncodeGsm7(text);
   EXPECT_EQ(hex.size(), 2u * 1750);
   EXPECT_EQ(codec.DecodeGsm7(hex), text);
@@ -111,7 +116,7 @@ TEST(ClassifyText, ChoosesTheAlphabetATextNeeds) {
       {kUtf8, "", CSmsCodec::TEXT_GSM7},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = CodecFor(c.code_page);
+    CodePage codec = CodecFor(c.code_page);
     EXPECT_EQ(codec.ClassifyText(c.text), c.alphabet) << c.text;
   }
 }
@@ -130,14 +135,14 @@ TEST(Ucs2, EncodesUtf16UnitsHighByteFirst) {
       {kWindows1252, "", ""},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = CodecFor(c.code_page);
+    CodePage codec = CodecFor(c.code_page);
     EXPECT_EQ(codec.EncodeUcs2(c.text), c.hex) << c.text;
     EXPECT_EQ(codec.DecodeUcs2(c.hex), c.text) << c.hex;
   }
 }
 
 TEST(Ucs2, DecodingEndsAtUnitZeroAndKeepsToWholeUnits) {
-  CSmsCodec codec = CodecFor(kWindows1252);
+  CodePage codec = CodecFor(kWindows1252);
   EXPECT_EQ(codec.DecodeUcs2("004100000042"), "A");
   EXPECT_EQ(codec.DecodeUcs2("0041004"), "A");              // a broken last unit is left out
   EXPECT_EQ(codec.DecodeUcs2("0041XY42"), "AB");            // an octet that is not hex reads as 0
@@ -147,12 +152,12 @@ TEST(Ucs2, DecodingEndsAtUnitZeroAndKeepsToWholeUnits) {
 
 TEST(Ucs2, HasNoWorkingLimit) {
   std::string text(1000, 'x');
-  CSmsCodec codec = CodecFor(kWindows1252);
+  CodePage codec = CodecFor(kWindows1252);
   EXPECT_EQ(codec.DecodeUcs2(codec.EncodeUcs2(text)), text);
 }
 
 TEST(Ucs2, AnUnknownCodePageGivesEmptyText) {
-  CSmsCodec codec = CodecFor(99999);
+  CodePage codec = CodecFor(99999);
   EXPECT_EQ(codec.EncodeUcs2("abc"), "");
   EXPECT_EQ(codec.ClassifyText("a\xE9"), CSmsCodec::TEXT_GSM7);
   EXPECT_EQ(codec.EncodeGsm7("\xE9"), "05");  // bytes read as Windows-1252

@@ -19,9 +19,9 @@ TEST(EncodeLogo, ResolvesEachCodeToItsKind) {
       {1011, 1011}, {1021, 1021}, {1031, 1041}, {1041, 1041},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = LogoRequest(c.code, file);
+    SmartRequest codec = LogoRequest(c.code, file);
     EXPECT_EQ(codec.EncodeLogo(), rc::kOk) << c.code;
-    EXPECT_EQ(codec.resolved_kind, c.kind) << c.code;
+    EXPECT_EQ(codec.built.kind, c.kind) << c.code;
   }
 }
 
@@ -29,12 +29,12 @@ TEST(EncodeLogo, CodesSharingAKindBuildTheSamePdus) {
   PictureFolder folder;
   std::string file = folder.Write("logo.bmp", Picture(16, 16, [](int x, int y) { return x == y; }));
   for (auto [code, same_as] : {std::pair{1051, 1004}, std::pair{1031, 1041}}) {
-    CSmsCodec codec = LogoRequest(code, file);
-    CSmsCodec original = LogoRequest(same_as, file);
+    SmartRequest codec = LogoRequest(code, file);
+    SmartRequest original = LogoRequest(same_as, file);
     ASSERT_EQ(codec.EncodeLogo(), rc::kOk);
     ASSERT_EQ(original.EncodeLogo(), rc::kOk);
-    ASSERT_EQ(codec.part_count, 1);  // one part: no reference to tell them apart
-    EXPECT_EQ(codec.pdus[0], original.pdus[0]) << code;
+    ASSERT_EQ(codec.Parts(), 1);  // one part: no reference to tell them apart
+    EXPECT_EQ(codec.pdus()[0], original.pdus()[0]) << code;
   }
 }
 
@@ -42,20 +42,17 @@ TEST(Dispatchers, CodesOfNoTableBuildNothing) {
   PictureFolder folder;
   std::string file = folder.Write("logo.bmp", Picture(16, 16));
   for (int code : {0, 1, 2, 1000, 1005, 1999, 2001, 3000}) {
-    CSmsCodec codec = LogoRequest(code, file);
-    codec.part_count = 0;
+    SmartRequest codec = LogoRequest(code, file);
     EXPECT_EQ(codec.EncodeLogo(), rc::kCannotBuild) << code;
-    EXPECT_EQ(codec.resolved_kind, rc::kCannotBuild) << code;
-    EXPECT_EQ(codec.part_count, 0) << code;
+    EXPECT_EQ(codec.built.kind, rc::kCannotBuild) << code;
+    EXPECT_EQ(codec.Parts(), 0) << code;
   }
   for (int code : {0, 2, 1001, 1999, 2000, 2061, 3000}) {
-    CSmsCodec codec = LogoRequest(code, "");
+    SmartRequest codec = LogoRequest(code, "");
     codec.ringtone = "Tune:d=4,o=5,b=120:c";
-    codec.part_count = 0;
     EXPECT_EQ(codec.EncodeRingtone(), rc::kCannotBuild) << code;
-    EXPECT_EQ(codec.resolved_kind, rc::kCannotBuild) << code;
-    EXPECT_EQ(codec.part_count, 0) << code;
-    EXPECT_EQ(codec.ringtone, "Tune:d=4,o=5,b=120:c") << code;  // not converted
+    EXPECT_EQ(codec.built.kind, rc::kCannotBuild) << code;
+    EXPECT_EQ(codec.Parts(), 0) << code;
   }
 }
 
@@ -76,10 +73,10 @@ TEST(EncodeRingtone, ResolvesEachCodeToItsKind) {
       {2041, imelody, 2041},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = LogoRequest(c.code, "");
+    SmartRequest codec = LogoRequest(c.code, "");
     codec.ringtone = c.ringtone;
     codec.EncodeRingtone();
-    EXPECT_EQ(codec.resolved_kind, c.kind) << c.code;
+    EXPECT_EQ(codec.built.kind, c.kind) << c.code;
   }
 }
 

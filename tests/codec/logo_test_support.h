@@ -1,5 +1,5 @@
-// Pictures for the logo and framing tests: drawn in memory, or written to a picture file that the
-// encoders load by name.
+// Pictures for the logo and framing tests: drawn in memory, or written to a picture file that a
+// request reads, and the requests themselves.
 #pragma once
 #include <unistd.h>
 
@@ -11,7 +11,10 @@
 
 #include "codec/logo_images.h"
 #include "codec/mono_bitmap.h"
+#include "codec/picture.h"
+#include "codec/smart_message.h"
 #include "codec/sms_codec.h"
+#include "platform/file.h"
 
 namespace logo_test {
 
@@ -72,16 +75,43 @@ class PictureFolder {
   std::filesystem::path path_;
 };
 
-// A logo request to +491701234567 with a validity of a week, as the driver fills it.
-inline CSmsCodec LogoRequest(int code, const std::string& logo_file, int need_report = 1) {
-  CSmsCodec codec;
-  codec.destination = "+491701234567";
-  codec.code = code;
-  codec.mode = CSmsCodec::MODE_SEND;
-  codec.logo_file = logo_file;
-  codec.need_report = need_report;
-  codec.validity = 10080;
-  return codec;
+// A logo or ringtone request as the driver makes it (the picture file read by the caller), and
+// the message the codec built from it.
+struct SmartRequest {
+  int code = 0;
+  std::string logo_file;
+  std::string ringtone;
+  MessageOptions options;
+  int mcc = 460;
+  int mnc = 0;
+  int code_page = 0;
+  SmartMessage built;
+
+  int EncodeLogo() {
+    InputFile picture{logo_file, std::string()};
+    if (platform::ReadWholeFile(logo_file, kMaxPictureFileSize, &*picture.bytes) !=
+        platform::ReadResult::kOk)
+      picture.bytes.reset();
+    built = BuildLogoMessage(code, picture, mcc, mnc, options, code_page);
+    return built.result;
+  }
+  int EncodeRingtone() {
+    built = BuildRingtoneMessage(code, ringtone, options, code_page);
+    return built.result;
+  }
+  int Parts() const { return static_cast<int>(built.pdus.size()); }
+  const std::vector<std::string>& pdus() const { return built.pdus; }
+};
+
+// A logo request to +491701234567 with a validity of a week.
+inline SmartRequest LogoRequest(int code, const std::string& logo_file, int need_report = 1) {
+  SmartRequest request;
+  request.options.destination = "+491701234567";
+  request.code = code;
+  request.logo_file = logo_file;
+  request.options.need_report = need_report;
+  request.options.validity = 10080;
+  return request;
 }
 
 // Octet n of a PDU built by LogoRequest: 1 is the first octet, 12 TP-DCS, 14 TP-UDL, the user

@@ -180,15 +180,15 @@ TEST(NokiaRingtone, RefusesWhatItCannotCarry) {
 TEST(NokiaRingtone, GoesToTheRingtonePortThroughTheDispatcher) {
   // Samsung phones take the Nokia ringtone: Code 2051 builds the same message.
   for (int code : {2001, 2051}) {
-    CSmsCodec codec = logo_test::LogoRequest(code, "");
+    logo_test::SmartRequest codec = logo_test::LogoRequest(code, "");
     codec.ringtone = "A:d=4,o=5,b=63:c";
     ASSERT_EQ(rc::kOk, codec.EncodeRingtone()) << code;
-    ASSERT_EQ(1, codec.part_count) << code;
+    ASSERT_EQ(1, codec.Parts()) << code;
     EXPECT_EQ(logo_test::SmartHeader("71") +
                   "13"
                   "06050415810000"
                   "024A3A450404000710922800",
-              codec.pdus[0])
+              codec.pdus()[0])
         << code;
   }
 }
@@ -197,10 +197,9 @@ TEST(NokiaRingtone, TheDispatcherRefusesAToneItCannotEncode) {
   std::string long_tone = "Long:d=4,o=5,b=63:c";
   for (int i = 0; i < 254; ++i) long_tone += ",c";
   for (const std::string& ringtone : {std::string("T:d=4,o=5,b=63:"), long_tone}) {
-    CSmsCodec codec = logo_test::LogoRequest(2001, "");
+    logo_test::SmartRequest codec = logo_test::LogoRequest(2001, "");
     codec.ringtone = ringtone;
-    codec.part_count = 0;
     EXPECT_EQ(rc::kCannotBuild, codec.EncodeRingtone()) << ringtone.substr(0, 20);
-    EXPECT_EQ(0, codec.part_count) << ringtone.substr(0, 20);
+    EXPECT_EQ(0, codec.Parts()) << ringtone.substr(0, 20);
   }
 }

@@ -37,11 +37,10 @@ std::string DeliverFrom(const std::string& address) {
 
 CSmsCodec Parsed(const std::string& pdu, int status = 0, int code_page = 65001) {
   CSmsCodec codec;
-  codec.decode_code_page = code_page;
   codec.received.pdu = pdu;
   codec.received.status = status;
   codec.received.index = 7;
-  EXPECT_EQ(codec.ParseReceivedPdu(), rc::kOk) << pdu;
+  EXPECT_EQ(CSmsCodec::ParseReceivedPdu(codec.received, code_page), rc::kOk) << pdu;
   return codec;
 }
 
@@ -115,7 +114,7 @@ TEST(ParseReceivedPdu, AlphabetByCodingGroup) {
     EXPECT_EQ(codec.received.text, c.text) << c.dcs;
     EXPECT_EQ(codec.received.code, c.code) << c.dcs;
     EXPECT_EQ(codec.received.decoded.message_class, c.message_class) << c.dcs;
-    EXPECT_EQ(codec.dcs, std::stoi(c.dcs, nullptr, 16));
+    EXPECT_EQ(codec.received.decoded.dcs, std::stoi(c.dcs, nullptr, 16));
   }
 }
 
@@ -290,10 +289,10 @@ TEST(ParseReceivedPdu, DecodesIntoTheDecodeCodePage) {
   EXPECT_EQ(Parsed(Deliver("04", "00", "0110"), 0, 65001).received.text, "\xCE\x94");  // Δ
 }
 
-TEST(ParseReceivedPdu, KeepsTheTpDcsAndUserDataInTheWorkFields) {
+TEST(ParseReceivedPdu, KeepsTheTpDcsAndUserData) {
   CSmsCodec codec = Parsed(Deliver("04", "10", "05C8329BFD06"));
-  EXPECT_EQ(codec.dcs, 0x10);
-  EXPECT_EQ(codec.user_data, "C8329BFD06");
+  EXPECT_EQ(codec.received.decoded.dcs, 0x10);
+  EXPECT_EQ(codec.received.decoded.user_data, "C8329BFD06");
 }
 
 TEST(ParseReceivedPdu, TooShortAPduIsRefused) {
@@ -303,7 +302,7 @@ TEST(ParseReceivedPdu, TooShortAPduIsRefused) {
   codec.received.time = "old";
   codec.received.code = 1;
   codec.received.pdu = "07";
-  EXPECT_EQ(codec.ParseReceivedPdu(), rc::kBadPdu);
+  EXPECT_EQ(CSmsCodec::ParseReceivedPdu(codec.received, 65001), rc::kBadPdu);
   EXPECT_EQ(codec.received.phone, "");
   EXPECT_EQ(codec.received.text, "");
   EXPECT_EQ(codec.received.time, "");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "codec/ringtone_builders.h"
+#include "codec/smart_encoders.h"
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 #include "logo_test_support.h"
@@ -115,12 +116,12 @@ namespace {
 using logo_test::LogoRequest;
 using logo_test::Octet;
 using logo_test::SmartHeader;
+using logo_test::SmartRequest;
 using logo_test::UserData;
 
-CSmsCodec RingtoneRequest(int code, const std::string& ringtone) {
-  CSmsCodec codec = LogoRequest(code, "");
+SmartRequest RingtoneRequest(int code, const std::string& ringtone) {
+  SmartRequest codec = LogoRequest(code, "");
   codec.ringtone = ringtone;
-  codec.part_count = 0;
   return codec;
 }
 
@@ -130,12 +131,12 @@ TEST(SiemensRingtone, SendsTheMidiFileAsAnObjectOfTypeMidi) {
   ScratchDir dir;
   const std::string midi = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x5A", 14);
   WriteFile(dir.File("tune.MID"), midi);
-  CSmsCodec codec = RingtoneRequest(2011, dir.File("tune.MID"));
+  SmartRequest codec = RingtoneRequest(2011, dir.File("tune.MID"));
   ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
-  ASSERT_EQ(1, codec.part_count);
+  ASSERT_EQ(1, codec.Parts());
   // 140 octets: the header of 22, the type "Midi" of 4, the name "tune.mid" of 8 and 106 of
   // data, the file's 14 padded with zeros.
-  std::string reference = UserData(codec.pdus[0]).substr(16, 8);
+  std::string reference = UserData(codec.pdus()[0]).substr(16, 8);
   EXPECT_EQ(SmartHeader("31") +
                 "8C"
                 "2F2F53454F01"
@@ -149,79 +150,84 @@ TEST(SiemensRingtone, SendsTheMidiFileAsAnObjectOfTypeMidi) {
                 "08"
                 "74756E652E6D6964" +
                 CSmsCodec::EncodeOctets(midi) + logo_test::Repeat("00", 92),
-            codec.pdus[0]);
+            codec.pdus()[0]);
 }
 
 TEST(SiemensRingtone, StoresTheMidiFileInRawChunks) {
   ScratchDir dir;
   std::string midi(250, '\x7F');
   WriteFile(dir.File("long.mid"), midi);
-  CSmsCodec codec = RingtoneRequest(2011, dir.File("long.mid"));
-  codec.mode = CSmsCodec::MODE_STORE;
-  codec.destination = "";
+  SmartRequest codec = RingtoneRequest(2011, dir.File("long.mid"));
+  codec.options.store = true;
+  codec.options.destination = "";
   ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
-  ASSERT_EQ(3, codec.part_count);
-  EXPECT_EQ(CSmsCodec::EncodeOctets(midi.substr(200)), codec.pdus[2]);
-  EXPECT_EQ("Midi", codec.object_type);
-  EXPECT_EQ("long.mid", codec.object_name);
+  ASSERT_EQ(3, codec.Parts());
+  EXPECT_EQ(CSmsCodec::EncodeOctets(midi.substr(200)), codec.pdus()[2]);
+  // The object the chunks carry is named after the file.
+  SmartSource source;
+  source.content = CSmsCodec::EncodeOctets(midi);  // as hex text
+  source.name = dir.File("long.mid");
+  SmartPayload payload;
+  ASSERT_EQ(rc::kOk, EncodeSiemensRingtone(source, payload));
+  EXPECT_EQ("Midi", payload.object_type);
+  EXPECT_EQ("long.mid", payload.object_name);
 }
 
 TEST(SiemensRingtone, AnUnreadableMidiFileReachesTheCallerAsItself) {
   ScratchDir dir;
-  CSmsCodec codec = RingtoneRequest(2011, dir.File("missing.mid"));
+  SmartRequest codec = RingtoneRequest(2011, dir.File("missing.mid"));
   EXPECT_EQ(rc::kPictureUnreadable, codec.EncodeRingtone());
-  EXPECT_EQ(0, codec.part_count);
+  EXPECT_EQ(0, codec.Parts());
 }
 
 TEST(AlcatelRingtone, SendsTheImelodyTextAsAnUntitledObject) {
-  CSmsCodec codec = RingtoneRequest(2021, kShortImelody);
+  SmartRequest codec = RingtoneRequest(2021, kShortImelody);
   ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
-  ASSERT_EQ(1, codec.part_count);
+  ASSERT_EQ(1, codec.Parts());
   // The object element: no title, 39 octets of object.
   EXPECT_EQ(SmartHeader("71") +
                 "2C"
                 "04"
                 "80020027" +
                 CSmsCodec::EncodeOctets(kShortImelody),
-            codec.pdus[0]);
+            codec.pdus()[0]);
 }
 
 TEST(MotorolaRingtone, SendsTheChecksummedTextAsOneTextMessage) {
-  CSmsCodec codec = RingtoneRequest(2031, "L35&3C4E4G4");
+  SmartRequest codec = RingtoneRequest(2031, "L35&3C4E4G4");
   ASSERT_EQ(rc::kOk, codec.EncodeRingtone());
-  ASSERT_EQ(1, codec.part_count);
-  EXPECT_EQ("L35&3 C4E4G4&&75", codec.text);
-  EXPECT_EQ(2031, codec.code);
+  ASSERT_EQ(1, codec.Parts());
+  EXPECT_EQ(2031, codec.built.kind);
   // Motorola texts travel as 8-bit data, in a message without user data header.
-  EXPECT_EQ("31", Octet(codec.pdus[0], 1));
-  EXPECT_EQ("04", Octet(codec.pdus[0], 12));
-  EXPECT_EQ("10", Octet(codec.pdus[0], 14));
-  EXPECT_EQ(CSmsCodec::EncodeOctets("L35&3 C4E4G4&&75"), UserData(codec.pdus[0]));
+  EXPECT_EQ("31", Octet(codec.pdus()[0], 1));
+  EXPECT_EQ("04", Octet(codec.pdus()[0], 12));
+  EXPECT_EQ("10", Octet(codec.pdus()[0], 14));
+  EXPECT_EQ(CSmsCodec::EncodeOctets("L35&3 C4E4G4&&75"), UserData(codec.pdus()[0]));
 }
 
 TEST(MotorolaRingtone, ATextLongerThanOneMessageIsRefused) {
   std::string notes;
   for (int i = 0; i < 66; ++i) notes += "C4";  // 6 + 132 + 4 = 142 octets
-  CSmsCodec codec = RingtoneRequest(2031, "L35&3" + notes);
+  SmartRequest codec = RingtoneRequest(2031, "L35&3" + notes);
   EXPECT_EQ(rc::kCannotBuild, codec.EncodeRingtone());
-  EXPECT_EQ(0, codec.part_count);
+  EXPECT_EQ(0, codec.Parts());
   codec = RingtoneRequest(2031, "L35&3" + notes.substr(2));
   EXPECT_EQ(rc::kOk, codec.EncodeRingtone());
-  EXPECT_EQ(1, codec.part_count);
+  EXPECT_EQ(1, codec.Parts());
 }
 
 TEST(EmsRingtone, SendsTheSoundElementAsTheWholeUserDataHeader) {
   // A Motorola request with iMelody goes out as the same EMS sound.
   for (int code : {2041, 2031}) {
-    CSmsCodec codec = RingtoneRequest(code, kShortImelody);
+    SmartRequest codec = RingtoneRequest(code, kShortImelody);
     ASSERT_EQ(rc::kOk, codec.EncodeRingtone()) << code;
-    ASSERT_EQ(1, codec.part_count) << code;
+    ASSERT_EQ(1, codec.Parts()) << code;
     EXPECT_EQ(SmartHeader("71") +
                   "2B"
                   "2A"
                   "0C2800" +
                   CSmsCodec::EncodeOctets(kShortImelody),
-              codec.pdus[0])
+              codec.pdus()[0])
         << code;
   }
 }
@@ -230,8 +236,8 @@ TEST(EmsRingtone, RefusesAnImelodyTheElementCannotCarry) {
   // The conversion recognises the lower-case marker; the element needs it as written.
   for (const std::string& ringtone :
        {std::string("begin:imelody\r\nMELODY:c2\r\nEND:IMELODY\r\n"), ImelodyOfSize(137)}) {
-    CSmsCodec codec = RingtoneRequest(2041, ringtone);
+    SmartRequest codec = RingtoneRequest(2041, ringtone);
     EXPECT_EQ(rc::kCannotBuild, codec.EncodeRingtone()) << ringtone;
-    EXPECT_EQ(0, codec.part_count) << ringtone;
+    EXPECT_EQ(0, codec.Parts()) << ringtone;
   }
 }

@@ -6,21 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "codec/local_text.h"
 #include "codec/sms_codec.h"
 #include "codec/submit_message.h"
 #include "base/result_codes.h"
 
 namespace {
 
-// The request every builder test starts from: Hello to +491701234567 as text, Windows-1252.
-CSmsCodec Request(int code, const std::string& text, int need_report = 1, int validity = 10080) {
-  CSmsCodec codec;
-  codec.destination = "+491701234567";
+// A text request as the driver makes it, from local text in a code page, and the message built
+// from it.
+struct TextRequest {
+  SubmitRequest request;
+  std::string text;
+  int code_page = 1252;
+  SubmitMessage built;
+
+  int Build() {
+    request.text = LocalCharacters(text, code_page);
+    return BuildCodeMessage(request, built);
+  }
+  int Parts() const { return static_cast<int>(built.pdus.size()); }
+  const std::vector<std::string>& pdus() const { return built.pdus; }
+};
+
+const char kNumber[] = "+491701234567";
+
+// The request every builder test starts from: to kNumber, in Windows-1252.
+TextRequest Request(int code, const std::string& text, int need_report = 1, int validity = 10080) {
+  TextRequest codec;
+  codec.request.destination = kNumber;
   codec.text = text;
-  codec.code = code;
-  codec.need_report = need_report;
-  codec.validity = validity;
-  codec.encode_code_page = 1252;
+  codec.request.code = code;
+  codec.request.need_report = need_report;
+  codec.request.validity = validity;
   return codec;
 }
 
@@ -44,20 +62,19 @@ TEST(BuildTextPdus, HelloWithEachReportAndValidity) {
       {0, 0, "0001000C91947110325476000005C8329BFD06", 18},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = Request(1, "Hello", c.need_report, c.validity);
-    ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
-    ASSERT_EQ(codec.part_count, 1);
-    EXPECT_EQ(codec.pdus[0], c.pdu);
-    EXPECT_EQ(TpduLength(codec.pdus[0]), c.tpdu_length);
-    EXPECT_EQ(codec.need_report, c.need_report);  // the request keeps its own value
+    TextRequest codec = Request(1, "Hello", c.need_report, c.validity);
+    ASSERT_EQ(codec.Build(), rc::kOk);
+    ASSERT_EQ(codec.Parts(), 1);
+    EXPECT_EQ(codec.pdus()[0], c.pdu);
+    EXPECT_EQ(TpduLength(codec.pdus()[0]), c.tpdu_length);
   }
 }
 
 TEST(BuildTextPdus, NationalNumber) {
-  CSmsCodec codec = Request(1, "Hello", 0, 0);
-  codec.destination = "0123456789";
-  ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(codec.pdus[0],
+  TextRequest codec = Request(1, "Hello", 0, 0);
+  codec.request.destination = "0123456789";
+  ASSERT_EQ(codec.Build(), rc::kOk);
+  EXPECT_EQ(codec.pdus()[0],
             "0001000A8110325476980000"
             "05C8329BFD06");
 }
@@ -73,9 +90,9 @@ TEST(BuildTextPdus, DataCodingSchemeFollowsCodeAndAlphabet) {
       {1, "Est\xE1", "08"}, {3, "\xE1", "18"},  {5, "\xF5", "08"},
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = Request(c.code, c.text);
-    ASSERT_EQ(codec.BuildTextPdus(), rc::kOk) << c.text;
-    EXPECT_EQ(Octet(codec.pdus[0], 12), c.dcs) << c.code << " " << c.text;
+    TextRequest codec = Request(c.code, c.text);
+    ASSERT_EQ(codec.Build(), rc::kOk) << c.text;
+    EXPECT_EQ(Octet(codec.pdus()[0], 12), c.dcs) << c.code << " " << c.text;
   }
 }
 
@@ -83,63 +100,61 @@ TEST(BuildTextPdus, UserDataInEachAlphabet) {
   struct Case {
     int code;
     std::string text;
-    std::string text_after;  // the request's text once built
     std::string udl_and_data;
   } cases[] = {
-      {4, "Hi", "^Hi^", "080001004800690001"},
-      {4, "a^b", "a^b", "06006100010062"},    // already marked: kept, every ^ becomes U+0001
-      {1, "a{b}", "a{b}", "06E10D4ABC4901"},  // "{" and "}" as escapes: six septets
-      {1, "5\xA4", "5\xA4", "023512"},        // ¤ is 0x24, not the 0x10 of Delta
-      {1, "\xFF", "\xFF", "0200FF"},          // ÿ has no code: UCS2, not a lone escape
-      {1, "L35&", "L35&", "044C333526"},
-      {1, "caf\xE9", "caf\xE9", "04E3B0B900"},  // UDL counts septets
+      {4, "Hi", "080001004800690001"},
+      {4, "a^b", "06006100010062"},   // already marked: kept, every ^ becomes U+0001
+      {1, "a{b}", "06E10D4ABC4901"},  // "{" and "}" as escapes: six septets
+      {1, "5\xA4", "023512"},         // ¤ is 0x24, not the 0x10 of Delta
+      {1, "\xFF", "0200FF"},          // ÿ has no code: UCS2, not a lone escape
+      {1, "L35&", "044C333526"},
+      {1, "caf\xE9", "04E3B0B900"},  // UDL counts septets
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = Request(c.code, c.text);
-    ASSERT_EQ(codec.BuildTextPdus(), rc::kOk) << c.text;
-    EXPECT_EQ(codec.text, c.text_after);
-    EXPECT_EQ(codec.pdus[0].substr(28), c.udl_and_data) << c.text;
+    TextRequest codec = Request(c.code, c.text);
+    ASSERT_EQ(codec.Build(), rc::kOk) << c.text;
+    EXPECT_EQ(codec.pdus()[0].substr(28), c.udl_and_data) << c.text;
   }
 }
 
 TEST(BuildTextPdus, Utf8TextIsSentByCharacters) {
-  CSmsCodec codec = Request(1, "caf\xC3\xA9");
-  codec.encode_code_page = 65001;
-  ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(codec.pdus[0].substr(24), "00AD04E3B0B900");
+  TextRequest codec = Request(1, "caf\xC3\xA9");
+  codec.code_page = 65001;
+  ASSERT_EQ(codec.Build(), rc::kOk);
+  EXPECT_EQ(codec.pdus()[0].substr(24), "00AD04E3B0B900");
 
-  CSmsCodec cyrillic = Request(1, "\xD0\x96\xD0\xB0");  // Жа
-  cyrillic.encode_code_page = 65001;
-  ASSERT_EQ(cyrillic.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(cyrillic.pdus[0].substr(24), "08AD0404160430");
+  TextRequest cyrillic = Request(1, "\xD0\x96\xD0\xB0");  // Жа
+  cyrillic.code_page = 65001;
+  ASSERT_EQ(cyrillic.Build(), rc::kOk);
+  EXPECT_EQ(cyrillic.pdus()[0].substr(24), "08AD0404160430");
 }
 
 TEST(BuildTextPdus, SplitsAfter160SeptetsAndReportsOnTheLastPart) {
-  CSmsCodec one = Request(1, std::string(160, 'A'));
-  ASSERT_EQ(one.BuildTextPdus(), rc::kOk);
-  ASSERT_EQ(one.part_count, 1);
-  EXPECT_EQ(Octet(one.pdus[0], 1), "31");
-  EXPECT_EQ(Octet(one.pdus[0], 14), "A0");
-  EXPECT_EQ(UserData(one.pdus[0]).size(), 280u);
+  TextRequest one = Request(1, std::string(160, 'A'));
+  ASSERT_EQ(one.Build(), rc::kOk);
+  ASSERT_EQ(one.Parts(), 1);
+  EXPECT_EQ(Octet(one.pdus()[0], 1), "31");
+  EXPECT_EQ(Octet(one.pdus()[0], 14), "A0");
+  EXPECT_EQ(UserData(one.pdus()[0]).size(), 280u);
 
-  CSmsCodec two = Request(1, std::string(161, 'A'));
-  ASSERT_EQ(two.BuildTextPdus(), rc::kOk);
-  ASSERT_EQ(two.part_count, 2);
-  EXPECT_EQ(Octet(two.pdus[0], 1), "11");  // no status report for the first part
-  EXPECT_EQ(Octet(two.pdus[0], 14), "A0");
-  EXPECT_EQ(UserData(two.pdus[0]), UserData(one.pdus[0]));
-  EXPECT_EQ(Octet(two.pdus[1], 1), "31");
-  EXPECT_EQ(Octet(two.pdus[1], 14), "01");
-  EXPECT_EQ(UserData(two.pdus[1]), "41");
+  TextRequest two = Request(1, std::string(161, 'A'));
+  ASSERT_EQ(two.Build(), rc::kOk);
+  ASSERT_EQ(two.Parts(), 2);
+  EXPECT_EQ(Octet(two.pdus()[0], 1), "11");  // no status report for the first part
+  EXPECT_EQ(Octet(two.pdus()[0], 14), "A0");
+  EXPECT_EQ(UserData(two.pdus()[0]), UserData(one.pdus()[0]));
+  EXPECT_EQ(Octet(two.pdus()[1], 1), "31");
+  EXPECT_EQ(Octet(two.pdus()[1], 14), "01");
+  EXPECT_EQ(UserData(two.pdus()[1]), "41");
 }
 
 TEST(BuildTextPdus, SplitsUcs2After70Characters) {
-  CSmsCodec codec = Request(1, std::string(71, '\xE1'));  // á
-  ASSERT_EQ(codec.BuildTextPdus(), rc::kOk);
-  ASSERT_EQ(codec.part_count, 2);
-  EXPECT_EQ(Octet(codec.pdus[0], 14), "8C");
-  EXPECT_EQ(Octet(codec.pdus[1], 14), "02");
-  EXPECT_EQ(UserData(codec.pdus[1]), "00E1");
+  TextRequest codec = Request(1, std::string(71, '\xE1'));  // á
+  ASSERT_EQ(codec.Build(), rc::kOk);
+  ASSERT_EQ(codec.Parts(), 2);
+  EXPECT_EQ(Octet(codec.pdus()[0], 14), "8C");
+  EXPECT_EQ(Octet(codec.pdus()[1], 14), "02");
+  EXPECT_EQ(UserData(codec.pdus()[1]), "00E1");
 }
 
 TEST(BuildTextPdus, CharactersOutsideTheAlphabetSendTheTextAsUcs2) {
@@ -155,70 +170,66 @@ TEST(BuildTextPdus, CharactersOutsideTheAlphabetSendTheTextAsUcs2) {
       {1250, "\xF5", "0151"},                   // ő in Central European
   };
   for (const Case& c : cases) {
-    CSmsCodec codec = Request(1, c.text, 0, 0);
-    codec.encode_code_page = c.code_page;
-    ASSERT_EQ(codec.BuildTextPdus(), rc::kOk) << c.text;
-    ASSERT_EQ(codec.part_count, 1);
-    EXPECT_EQ(codec.pdus[0].substr(24, 2), "08") << c.text;
+    TextRequest codec = Request(1, c.text, 0, 0);
+    codec.code_page = c.code_page;
+    ASSERT_EQ(codec.Build(), rc::kOk) << c.text;
+    ASSERT_EQ(codec.Parts(), 1);
+    EXPECT_EQ(codec.pdus()[0].substr(24, 2), "08") << c.text;
     const int udl = static_cast<int>(c.user_data.size() / 2);
-    EXPECT_EQ(codec.pdus[0].substr(26), CSmsCodec::HexOctet(udl) + c.user_data) << c.text;
+    EXPECT_EQ(codec.pdus()[0].substr(26), CSmsCodec::HexOctet(udl) + c.user_data) << c.text;
   }
 }
 
 TEST(BuildTextPdus, NoPartEndsInsideAnEscapeOrASurrogatePair) {
   // 159 septets and an escape: the escape moves to the second part with its character.
-  CSmsCodec escape = Request(1, std::string(159, 'a') + "{");
-  ASSERT_EQ(escape.BuildTextPdus(), rc::kOk);
-  ASSERT_EQ(escape.part_count, 2);
-  EXPECT_EQ(Octet(escape.pdus[0], 14), "9F");
-  EXPECT_EQ(Octet(escape.pdus[1], 14), "02");
-  EXPECT_EQ(UserData(escape.pdus[1]), "1B14");
+  TextRequest escape = Request(1, std::string(159, 'a') + "{");
+  ASSERT_EQ(escape.Build(), rc::kOk);
+  ASSERT_EQ(escape.Parts(), 2);
+  EXPECT_EQ(Octet(escape.pdus()[0], 14), "9F");
+  EXPECT_EQ(Octet(escape.pdus()[1], 14), "02");
+  EXPECT_EQ(UserData(escape.pdus()[1]), "1B14");
 
   // 69 units and an emoji: the pair moves to the second part whole.
   std::string text;
   for (int i = 0; i < 69; ++i) text += "\xC3\xA1";
-  CSmsCodec emoji = Request(1, text + "\xF0\x9F\x98\x80");
-  emoji.encode_code_page = 65001;
-  ASSERT_EQ(emoji.BuildTextPdus(), rc::kOk);
-  ASSERT_EQ(emoji.part_count, 2);
-  EXPECT_EQ(Octet(emoji.pdus[0], 14), "8A");
-  EXPECT_EQ(UserData(emoji.pdus[1]), "D83DDE00");
+  TextRequest emoji = Request(1, text + "\xF0\x9F\x98\x80");
+  emoji.code_page = 65001;
+  ASSERT_EQ(emoji.Build(), rc::kOk);
+  ASSERT_EQ(emoji.Parts(), 2);
+  EXPECT_EQ(Octet(emoji.pdus()[0], 14), "8A");
+  EXPECT_EQ(UserData(emoji.pdus()[1]), "D83DDE00");
 }
 
 TEST(BuildTextPdus, SixtyFourPartsAtMost) {
-  CSmsCodec fits = Request(1, std::string(64 * 160, 'A'));
-  ASSERT_EQ(fits.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(fits.part_count, 64);
+  TextRequest fits = Request(1, std::string(64 * 160, 'A'));
+  ASSERT_EQ(fits.Build(), rc::kOk);
+  EXPECT_EQ(fits.Parts(), 64);
 
-  CSmsCodec too_long = Request(1, std::string(64 * 160 + 1, 'A'));
-  EXPECT_EQ(too_long.BuildTextPdus(), rc::kCannotBuild);
+  TextRequest too_long = Request(1, std::string(64 * 160 + 1, 'A'));
+  EXPECT_EQ(too_long.Build(), rc::kCannotBuild);
 }
 
 TEST(BuildTextPdus, EmptyTextGivesAnEmptyList) {
-  CSmsCodec codec = Request(1, "");
-  codec.part_count = 5;
-  EXPECT_EQ(codec.BuildTextPdus(), rc::kOk);
-  EXPECT_EQ(codec.part_count, 0);
+  TextRequest codec = Request(1, "");
+  EXPECT_EQ(codec.Build(), rc::kOk);
+  EXPECT_EQ(codec.Parts(), 0);
 }
 
 TEST(BuildSubmitHeader, RefusesDestinationsATpDaCannotCarry) {
   for (const char* destination : {"", "+", "+49 170 1234567", "0170-1234567", "123\x1A", "12\r",
                                   "*1A0#", "123456789012345678901"}) {
-    CSmsCodec codec = Request(1, "Hello");
-    codec.destination = destination;
-    codec.part_count = 1;
-    codec.pdus[0] = "earlier";
-    EXPECT_EQ(codec.BuildTextPdus(), rc::kCannotBuild) << destination;
-    EXPECT_EQ(codec.header, "") << destination;
-    EXPECT_EQ(codec.part_count, 1);
-    EXPECT_EQ(codec.pdus[0], "earlier");
+    TextRequest codec = Request(1, "Hello");
+    codec.request.destination = destination;
+    EXPECT_EQ(codec.Build(), rc::kCannotBuild) << destination;
+    EXPECT_EQ(codec.built.header, "") << destination;
+    EXPECT_EQ(codec.Parts(), 0);
   }
-  CSmsCodec twenty = Request(1, "Hello");
-  twenty.destination = "12345678901234567890";
-  EXPECT_EQ(twenty.BuildTextPdus(), rc::kOk);
-  CSmsCodec service = Request(1, "Hello");
-  service.destination = "*100#";
-  EXPECT_EQ(service.BuildTextPdus(), rc::kOk);
+  TextRequest twenty = Request(1, "Hello");
+  twenty.request.destination = "12345678901234567890";
+  EXPECT_EQ(twenty.Build(), rc::kOk);
+  TextRequest service = Request(1, "Hello");
+  service.request.destination = "*100#";
+  EXPECT_EQ(service.Build(), rc::kOk);
 }
 
 TEST(BuildSubmitHeader, RelativeValidityPeriod) {
@@ -230,22 +241,19 @@ TEST(BuildSubmitHeader, RelativeValidityPeriod) {
       {1440, "A7"},   {10080, "AD"},   {43199, "C3"}, {43200, "C4"}, {302399, "DD"},
       {302400, "FF"}, {1000000, "FF"}, {1, "00"},
   };
+  std::string header;
   for (const Case& c : cases) {
-    CSmsCodec codec = Request(1, "Hello", 0, c.minutes);
-    ASSERT_EQ(codec.BuildSubmitHeader(), rc::kOk);
-    EXPECT_EQ(codec.header, "0011000C919471103254760000" + c.vp) << c.minutes;
+    ASSERT_EQ(BuildSubmitHeaderText(kNumber, false, c.minutes, false, 0x00, header), rc::kOk);
+    EXPECT_EQ(header, "0011000C919471103254760000" + c.vp) << c.minutes;
   }
-  CSmsCodec negative = Request(1, "Hello", 0, -5);
-  ASSERT_EQ(negative.BuildSubmitHeader(), rc::kOk);
-  EXPECT_EQ(negative.header, "0001000C919471103254760000");
+  ASSERT_EQ(BuildSubmitHeaderText(kNumber, false, -5, false, 0x00, header), rc::kOk);
+  EXPECT_EQ(header, "0001000C919471103254760000");
 }
 
 TEST(BuildSubmitHeader, UsesAGivenDcsAndSetsUdhi) {
-  CSmsCodec codec = Request(1, "a{", 0, 0);
-  codec.dcs = 0xF5;
-  codec.udhi = 1;
-  ASSERT_EQ(codec.BuildSubmitHeader(), rc::kOk);
-  EXPECT_EQ(codec.header, "0041000C9194711032547600F5");
+  std::string header;
+  ASSERT_EQ(BuildSubmitHeaderText(kNumber, false, 0, true, 0xF5, header), rc::kOk);
+  EXPECT_EQ(header, "0041000C9194711032547600F5");
 }
 
 // Reading user data as the standard describes it, independently of the codec: septet k starts at
@@ -432,19 +440,18 @@ TEST(LongText, TextsThatFitOneMessageHaveNoHeader) {
 
 TEST(LongText, UnicodeTextsFromTheCodePageAreTextNotBytes) {
   // "café" in UTF-8 goes out as four septets, not as the bytes 63 61 66 C3 A9.
-  CSmsCodec cafe = Request(2, "caf\xC3\xA9");
-  cafe.encode_code_page = 65001;
-  ASSERT_EQ(cafe.BuildEmsPdus(), rc::kOk);
-  ASSERT_EQ(cafe.part_count, 1);
-  EXPECT_EQ(cafe.pdus[0].substr(24), "00AD04E3B0B900");
-  EXPECT_EQ(cafe.dcs, 0x00);
-  EXPECT_EQ(cafe.udhi, 0);
+  TextRequest cafe = Request(2, "caf\xC3\xA9");
+  cafe.code_page = 65001;
+  ASSERT_EQ(cafe.Build(), rc::kOk);
+  ASSERT_EQ(cafe.Parts(), 1);
+  EXPECT_EQ(cafe.pdus()[0].substr(24), "00AD04E3B0B900");
+  EXPECT_EQ(cafe.built.dcs, 0x00);
+  EXPECT_FALSE(cafe.built.udhi);
   // The class bits of autoshow never reach a long text.
-  CSmsCodec greek = Request(2, "\xCE\x94");  // Δ, in the alphabet at 0x10
-  greek.encode_code_page = 65001;
-  greek.dcs = 0x10;
-  ASSERT_EQ(greek.BuildEmsPdus(), rc::kOk);
-  EXPECT_EQ(greek.pdus[0].substr(24), "00AD0110");
+  TextRequest greek = Request(2, "\xCE\x94");  // Δ, in the alphabet at 0x10
+  greek.code_page = 65001;
+  ASSERT_EQ(greek.Build(), rc::kOk);
+  EXPECT_EQ(greek.pdus()[0].substr(24), "00AD0110");
 }
 
 TEST(LongText, MoreThan64PartsIsRefused) {
@@ -458,21 +465,20 @@ TEST(LongText, MoreThan64PartsIsRefused) {
     EXPECT_EQ(BuildLongTextMessage(LongRequest(c.fits + c.fits.substr(0, 1)), message),
               rc::kCannotBuild);
   }
-  CSmsCodec codec = Request(2, std::string(64 * 153 + 1, 'x'));
-  codec.part_count = 3;
-  EXPECT_EQ(codec.BuildEmsPdus(), rc::kCannotBuild);
-  EXPECT_EQ(codec.part_count, 3) << "a refused text leaves the PDU list as it was";
+  TextRequest codec = Request(2, std::string(64 * 153 + 1, 'x'));
+  EXPECT_EQ(codec.Build(), rc::kCannotBuild);
+  EXPECT_EQ(codec.Parts(), 0) << "a refused text gives no PDUs";
 }
 
 TEST(LongText, EveryMessageTakesTheNextReference) {
-  CSmsCodec first = Request(2, std::string(200, 'x'));
-  CSmsCodec second = Request(2, std::string(200, 'x'));
-  ASSERT_EQ(first.BuildEmsPdus(), rc::kOk);
-  ASSERT_EQ(second.BuildEmsPdus(), rc::kOk);
-  int a = CSmsCodec::ReadOctet(first.pdus[1], 18);
-  int b = CSmsCodec::ReadOctet(second.pdus[0], 18);
+  TextRequest first = Request(2, std::string(200, 'x'));
+  TextRequest second = Request(2, std::string(200, 'x'));
+  ASSERT_EQ(first.Build(), rc::kOk);
+  ASSERT_EQ(second.Build(), rc::kOk);
+  int a = CSmsCodec::ReadOctet(first.pdus()[1], 18);
+  int b = CSmsCodec::ReadOctet(second.pdus()[0], 18);
   EXPECT_EQ(b, (a + 1) % 256);
-  EXPECT_EQ(CSmsCodec::ReadOctet(first.pdus[0], 18), a);
+  EXPECT_EQ(CSmsCodec::ReadOctet(first.pdus()[0], 18), a);
 }
 
 TEST(LongText, TheFirstMessageOfTheProcessUsesReference18) {
@@ -480,16 +486,19 @@ TEST(LongText, TheFirstMessageOfTheProcessUsesReference18) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        CSmsCodec codec = Request(2, std::string(200, 'x'));
-        codec.BuildEmsPdus();
-        std::exit(CSmsCodec::ReadOctet(codec.pdus[0], 18));
+        TextRequest codec = Request(2, std::string(200, 'x'));
+        codec.Build();
+        std::exit(CSmsCodec::ReadOctet(codec.pdus()[0], 18));
       },
       ::testing::ExitedWithCode(0x12), "");
 }
 
-TEST(BuildEmsPdus, RefusesKindsItDoesNotBuild) {
-  CSmsCodec codec = Request(1, "Hello");
-  EXPECT_EQ(codec.BuildEmsPdus(), rc::kCannotBuild);
+TEST(BuildCodeMessage, RefusesCodesOfNoText) {
+  for (int code : {0, 6, 2031}) {
+    TextRequest codec = Request(code, "Hello");
+    EXPECT_EQ(codec.Build(), rc::kCannotBuild) << code;
+    EXPECT_EQ(codec.Parts(), 0) << code;
+  }
 }
 
 }  // namespace

@@ -194,17 +194,11 @@ TEST_F(DownloadTest, FailuresAndRefusals) {
        rc::kNotAllowed,
        {}},
       {"RingtoneSave of a Nokia ringtone",
-       [&] {
-         mobile_.codec.destination = "+491701234567";
-         return mobile_.RingtoneSave("Tune:d=4,o=5,b=120:c", 1, 2001);
-       },
+       [&] { return mobile_.RingtoneSave("Tune:d=4,o=5,b=120:c", 1, 2001); },
        rc::kNotAllowed,
        {}},
       {"LogoSave of a Nokia logo",
-       [&] {
-         mobile_.codec.destination = "+491701234567";
-         return mobile_.LogoSave(TestData("pictures/bmp1.bmp"), 1001);
-       },
+       [&] { return mobile_.LogoSave(TestData("pictures/bmp1.bmp"), 1001); },
        rc::kNotAllowed,
        {}},
       {"RingtoneSave without a ringtone",

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "base/result_codes.h"
+#include "driver/ringtone_text.h"
 #include "tests/codec/melody_test_support.h"
 #include "tests/driver/scripted_phone.h"
 #include "tests/support/simulated_phone.h"
@@ -195,15 +198,12 @@ TEST_F(SubmitTest, FailuresOfTheEngine) {
 }
 
 TEST_F(SubmitTest, TheAnnouncedLengthLeavesOutTheServiceCentreOctet) {
-  mobile_.codec.part_count = 1;
-  mobile_.codec.pdus[0] = std::string(50, '0');
-  mobile_.SubmitPdus(CSmsCodec::MODE_SEND);
+  mobile_.SubmitPdus({std::string(50, '0')}, CSmsCodec::MODE_SEND);
   ASSERT_GE(phone_.commands.size(), 2u);
   EXPECT_EQ(phone_.commands[1], "AT+CMGS=24\r");
 
   phone_.commands.clear();
-  mobile_.codec.part_count = 0;
-  EXPECT_EQ(mobile_.SubmitPdus(CSmsCodec::MODE_SEND), 1);
+  EXPECT_EQ(mobile_.SubmitPdus({}, CSmsCodec::MODE_SEND), 1);
   EXPECT_TRUE(phone_.commands.empty());
 }
 
@@ -390,14 +390,11 @@ TEST_F(SmartMessageTest, ARingtoneFileOfOneLineStandsForItsText) {
       {tune, 2001, tune},
       {WriteFile("two.txt", tune + "\r\n" + tune), 2001, folder_.File("two.txt")},
   };
-  for (const Case& c : cases) {
-    mobile_.codec.ringtone.clear();
-    mobile_.RingtoneSend(kNumber, c.ringtone, c.code);
-    EXPECT_EQ(mobile_.codec.ringtone, c.built) << c.ringtone;
-    mobile_.codec.ringtone.clear();
-    mobile_.RingtoneEncode(c.ringtone, c.code);
-    EXPECT_EQ(mobile_.codec.ringtone, c.built) << c.ringtone;
-  }
+  for (const Case& c : cases) EXPECT_EQ(RingtoneText(c.ringtone), c.built) << c.ringtone;
+  // The encoding builds from the text (the sending too: ARingtoneIsSentAsItsEncodingGivesIt).
+  const std::string encoded = mobile_.RingtoneEncode(tune, 2001);
+  EXPECT_NE(encoded, "");
+  EXPECT_EQ(mobile_.RingtoneEncode(file, 2001), encoded);
 }
 
 TEST_F(SmartMessageTest, ARingtoneIsSentAsItsEncodingGivesIt) {
@@ -430,6 +427,20 @@ TEST_F(SmartMessageTest, ALogoIsSentFromItsPictureFile) {
   const std::string telekom = mobile_.LogoEncode(picture, 1002);
   ASSERT_NE(telekom, "");
   EXPECT_NE(telekom, china_mobile);
+}
+
+TEST_F(SmartMessageTest, ALogoTitleIsInTheDriversCodePageWhateverWasEncodedBefore) {
+  // An Alcatel logo carries its file's name: 0xC4 is the Cyrillic De in Windows-1251, which has
+  // no GSM code and goes as a space (in Windows-1252 it would be the A umlaut, which has one).
+  std::ifstream in(TestData("pictures/bmp1.bmp"), std::ios::binary);
+  const std::string picture =
+      WriteFile("\xC4x.bmp", std::string(std::istreambuf_iterator<char>(in), {}));
+  mobile_.EncodePage = 1251;
+  const std::string first = mobile_.LogoEncode(picture, 1021);
+  EXPECT_NE(first.find("02" + CSmsCodec::EncodeGsm7(" x", 1252) + "04"), std::string::npos)
+      << first;
+  ASSERT_NE(mobile_.SMSEncode(kNumber, "Hello", 1), "");
+  EXPECT_EQ(mobile_.LogoEncode(picture, 1021), first);
 }
 
 TEST_F(SmartMessageTest, WhatTheBuildersRefuseIsNotSent) {

@@ -20,13 +20,12 @@ void Check(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static const int kCodePages[] = {1252, 65001, 1251, 932};
-  CSmsCodec codec;
-  codec.received.status = data[0] & 3;
-  codec.decode_code_page = kCodePages[(data[0] >> 2) & 3];
-  codec.received.pdu.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  const int result = codec.ParseReceivedPdu();
-  const ReceivedMessage& m = codec.received.decoded;
-  const std::size_t octets = codec.received.pdu.size() / 2;
+  CSmsCodec::ReceivedSms received;
+  received.status = data[0] & 3;
+  received.pdu.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  const int result = CSmsCodec::ParseReceivedPdu(received, kCodePages[(data[0] >> 2) & 3]);
+  const ReceivedMessage& m = received.decoded;
+  const std::size_t octets = received.pdu.size() / 2;
   Check(result == 1 || (result == -24 && m.kind == 0));
   if (result != 1) return 0;
   Check(m.kind == 1 || (m.kind >= 3 && m.kind <= 6));
