@@ -322,7 +322,8 @@ class CMobile {
   // message (codec/gsm7_languages.h).
   int NationalLanguage = 0;
   int JoinParts = 0;       // 1: the parts of a long message make one NewMsg
-  int JoinTimeout = 3600;  // seconds a part waits for the rest
+  int JoinTimeout = 3600;  // seconds a part waits for the rest, and a sent message its reports
+  int JoinReports = 0;     // 1: the reports on a sent message's parts make one NewReport
   int USSDTimeout = 30;    // seconds a USSD request waits for the network's answer
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
   int control_lines = 3;
