@@ -300,6 +300,38 @@ TEST(Pagewren, PassesRawAtCommands) {
   EXPECT_NE(refused.out.find("ERROR"), std::string::npos);
 }
 
+// A balance code, a menu answered from standard input, a menu left when the input ends, and a
+// code the network does not know.
+TEST(Pagewren, SendsUssdCodesAndAnswersMenus) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome balance = RunPagewren(With(phone, {"ussd", "*100#"}));
+  EXPECT_EQ(balance.status, 0) << balance.err;
+  EXPECT_EQ(balance.out, "Balance: 5.00 EUR, valid until 31.12.2027\n");
+
+  const Outcome menu =
+      RunPagewren(With(phone, {"--json", "ussd", "--session", "*123#"}), "\n2\n4711\n");
+  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_EQ(menu.out,
+            "{\"status\":1,\"text\":\"1 Balance\\n2 Top up\"}\n"
+            "{\"status\":1,\"text\":\"Enter the voucher code\"}\n"
+            "{\"status\":0,\"text\":\"Voucher 4711 accepted. Balance: 15.00 EUR\"}\n");
+  EXPECT_EQ(Count(menu.err, "reply> "), 3) << "an empty line is asked again";
+
+  const Outcome left = RunPagewren(With(phone, {"ussd", "--session", "*123#"}));
+  EXPECT_EQ(left.status, 0) << left.err;
+  EXPECT_EQ(left.out, "1 Balance\n2 Top up\n");
+  EXPECT_NE(phone.HostBytes().find("AT+CUSD=2"), std::string::npos) << "the session was ended";
+
+  const Outcome unknown = RunPagewren(With(phone, {"ussd", "*999#"}));
+  EXPECT_EQ(unknown.status, 5);
+  EXPECT_NE(unknown.err.find("the network refused the USSD request (-53)"), std::string::npos)
+      << unknown.err;
+  const Outcome quoted = RunPagewren(With(phone, {"ussd", "*100#\",0;+CFUN=0"}));
+  EXPECT_EQ(quoted.status, 2);
+  EXPECT_NE(quoted.err.find("no quotes"), std::string::npos) << quoted.err;
+}
+
 // A call answered, tones sent, the call ended; a busy callee; a ringtone and a logo sent.
 TEST(Pagewren, CallsAndSendsSmartMessages) {
   Phone phone;
