@@ -105,7 +105,8 @@ class CSmsCodec {
   std::string logo_file;  // picture file name
   int code = 0;           // message kind (the Code argument)
   int mode = MODE_SEND;
-  int need_report = message_defaults::kNeedReport;    // ask for a status report (last part only)
+  int need_report = message_defaults::kNeedReport;  // ask for a status report (last part only)
+  bool report_every_part = false;                   // text messages: every part asks for its report
   int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   // Windows code page numbers; 0 or below is the system's ANSI code page.
   int encode_code_page = 0;

@@ -102,6 +102,7 @@ SubmitRequest CSmsCodec::Request() {
   request.text = LocalCharacters(text);
   request.code = code;
   request.need_report = need_report;
+  request.report_every_part = report_every_part;
   request.validity = validity;
   request.language = national_language;
   return request;

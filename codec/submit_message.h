@@ -8,8 +8,9 @@
 struct SubmitRequest {
   std::string destination;  // "+" in front for an international number
   std::u16string text;
-  int code = 1;                                       // message kind: 1 to 5 (2 is the long text)
-  int need_report = message_defaults::kNeedReport;    // ask for a status report (last part only)
+  int code = 1;                                     // message kind: 1 to 5 (2 is the long text)
+  int need_report = message_defaults::kNeedReport;  // ask for a status report (last part only)
+  bool report_every_part = false;  // with need_report: every part asks, so each can be followed
   int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   int reference = 0;  // concatenation reference of a long text, low 8 bits used
   // National language tables a text may use: 0 none, 1 to 13 that language's, -1 any.

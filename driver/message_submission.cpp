@@ -34,6 +34,8 @@ void Request(CMobile& m, const std::string& destination, int code, int mode) {
   codec.code = code;
   codec.mode = mode;
   codec.need_report = m.SMSSendNeedReport;
+  // Reports joined into one a message need one from every part.
+  codec.report_every_part = m.JoinReports == 1;
   codec.validity = m.SMSSendValidity;
 }
 

@@ -12,6 +12,7 @@
 #include "codec/sms_codec.h"
 #include "driver/answer.h"
 #include "driver/message_join.h"
+#include "driver/report_join.h"
 #include "link/connection.h"
 #include "platform/services.h"
 
@@ -298,6 +299,8 @@ class CMobile {
   std::vector<PendingRead> pending_reads;
   // Parts of long messages waiting for the rest (JoinParts 1).
   MessageJoiner held_parts;
+  // The parts of the messages sent on this link whose reports are joined (JoinReports 1).
+  ReportJoiner sent_reports;
 
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 

@@ -46,6 +46,12 @@ bool ResultNumber(const std::string& answer, std::size_t at, int* number) {
   return true;
 }
 
+// The PDU's TP-SRR: a status report will come for it.
+bool AsksForReport(const std::string& pdu) {
+  const int centre = CSmsCodec::ReadOctet(pdu, 0);
+  return centre >= 0 && (CSmsCodec::ReadOctet(pdu, 1 + centre) & 0x20) != 0;
+}
+
 }  // namespace
 
 int CMobile::SubmitPdus(int mode) {
@@ -60,6 +66,7 @@ int CMobile::SubmitPdus(int mode) {
   const int timeout = SettingMilliseconds(SMSSendTimeout);
   int result = 1;
   int part = 0;
+  std::vector<int> reported;  // the references of the parts that asked for a report
   // Asked while nothing of the part has reached the phone, so stopping loses nothing.
   auto stopped = [&] {
     if (!stop_requested || !stop_requested()) return false;
@@ -111,6 +118,7 @@ int CMobile::SubmitPdus(int mode) {
       if (at != std::string::npos && (ok || !ended)) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
+        if (send && AsksForReport(pdu)) reported.push_back(result);
         if (part_submitted) part_submitted(part + 1, codec.part_count, result);
         continue;
       }
@@ -136,5 +144,6 @@ int CMobile::SubmitPdus(int mode) {
       return -1;
     }
   }
+  if (JoinReports == 1) sent_reports.Sent(reported, codec.destination, clock().TickCount());
   return result;
 }
