@@ -153,7 +153,10 @@ bool TakeReport(CMobile& m) {
   ReportJoiner::Final final;
   switch (m.sent_reports.Take(r.index, r.status, r.phone, r.time, r.zone, &final)) {
     case ReportJoiner::Taken::kNotOurs: return true;
-    case ReportJoiner::Taken::kHeld: return false;
+    case ReportJoiner::Taken::kHeld:
+      DiagnosticLog().WriteStamped("Report on reference " + std::to_string(r.index) +
+                                   " held for its message: TP-ST " + std::to_string(r.status));
+      return false;
     case ReportJoiner::Taken::kLate:
       DiagnosticLog().WriteStamped("Report on reference " + std::to_string(r.index) +
                                    " left out: its message was reported already");

@@ -580,7 +580,8 @@ TEST(Pagewren, EncodesEachKindOfText) {
   }
 }
 
-// A report that the centre still tries is shown and waited past; the final one decides.
+// A report that the centre still tries is waited past (-v shows it in the log); the final one
+// decides, in one line for the message.
 TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
   struct Case {
     int first_status;  // TP-ST of the report that comes before the phone's own
@@ -588,13 +589,13 @@ TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
     const char* line;
   };
   const Case cases[] = {
-      {0x21, 0, "pending (TP-ST 0x21)"},
+      {0x21, 0, "delivered (TP-ST 0x00)"},
       {0x41, 5, "failed (TP-ST 0x41)"},
   };
   for (const Case& c : cases) {
     Phone phone;
     ASSERT_TRUE(phone.WaitReady());
-    Pagewren send(With(phone, {"send", "--report", "+4930555", "Hi"}));
+    Pagewren send(With(phone, {"-v", "send", "--report", "+4930555", "Hi"}));
     ASSERT_TRUE(send.WaitForOutput("\n"));
     // The phone's own report (delivered) follows a second after the submission: this one
     // comes first.
@@ -605,9 +606,13 @@ TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
     EXPECT_NE(outcome.out.find("report  reference " + reference + "  +4930555  " + c.line),
               std::string::npos)
         << outcome.out;
+    EXPECT_EQ(Count(outcome.out, "report  reference"), 1) << outcome.out;
     // Pending is not final: the delivered report after it ends the wait.
-    EXPECT_EQ(Count(outcome.out, "delivered (TP-ST 0x00)"), c.exit_status == 0 ? 1 : 0)
-        << outcome.out;
+    EXPECT_EQ(
+        outcome.err.find("Report on reference " + reference + " held for its message: TP-ST " +
+                         std::to_string(c.first_status)) != std::string::npos,
+        c.exit_status == 0)
+        << outcome.err;
   }
 }
 
