@@ -159,7 +159,7 @@ bool TakeReport(CMobile& m) {
       return false;
     case ReportJoiner::Taken::kLate:
       DiagnosticLog().WriteStamped("Report on reference " + std::to_string(r.index) +
-                                   " left out: its message was reported already");
+                                   " left out: its part or its message was reported already");
       return false;
     case ReportJoiner::Taken::kFinal: break;
   }
