@@ -6,8 +6,9 @@
 
 // What every message is sent with, whatever it carries.
 struct MessageOptions {
-  std::string destination;                            // "+" in front for an international number
-  int need_report = message_defaults::kNeedReport;    // ask for a status report (last part only)
+  std::string destination;                          // "+" in front for an international number
+  int need_report = message_defaults::kNeedReport;  // ask for a status report (last part only)
+  bool report_every_part = false;  // with need_report: every part asks, so each can be followed
   int validity = message_defaults::kValidityMinutes;  // minutes; 0 or below: no validity period
   bool store = false;  // written into the phone rather than sent (Siemens objects go raw)
   int reference = 0;   // concatenation reference of the parts, low 8 bits used (16 for Siemens)

@@ -89,7 +89,8 @@ void AppendParts(const SubmitRequest& request, SubmitMessage& message, std::size
   constexpr std::size_t kMaxBodyDigits = 2 + 2 * 140;  // TP-UDL and 140 octets of user data
   message.pdus.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 1 == count && request.need_report) AskForReport(message.header);
+    if ((i + 1 == count || request.report_every_part) && request.need_report)
+      AskForReport(message.header);
     message.pdus.emplace_back();
     std::string& pdu = message.pdus.back();
     pdu.reserve(message.header.size() + kMaxBodyDigits);

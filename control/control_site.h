@@ -23,6 +23,7 @@ class CControlSite {
   virtual void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
                              int32_t delivery) = 0;
   virtual void FireNewIncommingCall(const std::u16string& phone) = 0;
+  virtual void FireNewUSSD(int32_t status, const std::u16string& text) = 0;
 
   // Modal until the user closes it.
   virtual void ShowAboutBox() = 0;

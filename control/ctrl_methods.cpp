@@ -85,6 +85,18 @@ int32_t CPagewrenCtrl::SMSSend(const std::u16string& phone, const std::u16string
   return mobile_.SMSSend(ToLocalText(phone), local_text, code);
 }
 
+std::u16string CPagewrenCtrl::USSDSend(const std::u16string& code) {
+  std::string local;
+  if (!ToMessageText(code, &local)) return {};
+  return FromMessageText(mobile_.USSDSend(local));
+}
+
+std::u16string CPagewrenCtrl::USSDReply(const std::u16string& text) {
+  std::string local;
+  if (!ToMessageText(text, &local)) return {};
+  return FromMessageText(mobile_.USSDReply(local));
+}
+
 int32_t CPagewrenCtrl::SMSSave(const std::u16string& phone, const std::u16string& text,
                                int32_t code) {
   std::string local_text;

@@ -32,6 +32,12 @@ void CPagewrenCtrl::Poll() {
       DiagnosticLog().Format("Event-NewIncommingCall:%s", caller.c_str());
       break;
     }
+    case scan_event::kNewUssd: {
+      const CMobile::NewUssd u = mobile_.new_ussd;
+      if (site_) site_->FireNewUSSD(u.status, FromMessageText(u.text));
+      DiagnosticLog().Format("Event-NewUSSD:%d,%s", u.status, u.text.c_str());
+      break;
+    }
     default:  // 0 not open, -1 busy, 1 nothing new
       break;
   }

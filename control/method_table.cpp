@@ -119,6 +119,11 @@ const std::vector<CMethodInfo>& Methods() {
        [](C& c, const Args&) { return Text(c.mobile().SMSGetStorage()); }},
       {76, "SMSSetStorage", I, "S",
        [](C& c, const Args& a) { return Number(c.mobile().SMSSetStorage(Local(a[0]))); }},
+      {81, "USSDSend", S, "S",
+       [](C& c, const Args& a) { return CHostValue::Text(c.USSDSend(a[0].text)); }},
+      {82, "USSDReply", S, "S",
+       [](C& c, const Args& a) { return CHostValue::Text(c.USSDReply(a[0].text)); }},
+      {83, "USSDCancel", I, "", [](C& c, const Args&) { return Number(c.mobile().USSDCancel()); }},
       {kAboutBoxDispid, "AboutBox", V, "",
        [](C& c, const Args&) { c.AboutBox(); return CHostValue(); }},
   };

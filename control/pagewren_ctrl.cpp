@@ -41,13 +41,14 @@ CPagewrenCtrl::~CPagewrenCtrl() {
 CHostValue CPagewrenCtrl::GetProperty(int32_t dispid) const {
   const CPropertyInfo* p = FindProperty(dispid);
   if (!p) return {};
+  if (dispid == kUSSDState) return CHostValue::Number(mobile_.USSDState());
   if (p->type == CHostValue::kNumber) return CHostValue::Number(numbers_[dispid]);
   return CHostValue::Text(texts_[dispid]);
 }
 
 void CPagewrenCtrl::PutProperty(int32_t dispid, const CHostValue& value) {
   const CPropertyInfo* p = FindProperty(dispid);
-  if (!p || p->type != value.type) return;
+  if (!p || p->read_only || p->type != value.type) return;
   if (value.type == CHostValue::kNumber)
     numbers_[dispid] = value.number;
   else

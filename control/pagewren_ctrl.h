@@ -73,6 +73,9 @@ class CPagewrenCtrl {
   int32_t SMSSend(const std::u16string& phone, const std::u16string& text, int32_t code);
   int32_t SMSSave(const std::u16string& phone, const std::u16string& text, int32_t code);
   std::u16string SMSEncode(const std::u16string& phone, const std::u16string& text, int32_t code);
+  // USSD texts cross in the message code pages, as message texts do.
+  std::u16string USSDSend(const std::u16string& code);
+  std::u16string USSDReply(const std::u16string& text);
   // Logs the server, the port and the time it got.
   std::u16string GetStandardTime(const std::u16string& server, int32_t port);
   void AboutBox();

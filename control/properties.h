@@ -40,8 +40,11 @@ enum PropertyId : int32_t {
   kJoinParts = 77,
   kJoinTimeout = 78,
   kNationalLanguage = 79,
+  kUSSDState = 84,  // read-only: the driver's session state
+  kUSSDTimeout = 85,
+  kJoinReports = 86,
 };
-constexpr int32_t kLastPropertyId = kNationalLanguage;
+constexpr int32_t kLastPropertyId = kJoinReports;
 constexpr int32_t kFirstSettingId = kConnectionMode;
 
 struct CPropertyInfo {
@@ -51,6 +54,7 @@ struct CPropertyInfo {
   int32_t default_number;        // texts start empty
   int CMobile::*number_setting;  // the driver setting a write is copied to, if any
   std::string CMobile::*text_setting;
+  bool read_only = false;  // the host may read it only; the control answers it from the driver
 };
 
 // In DISPID order.

@@ -61,6 +61,7 @@ enum : DISPID {
   kSetComDTRRTS = 69,
   kSMSSetStorage = 76,
   kJoinParts = 77,
+  kUSSDSend = 81,
 };
 
 // The arguments of one call, which own their texts.
@@ -277,4 +278,8 @@ long CPagewren::SetComDTRRTS(long Status) {
 }
 long CPagewren::SMSSetStorage(const std::wstring& Storage) {
   return NumberCall(dispatch(), kSMSSetStorage, DISPATCH_METHOD, Storage);
+}
+
+std::wstring CPagewren::USSDSend(const std::wstring& Code) {
+  return TextCall(dispatch(), kUSSDSend, DISPATCH_METHOD, Code);
 }

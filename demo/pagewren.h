@@ -80,6 +80,7 @@ class CPagewren {
   long SMSDelete(long Index);
   long SetComDTRRTS(long Status);
   long SMSSetStorage(const std::wstring& Storage);
+  std::wstring USSDSend(const std::wstring& Code);
 
  private:
   HWND host_ = nullptr;

@@ -49,6 +49,8 @@ void CPagewrenDemoDlg::DoDataExchange(const CDataExchange& dx) {
   Exchange(dx, IDC_PB_PHONE, &f_.pb_phone);
   Exchange(dx, IDC_PB_NAME, &f_.pb_name);
   Exchange(dx, IDC_SMS_LIST, &f_.sms_list);
+  Exchange(dx, IDC_USSD_CODE, &f_.ussd_code);
+  Exchange(dx, IDC_USSD_ANSWER, &f_.ussd_answer);
 }
 
 void CPagewrenDemoDlg::OnInitDialog() {
@@ -117,6 +119,7 @@ bool CPagewrenDemoDlg::OnCommand(int id, int code) {
     case IDC_SET_SMSC: OnSetSmsc(); return true;
     case IDC_SET_TIME: OnSetTime(); return true;
     case IDC_CALL: OnCall(); return true;
+    case IDC_USSD_SEND: OnUssdSend(); return true;
     case IDC_SEND: OnSendOrSave(true); return true;
     case IDC_SAVE: OnSendOrSave(false); return true;
     case IDC_RESET: OnReset(); return true;
@@ -225,6 +228,19 @@ void CPagewrenDemoDlg::OnSetSmsc() {
 void CPagewrenDemoDlg::OnSetTime() {
   ReadFields();
   ShowResult(pagewren_.SetTime(f_.time));
+}
+
+void CPagewrenDemoDlg::OnUssdSend() {
+  ReadFields();
+  const std::wstring answer = pagewren_.USSDSend(f_.ussd_code);
+  if (answer.empty()) ShowMessage(L"Failed.");
+  // A menu's lines end in LF; the edit control breaks lines at CR LF.
+  f_.ussd_answer.clear();
+  for (wchar_t c : answer) {
+    if (c == L'\n') f_.ussd_answer += L'\r';
+    f_.ussd_answer += c;
+  }
+  DoDataExchange(CDataExchange::Write({IDC_USSD_ANSWER}));
 }
 
 void CPagewrenDemoDlg::OnCall() {

@@ -39,6 +39,7 @@ class CPagewrenDemoDlg : public CModalDialog, private CPagewrenEventHandler {
     long pb_index = 0;
     std::wstring pb_phone, pb_name;
     std::wstring sms_list;
+    std::wstring ussd_code = L"*100#", ussd_answer;
   };
 
   void DoDataExchange(const CDataExchange& dx);
@@ -55,6 +56,7 @@ class CPagewrenDemoDlg : public CModalDialog, private CPagewrenEventHandler {
   void OnSetSmsc();
   void OnSetTime();
   void OnCall();
+  void OnUssdSend();
   bool OnSysCommand(WPARAM id);
   bool OnPaintMinimised();
 

@@ -72,6 +72,9 @@
 #define IDC_DIAL 1047
 #define IDC_DTMF 1048
 #define IDC_SEND_DTMF 1049
+#define IDC_USSD_CODE 1060
+#define IDC_USSD_SEND 1061
+#define IDC_USSD_ANSWER 1062
 
 // About box
 #define IDC_ABOUT_ICON 1100

@@ -28,7 +28,8 @@ int CMobile::Connect() {
   // Each link starts with an empty store of unsolicited lines: the scan starts at its beginning,
   // or a message of the new link would sit before where the old one's scan stopped, unseen.
   scan.message = scan.report = scan.call = scan.ussd = 0;
-  ussd_ = UssdLink();  // a new link may be another modem
+  ussd_ = UssdLink();    // a new link may be another modem
+  sent_reports.Clear();  // references are the phone's: another link counts anew
   if (connection.Serial()) connection.serial.SetDtrRts(control_lines);
   if (Initialize() != 1) {
     connection.Disconnect();

@@ -37,6 +37,8 @@ MessageOptions Options(const CMobile& m, const std::string& destination, int mod
   MessageOptions options;
   options.destination = destination;
   options.need_report = m.SMSSendNeedReport;
+  // Reports joined into one a message need one from every part.
+  options.report_every_part = m.JoinReports == 1;
   options.validity = m.SMSSendValidity;
   options.store = mode == CSmsCodec::MODE_STORE;
   return options;
@@ -105,7 +107,7 @@ int SubmitText(CMobile& m, const std::string& phone, const std::string& text, in
   OperationFrame frame(m);
   std::vector<std::string> pdus;
   if (!frame || BuildText(m, phone, text, code, mode, pdus) != rc::kOk) return -1;
-  return m.SubmitPdus(pdus, mode);
+  return m.SubmitPdus(pdus, mode, phone);
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ int CMobile::RingtoneSend(const std::string& phone, const std::string& ringtone,
   if (!frame || BuildRingtone(*this, phone, RingtoneText(ringtone), code, CSmsCodec::MODE_SEND,
                               pdus) != rc::kOk)
     return -1;
-  return SubmitPdus(pdus, CSmsCodec::MODE_SEND);
+  return SubmitPdus(pdus, CSmsCodec::MODE_SEND, phone);
 }
 
 std::string CMobile::RingtoneEncode(const std::string& ringtone, int code) {
@@ -161,7 +163,7 @@ int CMobile::LogoSend(const std::string& phone, const std::string& file, int cod
   std::vector<std::string> pdus;
   if (!frame || BuildLogo(*this, phone, file, code, CSmsCodec::MODE_SEND, pdus) != rc::kOk)
     return -1;
-  return SubmitPdus(pdus, CSmsCodec::MODE_SEND);
+  return SubmitPdus(pdus, CSmsCodec::MODE_SEND, phone);
 }
 
 std::string CMobile::LogoEncode(const std::string& file, int code) {

@@ -12,6 +12,7 @@
 #include "codec/sms_codec.h"
 #include "driver/answer.h"
 #include "driver/message_join.h"
+#include "driver/report_join.h"
 #include "link/connection.h"
 #include "platform/services.h"
 
@@ -193,8 +194,9 @@ class CMobile {
   std::string RingtoneEncode(const std::string& ringtone, int code);
   int LogoSend(const std::string& phone, const std::string& file, int code);
   std::string LogoEncode(const std::string& file, int code);
-  // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the PDUs in their order.
-  int SubmitPdus(const std::vector<std::string>& pdus, int mode);
+  // The submission engine: sends (MODE_SEND) or stores (MODE_STORE) the PDUs in their order;
+  // with JoinReports, the parts that asked for a report are remembered under `destination`.
+  int SubmitPdus(const std::vector<std::string>& pdus, int mode, const std::string& destination);
   // Told of each part the engine has handed over: its number from 1, the number of parts and
   // the reference (or storage index) the phone gave it. Set by a host that shows progress.
   std::function<void(int part, int parts, int reference)> part_submitted;
@@ -298,6 +300,8 @@ class CMobile {
   std::vector<PendingRead> pending_reads;
   // Parts of long messages waiting for the rest (JoinParts 1).
   MessageJoiner held_parts;
+  // The parts of the messages sent on this link whose reports are joined (JoinReports 1).
+  ReportJoiner sent_reports;
 
   // ---- Driver settings, forwarded by the control's properties of the same names ----
 
@@ -322,7 +326,8 @@ class CMobile {
   // message (codec/gsm7_languages.h).
   int NationalLanguage = 0;
   int JoinParts = 0;       // 1: the parts of a long message make one NewMsg
-  int JoinTimeout = 3600;  // seconds a part waits for the rest
+  int JoinTimeout = 3600;  // seconds a part waits for the rest, and a sent message its reports
+  int JoinReports = 0;     // 1: the reports on a sent message's parts make one NewReport
   int USSDTimeout = 30;    // seconds a USSD request waits for the network's answer
   // Not a property: applied to the serial lines at Connect. Bit 0 DTR, bit 1 RTS.
   int control_lines = 3;

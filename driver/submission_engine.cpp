@@ -46,9 +46,16 @@ bool ResultNumber(const std::string& answer, std::size_t at, int* number) {
   return true;
 }
 
+// The PDU's TP-SRR: a status report will come for it.
+bool AsksForReport(const std::string& pdu) {
+  const int centre = CSmsCodec::ReadOctet(pdu, 0);
+  return centre >= 0 && (CSmsCodec::ReadOctet(pdu, 1 + centre) & 0x20) != 0;
+}
+
 }  // namespace
 
-int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode) {
+int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode,
+                        const std::string& destination) {
   if (pdus.empty()) return 1;
   if (g_mark.clock != &clock()) Mark(clock());
   if (SMSSendTryTimes <= 0) {
@@ -59,6 +66,7 @@ int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode) {
   const bool send = mode == CSmsCodec::MODE_SEND;
   const int timeout = SettingMilliseconds(SMSSendTimeout);
   int result = 1;
+  std::vector<int> reported;  // the references of the parts that asked for a report
   int part = 0;
   // Asked while nothing of the part has reached the phone, so stopping loses nothing.
   auto stopped = [&] {
@@ -112,6 +120,7 @@ int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode) {
       if (at != std::string::npos && (ok || !ended)) {
         ResultNumber(answer, at, &result);  // the reference is the confirmation, OK or not
         done = true;
+        if (send && AsksForReport(pdu)) reported.push_back(result);
         if (part_submitted) part_submitted(part + 1, parts, result);
         continue;
       }
@@ -137,5 +146,6 @@ int CMobile::SubmitPdus(const std::vector<std::string>& pdus, int mode) {
       return -1;
     }
   }
+  if (JoinReports == 1) sent_reports.Sent(reported, destination, clock().TickCount());
   return result;
 }

@@ -144,6 +144,46 @@ void TakeNewReport(CMobile& m) {
   m.new_report = {r.index, r.phone, r.time, r.delivered, r.decoded.report_status, r.decoded.zone};
 }
 
+// A report read into the codec, kept for NewReport unless JoinReports holds it for the rest of
+// its message. True when NewReport is due.
+bool TakeReport(CMobile& m) {
+  TakeNewReport(m);
+  if (m.JoinReports != 1) return true;
+  const CMobile::NewReport r = m.new_report;
+  ReportJoiner::Final final;
+  switch (m.sent_reports.Take(r.index, r.status, r.phone, r.time, r.zone, &final)) {
+    case ReportJoiner::Taken::kNotOurs: return true;
+    case ReportJoiner::Taken::kHeld:
+      DiagnosticLog().WriteStamped("Report on reference " + std::to_string(r.index) +
+                                   " held for its message: TP-ST " + std::to_string(r.status));
+      return false;
+    case ReportJoiner::Taken::kLate:
+      DiagnosticLog().WriteStamped("Report on reference " + std::to_string(r.index) +
+                                   " left out: its part or its message was reported already");
+      return false;
+    case ReportJoiner::Taken::kFinal: break;
+  }
+  m.new_report = {final.reference,         final.phone, final.time,
+                  final.delivered ? 1 : 0, r.status,    final.zone};
+  return true;
+}
+
+// A sent message whose reports are not all in after JoinTimeout: one NewReport, not delivered.
+bool GiveOutUnreported(CMobile& m) {
+  if (m.JoinReports != 1) return false;
+  // Past about three weeks the tick count's wrap would cut the wait short.
+  const uint32_t timeout_s = static_cast<uint32_t>(std::clamp(m.JoinTimeout, 0, 2000000));
+  ReportJoiner::Final final;
+  if (!m.sent_reports.TakeExpired(m.clock().TickCount(), timeout_s * 1000u, &final)) return false;
+  std::string missing;
+  for (int reference : final.missing) missing += " " + std::to_string(reference);
+  DiagnosticLog().WriteStamped("Message (reference " + std::to_string(final.reference) + ") to " +
+                               final.phone + " reported not delivered: no final report on" +
+                               missing + " within " + std::to_string(timeout_s) + " s");
+  m.new_report = {final.reference, final.phone, final.time, 0, -1, final.zone};
+  return true;
+}
+
 // Tries the first announcement that is due. Its message is read only from the memory it was
 // announced in. Returns the scan event (a new message or report), or 0.
 int ReadPending(CMobile& m) {
@@ -180,8 +220,7 @@ int ReadPending(CMobile& m) {
     if (m.*kind.auto_delete == 1)
       m.connection.SendCommand("AT+CMGD=" + std::to_string(p.index) + "\r", "", 5000);
     if (kind.report) {
-      TakeNewReport(m);
-      event = scan_event::kNewReport;
+      if (TakeReport(m)) event = scan_event::kNewReport;
     } else {
       TakeNewMessage(m);
       DiagnosticLog().WriteStamped("NEW Message");
@@ -349,10 +388,10 @@ int Scan(CMobile& m) {
     return scan_event::kNewMessage;
   }
   if (GiveOutJoined(m)) return scan_event::kNewMessage;
-  if (direct_report != std::string::npos && ReadDirect(m, kReports, input, direct_report)) {
-    TakeNewReport(m);
+  if (direct_report != std::string::npos && ReadDirect(m, kReports, input, direct_report) &&
+      TakeReport(m))
     return scan_event::kNewReport;
-  }
+  if (GiveOutUnreported(m)) return scan_event::kNewReport;
   if (IncomingCall(m, input)) return scan_event::kIncomingCall;
   if (UssdPush(m, input)) return scan_event::kNewUssd;
   TrimInput(m);

@@ -94,9 +94,10 @@ std::string CMobile::UssdText(const std::string& str, int dcs) {
   const ussd::Coding coding = ussd::CodingOf(dcs);
   const bool packed = ussd_.form == UssdLink::kPacked;
   // Text in the phone's UCS2 character set is hex as well: septets only where the modem is
-  // known to give them.
+  // known to give them, or where the hex cannot be UCS2 (a push before the first request).
   const bool phone_hex = charset == "UCS2" || charset == "HEX";
-  if (!(phone_hex && coding == ussd::Coding::kGsm7 && !packed))
+  const bool ucs2_length = charset != "UCS2" || str.size() % 4 == 0;
+  if (!(phone_hex && coding == ussd::Coding::kGsm7 && !packed && ucs2_length))
     if (auto text = ussd::DecodeHexString(str, coding, packed))
       return platform::FromUtf16(*text, DecodePage);
   return DecodePhoneText(str);

@@ -86,6 +86,7 @@ STDMETHODIMP CPagewrenCom::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, D
 
     if (const CPropertyInfo* property = FindProperty(dispid)) {
       if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        if (property->read_only) return DISP_E_MEMBERNOTFOUND;
         if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
         if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
             params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)

@@ -124,6 +124,12 @@ void CPagewrenCom::FireNewIncommingCall(const std::u16string& phone) {
   events_.Fire(3, args, 1);
 }
 
+void CPagewrenCom::FireNewUSSD(int32_t status, const std::u16string& text) {
+  CBstr text_b(text);
+  VARIANTARG args[] = {TextArg(text_b), NumberArg(status)};
+  events_.Fire(5, args, 2);
+}
+
 void CPagewrenCom::ShowAboutBox() { ShowPagewrenAboutBox(ContainerWindow()); }
 
 HWND CPagewrenCom::ContainerWindow() {

@@ -300,6 +300,38 @@ TEST(Pagewren, PassesRawAtCommands) {
   EXPECT_NE(refused.out.find("ERROR"), std::string::npos);
 }
 
+// A balance code, a menu answered from standard input, a menu left when the input ends, and a
+// code the network does not know.
+TEST(Pagewren, SendsUssdCodesAndAnswersMenus) {
+  Phone phone;
+  ASSERT_TRUE(phone.WaitReady());
+  const Outcome balance = RunPagewren(With(phone, {"ussd", "*100#"}));
+  EXPECT_EQ(balance.status, 0) << balance.err;
+  EXPECT_EQ(balance.out, "Balance: 5.00 EUR, valid until 31.12.2027\n");
+
+  const Outcome menu =
+      RunPagewren(With(phone, {"--json", "ussd", "--session", "*123#"}), "\n2\n4711\n");
+  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_EQ(menu.out,
+            "{\"status\":1,\"text\":\"1 Balance\\n2 Top up\"}\n"
+            "{\"status\":1,\"text\":\"Enter the voucher code\"}\n"
+            "{\"status\":0,\"text\":\"Voucher 4711 accepted. Balance: 15.00 EUR\"}\n");
+  EXPECT_EQ(Count(menu.err, "reply> "), 3) << "an empty line is asked again";
+
+  const Outcome left = RunPagewren(With(phone, {"ussd", "--session", "*123#"}));
+  EXPECT_EQ(left.status, 0) << left.err;
+  EXPECT_EQ(left.out, "1 Balance\n2 Top up\n");
+  EXPECT_NE(phone.HostBytes().find("AT+CUSD=2"), std::string::npos) << "the session was ended";
+
+  const Outcome unknown = RunPagewren(With(phone, {"ussd", "*999#"}));
+  EXPECT_EQ(unknown.status, 5);
+  EXPECT_NE(unknown.err.find("the network refused the USSD request (-53)"), std::string::npos)
+      << unknown.err;
+  const Outcome quoted = RunPagewren(With(phone, {"ussd", "*100#\",0;+CFUN=0"}));
+  EXPECT_EQ(quoted.status, 2);
+  EXPECT_NE(quoted.err.find("no quotes"), std::string::npos) << quoted.err;
+}
+
 // A call answered, tones sent, the call ended; a busy callee; a ringtone and a logo sent.
 TEST(Pagewren, CallsAndSendsSmartMessages) {
   Phone phone;
@@ -548,7 +580,8 @@ TEST(Pagewren, EncodesEachKindOfText) {
   }
 }
 
-// A report that the centre still tries is shown and waited past; the final one decides.
+// A report that the centre still tries is waited past (-v shows it in the log); the final one
+// decides, in one line for the message.
 TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
   struct Case {
     int first_status;  // TP-ST of the report that comes before the phone's own
@@ -556,13 +589,13 @@ TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
     const char* line;
   };
   const Case cases[] = {
-      {0x21, 0, "pending (TP-ST 0x21)"},
+      {0x21, 0, "delivered (TP-ST 0x00)"},
       {0x41, 5, "failed (TP-ST 0x41)"},
   };
   for (const Case& c : cases) {
     Phone phone;
     ASSERT_TRUE(phone.WaitReady());
-    Pagewren send(With(phone, {"send", "--report", "+4930555", "Hi"}));
+    Pagewren send(With(phone, {"-v", "send", "--report", "+4930555", "Hi"}));
     ASSERT_TRUE(send.WaitForOutput("\n"));
     // The phone's own report (delivered) follows a second after the submission: this one
     // comes first.
@@ -573,9 +606,13 @@ TEST(Pagewren, WaitsPastPendingReportsForTheFinalOne) {
     EXPECT_NE(outcome.out.find("report  reference " + reference + "  +4930555  " + c.line),
               std::string::npos)
         << outcome.out;
+    EXPECT_EQ(Count(outcome.out, "report  reference"), 1) << outcome.out;
     // Pending is not final: the delivered report after it ends the wait.
-    EXPECT_EQ(Count(outcome.out, "delivered (TP-ST 0x00)"), c.exit_status == 0 ? 1 : 0)
-        << outcome.out;
+    EXPECT_EQ(
+        outcome.err.find("Report on reference " + reference + " held for its message: TP-ST " +
+                         std::to_string(c.first_status)) != std::string::npos,
+        c.exit_status == 0)
+        << outcome.err;
   }
 }
 

@@ -26,7 +26,8 @@ char TypeLetter(const std::string& idl_type) {
 }
 
 // The members of _DPagewren as the type library declares them, by DISPID. A property is a
-// propget/propput pair on one DISPID; it is listed once, by its propget, and must have both.
+// propget/propput pair on one DISPID (a read-only one a propget alone); it is listed once, by its
+// propget, with "-" as its parameters, or "-r" when it has no propput.
 std::map<int, IdlMember> IdlDispatchMembers() {
   std::ifstream in(PW_CONTROL_IDL);
   std::stringstream text;
@@ -58,6 +59,8 @@ std::map<int, IdlMember> IdlDispatchMembers() {
     }
     EXPECT_TRUE(members.emplace(dispid, member).second) << "DISPID " << dispid << " twice";
   }
+  for (auto& [dispid, member] : members)
+    if (member.params == "-" && !puts.count(dispid)) member.params = "-r";
   for (const auto& [dispid, name] : puts) {
     EXPECT_EQ(members.count(dispid), 1u) << "propput " << name << " without its propget";
     if (members.count(dispid)) {
@@ -69,14 +72,14 @@ std::map<int, IdlMember> IdlDispatchMembers() {
 
 TEST(DispatchTable, TheTypeLibraryDeclaresEveryPropertyAndMethodTheControlAnswers) {
   std::map<int, IdlMember> idl = IdlDispatchMembers();
-  EXPECT_EQ(idl.size(), 28u + 50u);  // properties; methods with AboutBox
+  EXPECT_EQ(idl.size(), 31u + 53u);  // properties; methods with AboutBox
   for (const CPropertyInfo& p : Properties()) {
     SCOPED_TRACE(p.name);
     ASSERT_EQ(idl.count(p.dispid), 1u);
     // The type library keeps the old spelling of DISPID 19.
     EXPECT_EQ(idl[p.dispid].name, p.dispid == kAutoHangup ? "AutoHangeup" : p.name);
     EXPECT_EQ(idl[p.dispid].type, static_cast<char>(p.type));
-    EXPECT_EQ(idl[p.dispid].params, "-");
+    EXPECT_EQ(idl[p.dispid].params, p.read_only ? "-r" : "-");
   }
   for (const CMethodInfo& m : Methods()) {
     SCOPED_TRACE(m.name);

@@ -132,6 +132,37 @@ TEST_F(ControlMethodsTest, AnUnknownEncodePageRefusesTheTextInsteadOfSendingItEm
   EXPECT_TRUE(phone_.commands.empty());
 }
 
+// The request goes in EncodePage, the answer comes back in DecodePage; USSDState follows the
+// driver's session and takes no writes.
+TEST_F(ControlMethodsTest, UssdTextsCrossInTheMessageCodePagesAndTheStateFollowsTheSession) {
+  phone_.Attach(ctrl_.mobile());
+  ctrl_.mobile().charset = "UCS2";
+  ctrl_.PutProperty(kEncodePage, CHostValue::Number(1251));
+  ctrl_.PutProperty(kDecodePage, CHostValue::Number(1251));
+  const auto invoke = [&](int32_t dispid, std::vector<CHostValue> args) {
+    return FindMethod(dispid)->invoke(ctrl_, args);
+  };
+  phone_.Then("AT+CUSD=1,\"002A0031003000300023\",15\r", "+CUSD: 1,\"041F04400438043204350442\",72",
+              500);
+  EXPECT_EQ(invoke(81, {CHostValue::Text(u"*100#")}).text, U("Привет"));
+  EXPECT_EQ(ctrl_.GetProperty(kUSSDState).number, 1);
+  ctrl_.PutProperty(kUSSDState, CHostValue::Number(0));
+  EXPECT_EQ(ctrl_.GetProperty(kUSSDState).number, 1) << "read-only";
+
+  phone_.Then("AT+CUSD=1,\"0414\",15\r", "+CUSD: 0,\"0414\",72", 500);
+  EXPECT_EQ(invoke(82, {CHostValue::Text(U("Д"))}).text, U("Д"));
+  EXPECT_EQ(ctrl_.GetProperty(kUSSDState).number, 0);
+  EXPECT_EQ(invoke(83, {}).number, -1);
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kUssdNoSession);
+
+  // A text the code page cannot name never reaches the phone.
+  ctrl_.PutProperty(kEncodePage, CHostValue::Number(12345));
+  phone_.commands.clear();
+  EXPECT_EQ(invoke(81, {CHostValue::Text(u"*100#")}).text, u"");
+  EXPECT_EQ(ctrl_.GetLastError(), rc::kBadArgument);
+  EXPECT_TRUE(phone_.commands.empty());
+}
+
 TEST_F(ControlMethodsTest, TheControlLinesMethodsLogTheirResults) {
   EXPECT_EQ(ctrl_.SetComDTRRTS(2), 1);  // disconnected: kept for the next Connect
   EXPECT_EQ(ctrl_.GetComDSRCTS(), -1);

@@ -70,6 +70,18 @@ TEST_F(ControlPollTest, EachPollFiresAtMostOneEventThenLogsIt) {
     EXPECT_NE(log.find(entry), std::string::npos) << entry << "\nin " << log;
 }
 
+TEST_F(ControlPollTest, AUssdTheNetworkSendsUnaskedIsOneEventInTheDecodePage) {
+  ctrl_.PutProperty(kDecodePage, CHostValue::Number(65001));
+  Say("\r\n+CUSD: 1,\"041F04400438043204350442\",72\r\n\r\n+CUSD: 2,\"Bye\",15\r\n");
+  ctrl_.Poll();
+  EXPECT_EQ(site_.calls, Calls{"NewUSSD 1," + std::string("Привет")});
+  EXPECT_EQ(ctrl_.GetProperty(kUSSDState).number, 1);
+  ctrl_.Poll();
+  EXPECT_EQ(site_.calls.back(), "NewUSSD 2,Bye");
+  EXPECT_EQ(ctrl_.GetProperty(kUSSDState).number, 0);
+  EXPECT_NE(Log().find("Event-NewUSSD:2,Bye"), std::string::npos);
+}
+
 TEST_F(ControlPollTest, AHandlerMayCallTheControlsMethods) {
   phone_.On("AT+CMGR=3\r", {Stored(kHello, 24)});
   Say("\r\n+CMTI: \"SM\",3\r\n");

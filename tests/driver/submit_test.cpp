@@ -198,12 +198,12 @@ TEST_F(SubmitTest, FailuresOfTheEngine) {
 }
 
 TEST_F(SubmitTest, TheAnnouncedLengthLeavesOutTheServiceCentreOctet) {
-  mobile_.SubmitPdus({std::string(50, '0')}, CSmsCodec::MODE_SEND);
+  mobile_.SubmitPdus({std::string(50, '0')}, CSmsCodec::MODE_SEND, "+491701234567");
   ASSERT_GE(phone_.commands.size(), 2u);
   EXPECT_EQ(phone_.commands[1], "AT+CMGS=24\r");
 
   phone_.commands.clear();
-  EXPECT_EQ(mobile_.SubmitPdus({}, CSmsCodec::MODE_SEND), 1);
+  EXPECT_EQ(mobile_.SubmitPdus({}, CSmsCodec::MODE_SEND, "+491701234567"), 1);
   EXPECT_TRUE(phone_.commands.empty());
 }
 

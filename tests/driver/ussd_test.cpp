@@ -35,6 +35,7 @@ TEST_F(UssdTest, TheAnswerIsReadInEveryForm) {
       {"packed septets as hex", "IRA", "+CUSD: 0,\"E8329BFD4697D9EC37\",15", "hellohello"},
       {"the phone's UCS2 character set", "UCS2", "+CUSD: 0,\"00420061006C\",15", "Bal"},
       {"no scheme given", "IRA", "+CUSD: 2,\"Goodbye\"", "Goodbye"},
+      {"septets where UCS2 cannot be", "UCS2", "+CUSD: 0,\"C8301C9E07A1DF7539\",15", "Happy hour"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,6 +62,9 @@ const ExpectedControl kMainControls[] = {
     {IDC_PB_SAVE, L"Button", L"Save(SIM)"},
     {IDC_PB_DELETE, L"Button", L"Delete(SIM)"},
     {IDC_SMS_LIST, L"Edit", nullptr},
+    {IDC_USSD_CODE, L"Edit", nullptr},
+    {IDC_USSD_SEND, L"Button", L"Send"},
+    {IDC_USSD_ANSWER, L"Edit", nullptr},
     {IDC_PAGEWREN, L"AtlAxWin", nullptr},
 };
 
@@ -69,7 +72,7 @@ const wchar_t* const kLabels[] = {
     L"Mode",     L"COM Port", L"COM Baudrate", L"Manufacture", L"Model", L"IMEI",
     L"Net Info", L"Battery",  L"Signal",       L"Version",     L"Time",  L"Phone",
     L"Validity", L"Text",     L"Ringtone",     L"Logo",        L"MCC",   L"MNC",
-    L"SMSC",     L"Type",     L"Index",        L"Name"};
+    L"SMSC",     L"Type",     L"Index",        L"Name",        L"Code",  L"Answer"};
 
 const wchar_t* const kMessageTypes[] = {L"TEXT MESSAGE",
                                         L"LONG TEXT MESSAGE",
@@ -142,8 +145,9 @@ void CheckDialogResource(const DemoSession& s) {
     if (IsGroupBox(child)) groups.insert(Text(child));
     if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0) statics.insert(Text(child));
   }
-  Check("four group boxes: Connection, Information, SMS, Phone Book",
-        groups == std::set<std::wstring>{L"Connection", L"Information", L"SMS", L"Phone Book"});
+  Check("five group boxes: Connection, Information, SMS, Phone Book, USSD",
+        groups ==
+            std::set<std::wstring>{L"Connection", L"Information", L"SMS", L"Phone Book", L"USSD"});
   std::wstring missing;
   for (const wchar_t* label : kLabels)
     if (!statics.count(label)) missing += L" " + std::wstring(label);

@@ -69,6 +69,7 @@ const std::pair<const char*, const char*> kExamples[] = {
     {"logo", "pagewren logo --kind nokia-operator --mcc 234 --mnc 15 +447700900123 logo.png"},
     {"time", "pagewren time pool.ntp.org 123"},
     {"at", "pagewren at AT+CSQ"},
+    {"ussd", "pagewren ussd --session '*123#'"},
 };
 
 struct Program {
@@ -298,6 +299,14 @@ struct Program {
     at->add_option("--timeout", q.at_timeout, "seconds to wait for the answer")
         ->capture_default_str()
         ->check(CLI::Range(1, 600));
+    CLI::App* ussd = Add(&app, "ussd",
+                         "sends a USSD code (balance, top-up, an operator's menu) and prints "
+                         "the answer",
+                         {Ussd, true, OnInterrupt::kStop});
+    ussd->add_option("CODE", q.text, "the code, for example *100#")->required()->check(UssdCode);
+    ussd->add_flag("--session", q.session,
+                   "answers a menu at the terminal, reply after reply; Ctrl-C or the end of "
+                   "input cancels it (without it a menu is ended after its first answer)");
     AddExamples();
   }
 };

@@ -38,6 +38,7 @@ struct Request {
   bool join = false;          // inbox --join: the parts of long messages as one
   bool raw = false;           // read --raw: the text alone, as it is
   bool yes = false;           // ringtone, logo --yes: many parts may go without asking
+  bool session = false;       // ussd --session: a menu's replies are asked for at the terminal
 };
 
 // send and encode, before the phone is touched: the text read (from standard input for "-" or
@@ -62,6 +63,7 @@ Failure Ringtone(CMobile& m, const Request& q, const Output& out);
 Failure Logo(CMobile& m, const Request& q, const Output& out);
 Failure Time(CMobile& m, const Request& q, const Output& out);
 Failure At(CMobile& m, const Request& q, const Output& out);
+Failure Ussd(CMobile& m, const Request& q, const Output& out);
 
 // --kind names of ringtones and logos, with their Codes.
 const std::map<std::string, int>& RingtoneKinds();

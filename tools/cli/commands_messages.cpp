@@ -182,6 +182,10 @@ Failure PrepareMessage(Request& q) {
 
 Failure Send(CMobile& m, const Request& q, const Output& out) {
   m.SMSSendNeedReport = q.report ? 1 : 0;
+  // Every part asks for its report and the driver joins them into the message's one state; the
+  // wait below ends first, with its own words.
+  m.JoinReports = q.report ? 1 : 0;
+  m.JoinTimeout = q.report_timeout + 60;
   const bool progress = IsTerminal(stderr) && !out.json();
   std::vector<int> references;
   SetLastWords(InDoubt(references, 1, q.parts));
@@ -208,7 +212,7 @@ Failure Send(CMobile& m, const Request& q, const Output& out) {
                               (sent < q.parts ? "; " + PartRange(sent + 1, q.parts) + " not sent"
                                               : std::string())};
   if (!q.report) return {rc::kOk, ""};
-  // The last part asks for the report: one report for the whole message.
+  // One report for the whole message, under the reference of its last part.
   return AwaitReport(m, references.back(), q.report_timeout, out);
 }
 

@@ -59,6 +59,11 @@ const CodeInfo kCodes[] = {
     {rc::kDial258, kExitNetwork, "the call was refused by the network"},
     {rc::kSentUnconfirmed, kExitTimeout, "the phone did not confirm the message"},
     {rc::kStopped, kExitInterrupted, "interrupted"},
+    {rc::kUssdRefused, kExitNetwork, "the network refused the USSD request"},
+    {rc::kUssdTimeout, kExitTimeout, "the network did not answer the USSD request in time"},
+    {rc::kUssdSessionOpen, kExitRefused, "a USSD session is open"},
+    {rc::kUssdUnsupported, kExitRefused, "the phone does not offer USSD"},
+    {rc::kUssdNoSession, kExitRefused, "no USSD session is open"},
 };
 
 const CodeInfo* Find(int code) {

@@ -80,4 +80,14 @@ const CLI::Validator NonEmptyCommand(
     [](std::string& value) -> std::string { return value.empty() ? "the command is empty" : ""; },
     "COMMAND");
 
+const CLI::Validator UssdCode(
+    [](std::string& value) -> std::string {
+      if (value.empty()) return "the code is empty";
+      for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7F || c == '"')
+          return "a USSD code holds no quotes or control characters";
+      return "";
+    },
+    "CODE");
+
 }  // namespace cli

@@ -21,5 +21,7 @@ extern const CLI::Validator AtParameters;
 // A message text or AT command that is not empty.
 extern const CLI::Validator NonEmptyText;
 extern const CLI::Validator NonEmptyCommand;
+// A USSD code: not empty, no quote or control character (they would end the AT command's string).
+extern const CLI::Validator UssdCode;
 
 }  // namespace cli

@@ -105,6 +105,10 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
     model.Ring(w[1]);
     return {};
   }
+  if (verb == "ussd" && w.size() >= 2) {
+    model.PushUssd(line.substr(line.find(w[1], line.find(verb) + verb.size())));
+    return {};
+  }
   if (verb == "hangup" && w.size() == 1) {
     model.RemoteHangUp();
     return {};
@@ -143,6 +147,7 @@ const char* ControlHelp() {
          "                           (default 0, delivered); report-stored, report-direct\n"
          "  ring NUMBER              an incoming call: RING (+CLIP when enabled) every 4 s until\n"
          "                           answered or hung up; the caller gives up after 30 s\n"
+         "  ussd TEXT                a USSD message the network sends unasked (+CUSD: 0)\n"
          "  hangup                   the remote party ends every call (NO CARRIER)\n"
          "  battery STATE CHARGE     what +CBC reports\n"
          "  signal RSSI BER          what +CSQ reports\n"

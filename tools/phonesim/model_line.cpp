@@ -287,7 +287,8 @@ void ModelState::ProcessLine(const std::string& text) {
     if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
         (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
          !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
-         !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r)))
+         !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r) &&
+         !ExecuteUssd(*this, c, &r)))
       r = UnknownCommand();
     delay += r.delay_ms;
     total.lines.insert(total.lines.end(), r.lines.begin(), r.lines.end());

@@ -149,6 +149,10 @@ class ModelState {
   std::string dtmf;
   std::map<std::pair<int, int>, Forwarding> forwarding;  // (reason, class bit)
 
+  // USSD: the +CUSD presentation setting, and the menu that waits for a reply ("" none).
+  int cusd_presentation = 0;
+  std::string ussd_menu;
+
   // Siemens objects by (type, index).
   std::map<std::pair<std::string, int>, SiemensObject> siemens;
 
@@ -217,6 +221,7 @@ bool ExecutePhonebook(ModelState& s, const AtCommand& c, Result* r);
 bool ExecuteCalls(ModelState& s, const AtCommand& c, Result* r);
 bool ExecuteSiemens(ModelState& s, const AtCommand& c, Result* r);
 bool ExecuteNetwork(ModelState& s, const AtCommand& c, Result* r);
+bool ExecuteUssd(ModelState& s, const AtCommand& c, Result* r);
 
 // What was typed after a "> " prompt (Ctrl-Z seen; without it).
 Result CompleteMessage(ModelState& s, const std::string& pdu);
@@ -227,5 +232,7 @@ bool DeliverIncoming(ModelState& s, const std::string& pdu, bool report, Route r
 void StartRinging(ModelState& s, const std::string& number);
 void EndCallsByRemote(ModelState& s);
 void AddToCallList(ModelState& s, const std::string& list, const std::string& number);
+// A USSD the network sends unasked; it ends any open session.
+void PushUssd(ModelState& s, const std::u16string& text);
 
 }  // namespace phonesim

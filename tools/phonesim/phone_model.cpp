@@ -137,6 +137,11 @@ void PhoneModel::Ring(const std::string& number) {
   Notify(*state_);
 }
 
+void PhoneModel::PushUssd(const std::string& text) {
+  phonesim::PushUssd(*state_, FromUtf8(text));
+  Notify(*state_);
+}
+
 void PhoneModel::RemoteHangUp() {
   EndCallsByRemote(*state_);
   Notify(*state_);

@@ -16,10 +16,10 @@
 //   AT; the basic commands E Q V X Z I A H D (voice calls: "ATD<number>;") and &F; +CMEE +CMER
 //   +CPIN +CPINR +CGSN/+GSN +CGMI/+GMI +CGMM/+GMM +CGMR/+GMR +CIMI +CFUN +CREG +CGREG +CEREG
 //   +CLIP +CRC +CMGF +CNMI +CSCS +CPMS +CMGR +CMGD +CMGL +CMGS +CMGW +CBC +CSQ +COPS +CCLK +CSCA
-//   +CNUM +CPBS +CPBR +CPBW +VTS +CLCC +CHUP +CCFC, and ^SBNW on the Siemens profile; commands may
-//   be chained on one line. Errors follow +CMEE: "ERROR", or "+CME ERROR: n" / "+CMS ERROR: n"
-//   (numeric or verbose). Syntax errors and unknown commands answer ERROR. "> " prompts for the PDU
-//   of +CMGS/+CMGW and the data of ^SBNW parts; Ctrl-Z ends it, ESC cancels it.
+//   +CNUM +CPBS +CPBR +CPBW +VTS +CLCC +CHUP +CCFC +CUSD (model_ussd.cpp), and ^SBNW on the Siemens
+//   profile; commands may be chained on one line. Errors follow +CMEE: "ERROR", or "+CME ERROR: n"
+//   / "+CMS ERROR: n" (numeric or verbose). Syntax errors and unknown commands answer ERROR. "> "
+//   prompts for the PDU of +CMGS/+CMGW and the data of ^SBNW parts; Ctrl-Z ends it, ESC cancels it.
 //
 // The network
 //   A message submitted with +CMGS to the phone's own number comes back after
@@ -143,6 +143,8 @@ class PhoneModel {
   void Ring(const std::string& number);
   // The remote party ends every call ("NO CARRIER").
   void RemoteHangUp();
+  // A USSD message the network sends unasked (UTF-8), status 0; it ends any open session.
+  void PushUssd(const std::string& text);
   // How calls to `number` go; `after_ms` from dialling. Numbers not set are answered after 3 s.
   void SetCallee(const std::string& number, CallOutcome outcome, uint32_t after_ms = 3000);
   void SetBattery(int connection_state, int charge);

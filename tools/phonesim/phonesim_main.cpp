@@ -40,6 +40,7 @@ void PrintHelp() {
       "                       (an unsolicited line every 100 ms and around every answer),\n"
       "                       quectel, simcom, huawei-lte, ublox (LTE and IoT modules)\n"
       "  --answer-delay MS  how long the phone takes to answer (default 20; 0 answers at once)\n"
+      "  --ussd-delay MS    how long the network takes to answer a USSD request (default 1500)\n"
       "  --number NUMBER    the phone's own number (default +491700000001); messages sent to it\n"
       "                     come back as incoming messages\n"
       "  --pin PIN          the SIM asks for this PIN (default: none, or the profile's)\n"
@@ -64,6 +65,7 @@ struct Options {
   std::string link, profile = "generic", number, pin, control, transcript;
   bool pin_given = false;
   int answer_delay_ms = -1;  // -1: the profile's
+  int ussd_delay_ms = -1;
 };
 
 constexpr int kHelpShown = -1;
@@ -94,14 +96,14 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->control = value;
     else if (arg == "--transcript")
       o->transcript = value;
-    else if (arg == "--answer-delay") {
+    else if (arg == "--answer-delay" || arg == "--ussd-delay") {
       char* end = nullptr;
       const long ms = std::strtol(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || ms < 0 || ms > 60000) {
-        std::fprintf(stderr, "pagewren-phonesim: --answer-delay takes 0 to 60000 ms\n");
+        std::fprintf(stderr, "pagewren-phonesim: %s takes 0 to 60000 ms\n", arg.c_str());
         return 2;
       }
-      o->answer_delay_ms = static_cast<int>(ms);
+      (arg == "--answer-delay" ? o->answer_delay_ms : o->ussd_delay_ms) = static_cast<int>(ms);
     } else {
       std::fprintf(stderr, "pagewren-phonesim: unknown option %s (see --help)\n", arg.c_str());
       return 2;
@@ -239,6 +241,8 @@ int main(int argc, char** argv) {
   if (options.pin_given) profile.pin = options.pin;
   if (options.answer_delay_ms >= 0)
     profile.answer_delay_ms = static_cast<uint32_t>(options.answer_delay_ms);
+  if (options.ussd_delay_ms >= 0)
+    profile.ussd_delay_ms = static_cast<uint32_t>(options.ussd_delay_ms);
 
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -112,6 +112,7 @@ Profile HuaweiLte() {
   p.message_memories = {"SM", "ME", "SR"};
   p.first_index = 0;
   p.cpms_all_memories = true;
+  p.ussd_packed = true;
   return p;
 }
 

@@ -43,6 +43,9 @@ struct Profile {
   bool cms_unknown_error = false;    // refusals of SMS commands come as +CMS ERROR: 500
   bool cpms_all_memories = false;    // AT+CPMS takes only the form naming all three memories
   bool operator_in_charset = false;  // +COPS names travel in the +CSCS set (UCS2 as hex)
+  // USSD requests and answers are hex of packed septets, whatever +CSCS says (Huawei-class
+  // sticks); a request in the character set is refused.
+  bool ussd_packed = false;
 
   // SIM. An empty PIN means the SIM is not locked.
   std::string pin;
@@ -54,6 +57,7 @@ struct Profile {
   uint32_t submit_delay_ms = 1500;    // +CMGS: the network accepting a message
   uint32_t delivery_delay_ms = 2000;  // a message to the phone's own number coming back
   uint32_t report_delay_ms = 1000;    // the status report after the delivery
+  uint32_t ussd_delay_ms = 1500;      // the network's answer to a USSD request, after the OK
   uint32_t ring_interval_ms = 4000;
   uint32_t ring_give_up_ms = 30000;  // an unanswered caller gives up
 

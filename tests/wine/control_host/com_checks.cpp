@@ -3,6 +3,7 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <algorithm>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -35,7 +36,7 @@ std::wstring MemberName(ITypeInfo* info, MEMBERID id) {
 struct MemberCounts {
   WORD fields = 0;  // property fields
   WORD gets = 0;    // propget functions
-  WORD puts = 0;    // propput functions, each the twin of a propget on its DISPID
+  WORD puts = 0;    // propput functions, each the twin of a propget on its DISPID (0 if not)
   WORD methods = 0;
 };
 
@@ -68,7 +69,9 @@ std::set<std::pair<MEMBERID, std::wstring>> Members(ITypeInfo* info, MemberCount
     info->ReleaseFuncDesc(func);
   }
   counts->gets = gets.size();
-  counts->puts = gets == puts ? puts.size() : 0;
+  // A read-only property has its propget alone.
+  counts->puts =
+      std::includes(gets.begin(), gets.end(), puts.begin(), puts.end()) ? puts.size() : 0;
   return members;
 }
 
@@ -106,18 +109,18 @@ void CheckTypeLibrary() {
   auto members = Members(dispatch.get(), &counts);
   // Properties are propget/propput pairs so that each can carry a help string; a client sees
   // the same dispinterface as with property fields.
-  Check("_DPagewren has 28 read-write properties and 50 methods",
-        counts.fields == 0 && counts.gets == 28 && counts.puts == 28 && counts.methods == 50,
+  Check("_DPagewren has 30 read-write properties, 1 read-only and 53 methods",
+        counts.fields == 0 && counts.gets == 31 && counts.puts == 30 && counts.methods == 53,
         std::to_string(counts.fields) + " fields, " + std::to_string(counts.gets) + " get, " +
             std::to_string(counts.puts) + " put, " + std::to_string(counts.methods) + " methods");
   Check("DISPID 19 is AutoHangeup, -552 AboutBox",
         members.count({19, L"AutoHangeup"}) && members.count({DISPID_ABOUTBOX, L"AboutBox"}));
   MemberCounts event_counts;
   auto event_members = Members(events.get(), &event_counts);
-  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3",
-        event_counts.methods == 3 && event_members.count({1, L"NewMsg"}) &&
+  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, NewUSSD 5",
+        event_counts.methods == 4 && event_members.count({1, L"NewMsg"}) &&
             event_members.count({2, L"NewReport"}) &&
-            event_members.count({3, L"NewIncommingCall"}));
+            event_members.count({3, L"NewIncommingCall"}) && event_members.count({5, L"NewUSSD"}));
   TypeAttr co(coclass.get());
   bool defaults = co.attr->cImplTypes == 2;
   for (UINT i = 0; defaults && i < 2; ++i) {

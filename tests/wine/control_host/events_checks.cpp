@@ -40,8 +40,9 @@ class CEventSink : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
-    static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall"};
-    events.push_back((dispid >= 1 && dispid <= 3 ? kNames[dispid] : "?") + ArgumentsText(*params));
+    static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall",
+                                         "?", "NewUSSD"};
+    events.push_back((dispid >= 1 && dispid <= 5 ? kNames[dispid] : "?") + ArgumentsText(*params));
     if (on_event) on_event();
     return S_OK;
   }
@@ -140,6 +141,43 @@ void CheckJoinedMessage(IDispatch* control, CEventSink& sink, const std::string&
             " after");
 }
 
+// A USSD the network pushes is one NewUSSD. A long text sent with JoinReports 1: every part asks
+// for its report, and the simulated network's reports on the three parts make one NewReport
+// under the reference SMSSend returned.
+void CheckUssdAndJoinedReport(IDispatch* control, CEventSink& sink,
+                              const std::string& phone_control) {
+  sink.events.clear();
+  TellPhone(phone_control, "ussd Happy hour: calls free");
+  WaitForEvents(sink, 1, 5000);
+  Check("a pushed USSD arrives as NewUSSD with its status and text",
+        sink.events.size() == 1 && sink.events[0] == "NewUSSD 0,Happy hour: calls free",
+        Joined(sink.events));
+
+  PutNumber(control, L"SMSSendNeedReport", 1);
+  PutNumber(control, L"JoinReports", 1);
+  sink.events.clear();
+  CBstr phone(u"+4917088888"), text(std::u16string(400, u'x'));
+  VARIANT args[3];  // in reverse order
+  V_VT(&args[0]) = VT_I4;
+  V_I4(&args[0]) = 2;
+  V_VT(&args[1]) = VT_BSTR;
+  V_BSTR(&args[1]) = text.get();
+  V_VT(&args[2]) = VT_BSTR;
+  V_BSTR(&args[2]) = phone.get();
+  CVariant reference;
+  CallMethod(control, L"SMSSend", args, 3, reference.get());
+  WaitForEvents(sink, 1, 10000);
+  PumpFor(3000);  // no report on a single part follows
+  PutNumber(control, L"JoinReports", 0);
+  PutNumber(control, L"SMSSendNeedReport", 0);
+  const long ref = V_VT(reference.get()) == VT_I4 ? V_I4(reference.get()) : -1;
+  Check("JoinReports 1: one NewReport for a text in three parts, delivered, under its reference",
+        ref > 0 && sink.events.size() == 1 &&
+            sink.events[0].rfind("NewReport " + std::to_string(ref) + ",+4917088888,", 0) == 0 &&
+            sink.events[0].substr(sink.events[0].size() - 2) == ",1",
+        "reference " + std::to_string(ref) + ": " + Joined(sink.events));
+}
+
 }  // namespace
 
 void CheckEvents(const std::string& phone_control) {
@@ -228,6 +266,7 @@ void CheckEvents(const std::string& phone_control) {
         Joined(sink.events) + " after " + std::to_string(GetTickCount() - sent) + " ms");
 
   CheckJoinedMessage(control.get(), sink, phone_control);
+  CheckUssdAndJoinedReport(control.get(), sink, phone_control);
 
   // A handler that disconnects: the call completes, and no event follows on a closed link.
   CVariant disconnected;
