@@ -1,0 +1,2 @@
+#include "gateway/store.h"
+int main() { return 0; }
