@@ -29,6 +29,7 @@ CREATE TABLE parts (
   number INTEGER NOT NULL,
   pdu TEXT NOT NULL,
   state TEXT NOT NULL,
+  report INTEGER NOT NULL DEFAULT 0,
   reference INTEGER NOT NULL DEFAULT -1,
   tp_st INTEGER NOT NULL DEFAULT -1,
   modem TEXT NOT NULL DEFAULT '',
@@ -82,13 +83,13 @@ std::string Receipt(const InboxMessage& m) {
 
 PartState StateOf(const std::string& name) { return ParseState(name).value_or(PartState::kFailed); }
 
-// The state of every part of a message, in part order.
-std::vector<PartState> PartStates(SqliteDb& db, int64_t message_id) {
-  Statement s(db, "SELECT state FROM parts WHERE message_id = ? ORDER BY number");
+// The status of every part of a message, in part order.
+std::vector<PartStatus> PartStatuses(SqliteDb& db, int64_t message_id) {
+  Statement s(db, "SELECT state, report FROM parts WHERE message_id = ? ORDER BY number");
   s.Bind(1, message_id);
-  std::vector<PartState> states;
-  while (s.Step()) states.push_back(StateOf(s.Text(0)));
-  return states;
+  std::vector<PartStatus> parts;
+  while (s.Step()) parts.push_back({StateOf(s.Text(0)), s.Int(1) != 0});
+  return parts;
 }
 
 void InsertEvent(SqliteDb& db, nlohmann::json body, int64_t now) {
@@ -99,6 +100,12 @@ void InsertEvent(SqliteDb& db, nlohmann::json body, int64_t now) {
 }
 
 }  // namespace
+
+std::vector<PartStatus> MessageRecord::Statuses() const {
+  std::vector<PartStatus> statuses;
+  for (const PartRecord& p : parts) statuses.push_back({p.state, p.report});
+  return statuses;
+}
 
 int SqliteStore::SchemaVersion() { return kMigrationCount; }
 
@@ -147,14 +154,15 @@ Store::Accepted SqliteStore::Accept(const NewMessage& m, int64_t now) {
   insert.Bind(2, m.to).Bind(3, m.text).Bind(4, m.options).Bind(5, m.priority);
   insert.Bind(6, m.not_before).Bind(7, m.modem).Bind(8, now).Bind(9, now).Run();
   const int64_t id = db_.LastInsertId();
-  for (std::size_t i = 0; i < m.pdus.size(); ++i) {
+  for (std::size_t i = 0; i < m.parts.size(); ++i) {
     Statement(db_,
-              "INSERT INTO parts (message_id, number, pdu, state, updated_at) "
-              "VALUES (?, ?, ?, 'queued', ?)")
+              "INSERT INTO parts (message_id, number, pdu, report, state, updated_at) "
+              "VALUES (?, ?, ?, ?, 'queued', ?)")
         .Bind(1, id)
         .Bind(2, static_cast<int64_t>(i + 1))
-        .Bind(3, m.pdus[i])
-        .Bind(4, now)
+        .Bind(3, m.parts[i].pdu)
+        .Bind(4, m.parts[i].report ? 1 : 0)
+        .Bind(5, now)
         .Run();
   }
   if (events_)
@@ -184,7 +192,7 @@ std::optional<MessageRecord> SqliteStore::Message(int64_t id) {
   m.updated_at = s.Int(10);
   Statement p(db_,
               "SELECT id, number, pdu, state, reference, tp_st, modem, attempts, next_try, "
-              "updated_at FROM parts WHERE message_id = ? ORDER BY number");
+              "updated_at, report FROM parts WHERE message_id = ? ORDER BY number");
   p.Bind(1, id);
   while (p.Step()) {
     PartRecord r;
@@ -199,6 +207,7 @@ std::optional<MessageRecord> SqliteStore::Message(int64_t id) {
     r.attempts = static_cast<int>(p.Int(7));
     r.next_try = p.Int(8);
     r.updated_at = p.Int(9);
+    r.report = p.Int(10) != 0;
     m.parts.push_back(r);
   }
   return m;
@@ -259,7 +268,7 @@ void SqliteStore::MessageChanged(int64_t message_id, int64_t now) {
       .Bind(2, message_id)
       .Run();
   if (!events_) return;
-  const std::vector<PartState> states = PartStates(db_, message_id);
+  const std::vector<PartStatus> states = PartStatuses(db_, message_id);
   InsertEvent(db_,
               {{"type", "message.status"},
                {"message_id", message_id},

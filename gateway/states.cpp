@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace gateway {
 namespace {
@@ -29,33 +30,50 @@ std::optional<PartState> ParseState(const std::string& name) {
   return std::nullopt;
 }
 
-PartState MessageState(const std::vector<PartState>& states) {
-  auto any = [&](PartState s) {
-    return std::find(states.begin(), states.end(), s) != states.end();
-  };
-  auto all = [&](auto pred) { return std::all_of(states.begin(), states.end(), pred); };
-  if (any(PartState::kInDoubt)) return PartState::kInDoubt;
-  if (any(PartState::kFailed)) return PartState::kFailed;
-  if (any(PartState::kExpired)) return PartState::kExpired;
-  if (states.empty() || all([](PartState s) { return s == PartState::kQueued; }))
-    return PartState::kQueued;
-  if (all([](PartState s) { return s == PartState::kDelivered; })) return PartState::kDelivered;
-  if (all([](PartState s) { return s == PartState::kSent || s == PartState::kDelivered; }))
-    return PartState::kSent;
+namespace {
+
+// The parts' states with a part that asked for no report counted as delivered once it went,
+// when another part's report stands for the message.
+std::vector<PartState> Judged(const std::vector<PartStatus>& parts) {
+  const bool reported =
+      std::any_of(parts.begin(), parts.end(), [](const PartStatus& p) { return p.report; });
+  std::vector<PartState> states;
+  for (const PartStatus& p : parts)
+    states.push_back(reported && !p.report && p.state == PartState::kSent ? PartState::kDelivered
+                                                                          : p.state);
+  return states;
+}
+
+bool Any(const std::vector<PartState>& states, PartState state) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+bool All(const std::vector<PartState>& states, std::initializer_list<PartState> allowed) {
+  return std::all_of(states.begin(), states.end(), [&](PartState s) {
+    return std::find(allowed.begin(), allowed.end(), s) != allowed.end();
+  });
+}
+
+}  // namespace
+
+PartState MessageState(const std::vector<PartStatus>& parts) {
+  const std::vector<PartState> states = Judged(parts);
+  for (PartState worst : {PartState::kInDoubt, PartState::kFailed, PartState::kExpired})
+    if (Any(states, worst)) return worst;
+  if (All(states, {PartState::kQueued})) return PartState::kQueued;
+  if (All(states, {PartState::kDelivered})) return PartState::kDelivered;
+  if (All(states, {PartState::kSent, PartState::kDelivered})) return PartState::kSent;
   return PartState::kSending;
 }
 
-std::string DeliveryState(const std::vector<PartState>& states) {
-  auto any = [&](PartState s) {
-    return std::find(states.begin(), states.end(), s) != states.end();
-  };
-  if (any(PartState::kFailed) || any(PartState::kExpired)) return "failed";
-  if (!states.empty() && std::all_of(states.begin(), states.end(),
-                                     [](PartState s) { return s == PartState::kDelivered; }))
-    return "delivered";
-  if (any(PartState::kSent) || any(PartState::kDelivered) || any(PartState::kInDoubt))
-    return "pending";
-  return "none";
+std::string DeliveryState(const std::vector<PartStatus>& parts) {
+  const std::vector<PartState> states = Judged(parts);
+  if (Any(states, PartState::kFailed) || Any(states, PartState::kExpired)) return "failed";
+  if (All(states, {PartState::kQueued, PartState::kSending})) return "none";
+  if (std::none_of(parts.begin(), parts.end(), [](const PartStatus& p) { return p.report; }))
+    return "not_requested";
+  if (All(states, {PartState::kDelivered})) return "delivered";
+  return "pending";
 }
 
 PartState ReportedState(int tp_st) {

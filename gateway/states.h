@@ -14,13 +14,22 @@ enum class PartState { kQueued, kSending, kSent, kDelivered, kFailed, kExpired, 
 const char* StateName(PartState state);
 std::optional<PartState> ParseState(const std::string& name);
 
-// The state of a message made of parts in `states`: in_doubt, failed or expired when any part
-// is; delivered when all are; sent when all went; queued when none has started; else sending.
-PartState MessageState(const std::vector<PartState>& states);
+// A part as the message's state sees it: its state, and whether it asked for a status report
+// (a long message asks on its last part only).
+struct PartStatus {
+  PartState state = PartState::kQueued;
+  bool report = false;
+};
 
-// What the status reports say of the whole message: "delivered" (every part), "failed" (a part
-// was not delivered), "pending" (reports awaited) or "none" (nothing sent yet).
-std::string DeliveryState(const std::vector<PartState>& states);
+// The state of a message made of `parts`: in_doubt, failed or expired when any part is;
+// delivered when every part that asked for a report was delivered and the others went; sent
+// when all went; queued when none has started; else sending.
+PartState MessageState(const std::vector<PartStatus>& parts);
+
+// What the status reports say of the whole message: "delivered", "failed" (a part was not
+// delivered), "pending" (reports awaited), "not_requested" (no part asked for one) or "none"
+// (nothing sent yet).
+std::string DeliveryState(const std::vector<PartStatus>& parts);
 
 // A status report's TP-ST as the part's state: delivered (0x00-0x1F), still sent while the
 // service centre keeps trying (0x20-0x3F), expired (validity period over, 0x46), else failed.

@@ -22,7 +22,11 @@ struct NewMessage {
   int priority = 0;     // higher goes first
   int64_t not_before = 0;
   std::string modem;  // the modem it is routed to; empty: any
-  std::vector<std::string> pdus;
+  struct Part {
+    std::string pdu;
+    bool report = false;  // the part asks for a status report
+  };
+  std::vector<Part> parts;
 };
 
 struct PartRecord {
@@ -31,6 +35,7 @@ struct PartRecord {
   int number = 0;  // from 1
   std::string pdu;
   PartState state = PartState::kQueued;
+  bool report = false;
   int reference = -1;  // TP-MR the modem gave it; -1 none yet
   int tp_st = -1;      // the last status report's TP-ST; -1 none
   std::string modem;   // IMEI of the modem that took it
@@ -46,6 +51,7 @@ struct MessageRecord {
   int64_t not_before = 0, created_at = 0, updated_at = 0;
   std::string error;  // why it failed, when it did
   std::vector<PartRecord> parts;
+  std::vector<PartStatus> Statuses() const;
 };
 
 // A part handed to a modem: what the modem worker needs to send it.

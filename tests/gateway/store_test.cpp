@@ -18,7 +18,8 @@ NewMessage Text(const std::string& to, int parts = 1, const std::string& key = "
   m.idempotency_key = key;
   m.to = to;
   m.text = "hello";
-  for (int i = 0; i < parts; ++i) m.pdus.push_back("PDU" + std::to_string(i + 1));
+  for (int i = 0; i < parts; ++i)
+    m.parts.push_back({"PDU" + std::to_string(i + 1), i + 1 == parts});
   return m;
 }
 
