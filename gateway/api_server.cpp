@@ -61,6 +61,9 @@ json MessageJson(const MessageRecord& m) {
 
 ApiServer::ApiServer(Store& store, ModemBoard& board, ApiSettings settings)
     : store_(store), board_(board), settings_(std::move(settings)) {
+  // Replies are small: without this, Nagle's algorithm holds each one back for the client's
+  // delayed acknowledgement.
+  server_.set_tcp_nodelay(true);
   Routes();
 }
 
