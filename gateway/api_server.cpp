@@ -109,9 +109,13 @@ void ApiServer::Routes() {
     if (!submission.error.empty()) return Problem(response, 400, submission.error);
     NewMessage& message = submission.message;
     message.idempotency_key = request.get_header_value("Idempotency-Key");
-    const Route route =
-        ChooseModem(message.modem, message.to, settings_.rules, settings_.modems,
-                    [this](const std::string& name) { return store_.QueuedFor(name); });
+    std::map<std::string, int> lengths;
+    // Read only when the shortest queue decides: one pass over the open parts.
+    const Route route = ChooseModem(message.modem, message.to, settings_.rules, settings_.modems,
+                                    [&](const std::string& name) {
+                                      if (lengths.empty()) lengths = store_.QueueLengths();
+                                      return lengths.count(name) ? lengths[name] : 0;
+                                    });
     if (!route.error.empty()) return Problem(response, 400, route.error);
     message.modem = route.modem;
     const Store::Accepted accepted = store_.Accept(message, settings_.now());

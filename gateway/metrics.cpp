@@ -34,12 +34,12 @@ std::string MetricsText(Store& store, const ModemBoard& board) {
   const std::vector<ModemStatus> modems = board.All();
   const std::pair<const char*, int ModemStatus::*> counters[] = {
       {"sent", &ModemStatus::sent},
-      {"failed", &ModemStatus::failed},
+      {"refused", &ModemStatus::refused},
       {"in_doubt", &ModemStatus::in_doubt},
       {"received", &ModemStatus::received}};
   for (const auto& [name, member] : counters) {
-    out << "# HELP pagewren_modem_" << name << "_total Parts or messages " << name
-        << " by each modem since the start.\n"
+    out << "# HELP pagewren_modem_" << name << "_total Parts sent, refused or in doubt, and "
+        << "messages received, by each modem since the start.\n"
         << "# TYPE pagewren_modem_" << name << "_total counter\n";
     for (const ModemStatus& m : modems)
       out << "pagewren_modem_" << name << "_total{modem=\"" << Label(m.name) << "\"} " << m.*member

@@ -16,7 +16,7 @@ struct ModemStatus {
   std::string registration;
   std::string link = "starting";  // starting, connected, disconnected, wrong_identity
   std::string last_error;
-  int sent = 0, failed = 0, in_doubt = 0, received = 0;  // since the start
+  int sent = 0, refused = 0, in_doubt = 0, received = 0;  // since the start
 };
 
 // Seconds a part took from its claim to the modem's confirmation, as a histogram.

@@ -237,7 +237,7 @@ bool ModemWorker::SendOne() {
   } else {
     store_.MarkNotTaken(part->part_id, "the modem refused the part (" + std::to_string(error) + ")",
                         settings_.max_attempts, wall_ms_() + settings_.retry_after_ms, wall_ms_());
-    ++status_.failed;
+    ++status_.refused;
     if (mobile_.CheckConnection() == 0 || error == rc::kNotConnected || error == rc::kWriteFailed)
       LinkLost("the link failed while sending");
   }

@@ -40,6 +40,7 @@ CREATE TABLE parts (
   UNIQUE (message_id, number));
 CREATE INDEX parts_by_state ON parts(state, next_try);
 CREATE INDEX parts_by_reference ON parts(modem, reference);
+CREATE INDEX parts_open ON parts(message_id) WHERE state IN ('queued', 'sending');
 CREATE TABLE inbox (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   modem TEXT NOT NULL,
@@ -139,8 +140,45 @@ void SqliteStore::Migrate() {
 }
 
 Store::Accepted SqliteStore::Accept(const NewMessage& m, int64_t now) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  // Group commit: submissions that arrive while a transaction is being written wait for the
+  // next one, which takes them all, so a burst costs one disk flush instead of one each. Each
+  // caller returns only once its message is committed.
+  PendingAccept mine{&m, now, {}, nullptr};
+  std::unique_lock<std::mutex> lock(accept_mutex_);
+  accept_queue_.push_back(&mine);
+  while (!mine.done) {
+    if (committing_) {
+      accept_done_.wait(lock);
+      continue;
+    }
+    committing_ = true;
+    std::vector<PendingAccept*> batch;
+    batch.swap(accept_queue_);
+    lock.unlock();
+    CommitAccepts(batch);
+    lock.lock();
+    committing_ = false;
+    accept_done_.notify_all();
+  }
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.result;
+}
+
+void SqliteStore::CommitAccepts(const std::vector<PendingAccept*>& batch) {
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Transaction t(db_);
+    for (PendingAccept* pending : batch)
+      pending->result = AcceptOne(*pending->message, pending->now);
+    t.Commit();
+  } catch (...) {
+    // Nothing of the batch was committed: every caller hears of the failure.
+    for (PendingAccept* pending : batch) pending->error = std::current_exception();
+  }
+  for (PendingAccept* pending : batch) pending->done = true;
+}
+
+Store::Accepted SqliteStore::AcceptOne(const NewMessage& m, int64_t now) {
   if (!m.idempotency_key.empty()) {
     Statement s(db_, "SELECT id FROM messages WHERE idempotency_key = ?");
     s.Bind(1, m.idempotency_key);
@@ -167,7 +205,6 @@ Store::Accepted SqliteStore::Accept(const NewMessage& m, int64_t now) {
   }
   if (events_)
     InsertEvent(db_, {{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}}, now);
-  t.Commit();
   return {id, true};
 }
 
@@ -367,6 +404,16 @@ int SqliteStore::QueuedFor(const std::string& name) {
               "WHERE p.state IN ('queued', 'sending') AND m.modem = ?");
   s.Bind(1, name).Step();
   return static_cast<int>(s.Int(0));
+}
+
+std::map<std::string, int> SqliteStore::QueueLengths() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement s(db_,
+              "SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
+              "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
+  std::map<std::string, int> lengths;
+  while (s.Step()) lengths[s.Text(0)] = static_cast<int>(s.Int(1));
+  return lengths;
 }
 
 int SqliteStore::SentSince(const std::string& imei, int64_t since) {

@@ -1,5 +1,7 @@
 // The store in one SQLite file: write-ahead log, the schema brought up to date at open.
 #pragma once
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +31,7 @@ class SqliteStore : public Store {
   bool Retry(int64_t id, int64_t now) override;
   int RecoverInterrupted(int64_t now) override;
   int QueuedFor(const std::string& name) override;
+  std::map<std::string, int> QueueLengths() override;
   int SentSince(const std::string& imei, int64_t since) override;
   std::map<std::pair<std::string, std::string>, int> PartCounts() override;
 
@@ -46,6 +49,17 @@ class SqliteStore : public Store {
   void SeeModem(const ModemIdentity& modem, int64_t now) override;
 
  private:
+  // A submission waiting for the transaction that commits it.
+  struct PendingAccept {
+    const NewMessage* message;
+    int64_t now;
+    Accepted result;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  void CommitAccepts(const std::vector<PendingAccept*>& batch);
+  // Inside the batch's transaction.
+  Accepted AcceptOne(const NewMessage& message, int64_t now);
   void Migrate();
   // Inside a transaction: the part's state, its message's error, and the event telling of the
   // message's new state.
@@ -53,7 +67,11 @@ class SqliteStore : public Store {
   void MessageChanged(int64_t message_id, int64_t now);
   int64_t InsertInbox(const InboxMessage& message);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the connection: one transaction at a time
+  std::mutex accept_mutex_;
+  std::condition_variable accept_done_;
+  std::vector<PendingAccept*> accept_queue_;
+  bool committing_ = false;
   SqliteDb db_;
   bool events_ = false;
 };

@@ -125,8 +125,10 @@ class Store {
   // After a restart: parts left `sending` were handed to a modem without confirmation; they
   // become in_doubt. Returns how many.
   virtual int RecoverInterrupted(int64_t now) = 0;
-  // Queued parts routed to the modem named `name`.
+  // Parts queued or being sent, routed to the modem named `name`.
   virtual int QueuedFor(const std::string& name) = 0;
+  // The same for every modem at once, by name ("" for parts routed to none).
+  virtual std::map<std::string, int> QueueLengths() = 0;
   // Parts the modem `imei` took since `since`.
   virtual int SentSince(const std::string& imei, int64_t since) = 0;
   // Parts by state, and by modem IMEI ("" for parts no modem has taken).

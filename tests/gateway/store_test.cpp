@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -60,6 +61,33 @@ TEST_F(StoreTest, IdempotencyKeyGivesTheFirstMessageBack) {
   EXPECT_EQ(store.Message(first.id)->to, "+111");
   EXPECT_NE(other.id, first.id);
   EXPECT_NE(no_key.id, no_key_again.id);
+}
+
+TEST_F(StoreTest, ConcurrentSubmissionsAreEachCommittedOnceUnderTheirKeys) {
+  SqliteStore store(path_);
+  constexpr int kThreads = 8, kEach = 40, kKeys = 100;
+  std::mutex mutex;
+  std::map<std::string, std::set<int64_t>> ids_by_key;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string key = "k" + std::to_string((t * kEach + i) % kKeys);
+        const int64_t id = store.Accept(Text("+1", 1, key), 0).id;
+        std::lock_guard<std::mutex> lock(mutex);
+        ids_by_key[key].insert(id);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  ASSERT_EQ(ids_by_key.size(), static_cast<std::size_t>(kKeys));
+  std::set<int64_t> all;
+  for (const auto& [key, ids] : ids_by_key) {
+    EXPECT_EQ(ids.size(), 1u) << key;
+    all.insert(*ids.begin());
+  }
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kKeys));
+  for (int64_t id : all) EXPECT_TRUE(store.Message(id)) << id;
 }
 
 TEST_F(StoreTest, SchemaVersionIsRecordedAndReopenKeepsIt) {
