@@ -40,8 +40,9 @@ enum PropertyId : int32_t {
   kJoinParts = 77,
   kJoinTimeout = 78,
   kNationalLanguage = 79,
+  kAutoReconnect = 80,
 };
-constexpr int32_t kLastPropertyId = kNationalLanguage;
+constexpr int32_t kLastPropertyId = kAutoReconnect;
 constexpr int32_t kFirstSettingId = kConnectionMode;
 
 struct CPropertyInfo {

@@ -61,6 +61,11 @@ void RecordingSite::FireNewIncommingCall(const std::u16string& phone) {
   if (on_event) on_event();
 }
 
+void RecordingSite::FireConnectionChanged(int32_t connected) {
+  calls.push_back("ConnectionChanged " + std::to_string(connected));
+  if (on_event) on_event();
+}
+
 std::u16string U(const std::string& utf8) { return platform::ToUtf16(utf8, 65001); }
 std::string Utf8(const std::u16string& text) { return platform::FromUtf16(text, 65001); }
 

@@ -38,6 +38,7 @@ struct Request {
   bool join = false;          // inbox --join: the parts of long messages as one
   bool raw = false;           // read --raw: the text alone, as it is
   bool yes = false;           // ringtone, logo --yes: many parts may go without asking
+  bool no_reconnect = false;  // watch --no-reconnect: a lost link ends the watch
 };
 
 // send and encode, before the phone is touched: the text read (from standard input for "-" or

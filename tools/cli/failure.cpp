@@ -59,6 +59,9 @@ const CodeInfo kCodes[] = {
     {rc::kDial258, kExitNetwork, "the call was refused by the network"},
     {rc::kSentUnconfirmed, kExitTimeout, "the phone did not confirm the message"},
     {rc::kStopped, kExitInterrupted, "interrupted"},
+    {rc::kPortBusy, kExitPort, "port busy: another program holds it"},
+    {rc::kPhoneLockRequired, kExitRefused, "the phone is locked and needs its own code"},
+    {rc::kLinkLost, kExitPort, "the link to the phone was lost"},
 };
 
 const CodeInfo* Find(int code) {

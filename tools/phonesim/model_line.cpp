@@ -104,6 +104,7 @@ ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile
     phonebooks[list].writable = false;
   }
   sim = p.pin.empty() ? Sim::kReady : Sim::kPin;
+  powered_at = Now();
   service_centre = p.service_centre;
   service_centre_type = NumberType(service_centre);
   FactoryReset();
@@ -192,6 +193,14 @@ void ModelState::ClearLine() {
   has_last_due_ = false;
   line.clear();
   mode = InputMode::kCommand;
+}
+
+bool ModelState::StillStarting(const std::string& name) const {
+  if (!Before(Now(), powered_at + profile.cold_ms)) return false;
+  for (const char* needs_sim : {"+CPIN", "+CMGF", "+CPMS", "+CNMI", "+CMGL", "+CMGR", "+CMGS",
+                                "+CMGW", "+CMGD", "+CSCA", "+CIMI", "+CPBS", "+CPBR"})
+    if (name == needs_sim) return true;
+  return false;
 }
 
 bool ModelState::SimReady(Result* error, bool sms) const {
@@ -284,10 +293,12 @@ void ModelState::ProcessLine(const std::string& text) {
   for (const AtCommand& c : commands) {
     Result r;
     const std::vector<std::string>& refused = profile.refused_commands;
-    if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
-        (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
-         !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
-         !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r)))
+    if (StillStarting(c.name))
+      r = Cme(cme::kSimBusy);
+    else if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
+             (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
+              !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
+              !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r)))
       r = UnknownCommand();
     delay += r.delay_ms;
     total.lines.insert(total.lines.end(), r.lines.begin(), r.lines.end());

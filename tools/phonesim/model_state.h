@@ -127,6 +127,7 @@ class ModelState {
   Sim sim = Sim::kReady;
   int pin_attempts = 3;
   uint32_t sim_ready_at = 0;
+  uint32_t powered_at = 0;  // when the phone last started
   bool registered = true;
   int cfun = 1;
   PhoneClock clock;
@@ -179,6 +180,8 @@ class ModelState {
 
   std::vector<TranscriptEntry> transcript;
 
+  // True while a cold profile is still starting and refuses command `name`.
+  bool StillStarting(const std::string& name) const;
   // SIM gate for SIM commands: ok, or the error to give (+CME or +CMS flavour).
   bool SimReady(Result* error, bool sms) const;
   std::string Encode(const std::u16string& text) const;  // into the +CSCS set

@@ -106,18 +106,19 @@ void CheckTypeLibrary() {
   auto members = Members(dispatch.get(), &counts);
   // Properties are propget/propput pairs so that each can carry a help string; a client sees
   // the same dispinterface as with property fields.
-  Check("_DPagewren has 28 read-write properties and 50 methods",
-        counts.fields == 0 && counts.gets == 28 && counts.puts == 28 && counts.methods == 50,
+  Check("_DPagewren has 29 read-write properties and 50 methods",
+        counts.fields == 0 && counts.gets == 29 && counts.puts == 29 && counts.methods == 50,
         std::to_string(counts.fields) + " fields, " + std::to_string(counts.gets) + " get, " +
             std::to_string(counts.puts) + " put, " + std::to_string(counts.methods) + " methods");
   Check("DISPID 19 is AutoHangeup, -552 AboutBox",
         members.count({19, L"AutoHangeup"}) && members.count({DISPID_ABOUTBOX, L"AboutBox"}));
   MemberCounts event_counts;
   auto event_members = Members(events.get(), &event_counts);
-  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3",
-        event_counts.methods == 3 && event_members.count({1, L"NewMsg"}) &&
+  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, ConnectionChanged 4",
+        event_counts.methods == 4 && event_members.count({1, L"NewMsg"}) &&
             event_members.count({2, L"NewReport"}) &&
-            event_members.count({3, L"NewIncommingCall"}));
+            event_members.count({3, L"NewIncommingCall"}) &&
+            event_members.count({4, L"ConnectionChanged"}));
   TypeAttr co(coclass.get());
   bool defaults = co.attr->cImplTypes == 2;
   for (UINT i = 0; defaults && i < 2; ++i) {
