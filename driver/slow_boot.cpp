@@ -33,9 +33,9 @@ std::string CMobile::SendWhileBooting(const std::string& command, const std::str
     const uint32_t waited = now - *boot_wait_started_;
     if (waited >= kBootPatienceMs) return answer;
     const uint32_t wait = std::min(pause, kBootPatienceMs - waited);
-    DiagnosticLog().WriteStamped("\r\nThe phone is not ready (" + FinalResult(answer) + "): " +
-                                 CommandName(command) + " again in " + std::to_string(wait) +
-                                 " ms\r\n");
+    DiagnosticLog().WriteStamped("\r\nThe phone is not ready (" + FinalResult(answer) +
+                                 "): " + CommandName(command) + " again in " +
+                                 std::to_string(wait) + " ms\r\n");
     PumpPaintMessages();
     clock().Sleep(wait);
     pause = std::min(pause * 2, kLongestPauseMs);

@@ -88,7 +88,7 @@ std::optional<UnsolicitedStore::Taken> CommandChannel::WaitForUnsolicited(const 
     if (status_ != rc::kOk) return std::nullopt;
     if (auto taken = store_.Take(prefix, mark)) return taken;
     const uint32_t elapsed = clock_.TickCount() - start;
-    if (elapsed >= span) return std::nullopt;
+    if (elapsed >= span || transport_->Lost()) return std::nullopt;
     platform::PumpMessages();
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
   }
@@ -195,6 +195,11 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
     // Compared as elapsed time so that the tick count wrapping does not end the wait early.
     const uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= span) break;
+    // A device that went away answers nothing more: no use waiting out the time.
+    if (transport_->Lost()) {
+      status_ = rc::kLinkLost;
+      break;
+    }
     platform::PumpMessages();
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
     std::string bytes;

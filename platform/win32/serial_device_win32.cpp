@@ -20,8 +20,7 @@ bool DeviceGoneError(DWORD error) {
     case ERROR_DEVICE_REMOVED:
     case ERROR_OPERATION_ABORTED:
     case ERROR_GEN_FAILURE:
-    case ERROR_DEVICE_NOT_CONNECTED:
-    case ERROR_NO_SUCH_DEVICE: return true;
+    case ERROR_DEVICE_NOT_CONNECTED: return true;
     default: return false;
   }
 }

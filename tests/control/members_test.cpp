@@ -69,7 +69,7 @@ std::map<int, IdlMember> IdlDispatchMembers() {
 
 TEST(DispatchTable, TheTypeLibraryDeclaresEveryPropertyAndMethodTheControlAnswers) {
   std::map<int, IdlMember> idl = IdlDispatchMembers();
-  EXPECT_EQ(idl.size(), 28u + 50u);  // properties; methods with AboutBox
+  EXPECT_EQ(idl.size(), 29u + 50u);  // properties; methods with AboutBox
   for (const CPropertyInfo& p : Properties()) {
     SCOPED_TRACE(p.name);
     ASSERT_EQ(idl.count(p.dispid), 1u);

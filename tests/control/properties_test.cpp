@@ -42,6 +42,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
       {kJoinParts, 0, &CMobile::JoinParts},
       {kJoinTimeout, 3600, &CMobile::JoinTimeout},
       {kNationalLanguage, 0, &CMobile::NationalLanguage},
+      {kAutoReconnect, 1, &CMobile::AutoReconnect},
   };
   for (const Expected& e : numbers) {
     SCOPED_TRACE(FindProperty(e.dispid)->name);
@@ -60,7 +61,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
   }
   EXPECT_EQ(ctrl.GetLastError(), 1);
   EXPECT_FALSE(ctrl.modified());
-  EXPECT_EQ(Properties().size(), 28u);
+  EXPECT_EQ(Properties().size(), 29u);
   EXPECT_EQ(ctrl.GetProperty(21).type, CHostValue::kNone);  // DISPIDs 21 and 22 are unused
 }
 

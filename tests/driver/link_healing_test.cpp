@@ -129,8 +129,8 @@ TEST_F(LinkHealingTest, ARestartedPhoneIsSetUpAgainAndItsUnreadMessagesReportedO
   mobile_.message_storage = "SM";
   ASSERT_EQ(mobile_.Connect(), 1);
   // Place 1 unread (came while the phone restarted), place 2 already read.
-  phone_.On("AT+CMGL=4\r", {"+CMGL: 1,0,,24\r\n" + kHello + "\r\n+CMGL: 2,1,,24\r\n" + kHello +
-                            "\r\n\r\nOK"});
+  phone_.On("AT+CMGL=4\r",
+            {"+CMGL: 1,0,,24\r\n" + kHello + "\r\n+CMGL: 2,1,,24\r\n" + kHello + "\r\n\r\nOK"});
   phone_.On("AT+CMGR=1\r", {"+CMGR: 0,,24\r\n" + kHello + "\r\n\r\nOK"});
   phone_.line().Feed("\r\nRDY\r\n\r\nCall Ready\r\n\r\nSMS Ready\r\n");
   phone_.commands.clear();

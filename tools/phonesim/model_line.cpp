@@ -109,11 +109,32 @@ ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile
   service_centre_type = NumberType(service_centre);
   FactoryReset();
   if (p.noise_interval_ms > 0) Schedule(p.noise_interval_ms, [this] { Chatter(); });
+  SayBootLines();
+}
+
+void ModelState::SayBootLines() {
   // A module tells the line it has started: the lines come shortly after power-up.
-  if (!p.boot_lines.empty())
+  if (!profile.boot_lines.empty())
     Schedule(100, [this] {
       for (const std::string& text : profile.boot_lines) Unsolicited(text);
     });
+}
+
+void ModelState::Reboot(uint32_t silent_ms) {
+  ClearLine();
+  calls.clear();
+  held_indications.clear();
+  mode = InputMode::kCommand;
+  off = true;
+  hung = false;
+  FactoryReset();
+  sim = profile.pin.empty() ? Sim::kReady : Sim::kPin;
+  pin_attempts = 3;
+  Schedule(silent_ms, [this] {
+    off = false;
+    powered_at = Now();
+    SayBootLines();
+  });
 }
 
 void ModelState::FactoryReset() {
@@ -134,7 +155,7 @@ void ModelState::FactoryReset() {
 uint32_t ModelState::Now() const { return in_timer_ ? timer_now_ : ticks.TickCount(); }
 
 void ModelState::Send(const std::string& bytes, uint32_t delay_ms) {
-  if (line_dropped || bytes.empty()) return;
+  if (line_dropped || off || bytes.empty()) return;
   uint32_t due = Now() + delay_ms;
   if (has_last_due_ && Before(due, last_due_)) due = last_due_;
   outbox_.push_back({due, bytes});
@@ -225,13 +246,20 @@ std::string ModelState::Encode(const std::u16string& text) const {
 
 void ModelState::Receive(const std::string& bytes) {
   Record(Now(), true, bytes);
-  if (line_dropped || profile.silent || faults.silent) return;
+  if (line_dropped || off || profile.silent || faults.silent) return;
+  std::size_t from = 0;
+  if (hung) {
+    const std::size_t esc = bytes.find(kEsc);
+    if (esc == std::string::npos) return;
+    hung = false;  // the ESC wakes it; what follows is heard
+    from = esc + 1;
+  }
   std::string echoed;
   auto flush_echo = [&] {
     if (echo) Send(echoed, 0);
     echoed.clear();
   };
-  for (char c : bytes) {
+  for (char c : bytes.substr(from)) {
     echoed.push_back(c);
     if (mode == InputMode::kCommand) {
       if (c == '\r') {

@@ -122,12 +122,17 @@ class ModelState {
   std::string memories[3] = {"SM", "SM", "SM"};  // +CPMS mem1 (read), mem2 (write), mem3 (receive)
   std::string phonebook = "SM";
   void FactoryReset();
+  // Off for `silent_ms`, settings and SIM as at power-on, then the start-up lines.
+  void Reboot(uint32_t silent_ms);
+  void SayBootLines();
 
   // SIM and network.
   Sim sim = Sim::kReady;
   int pin_attempts = 3;
   uint32_t sim_ready_at = 0;
   uint32_t powered_at = 0;  // when the phone last started
+  bool off = false;         // restarting: hears and says nothing
+  bool hung = false;        // swallows its input until an ESC
   bool registered = true;
   int cfun = 1;
   PhoneClock clock;
