@@ -27,8 +27,7 @@ class LinkEventsTest : public ControlTest {
   Calls Events() const {
     Calls events;
     for (const std::string& call : site_.calls)
-      if (call.rfind("SetTimer", 0) != 0 && call.rfind("KillTimer", 0) != 0)
-        events.push_back(call);
+      if (call.rfind("SetTimer", 0) != 0 && call.rfind("KillTimer", 0) != 0) events.push_back(call);
     return events;
   }
   // Polls every 100 ms of virtual time for `ms`.

@@ -148,8 +148,8 @@ void CheckLinkEvents(IDispatch* control, CEventSink& sink, const std::string& ph
     const char* fault;
     const char* text;
   };
-  for (const Outage& outage : {Outage{"unplug 1500", "across the unplug"},
-                               Outage{"reboot 8000", "across the reboot"}}) {
+  for (const Outage& outage :
+       {Outage{"unplug 1500", "across the unplug"}, Outage{"reboot 8000", "across the reboot"}}) {
     sink.events.clear();
     TellPhone(phone_control, outage.fault);
     if (std::string(outage.fault).rfind("reboot", 0) == 0) {
