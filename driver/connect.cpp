@@ -57,9 +57,9 @@ int CMobile::Disconnect() {
     last_error = rc::kOk;
     return 1;
   }
-  link_ = LinkWatch();
   OperationFrame frame(*this);
   if (!frame) return -1;
+  link_ = LinkWatch();
   if (connection.Disconnect() != 1) {
     last_error = connection.Status();
     return -1;

@@ -4,7 +4,6 @@
 // replay the initialisation and read again every unread message the phone kept meanwhile.
 #include <algorithm>
 
-#include "driver/answer_parsers.h"
 #include "driver/mobile.h"
 #include "link/log_file.h"
 #include "base/result_codes.h"
@@ -14,6 +13,7 @@ namespace {
 
 constexpr uint32_t kFirstPauseMs = 1000;
 constexpr uint32_t kLongestPauseMs = 30000;
+const char* const kRestarted = "the phone restarted";
 
 }  // namespace
 
@@ -32,13 +32,15 @@ void CMobile::NoticeLostLink() {
   else if (connection.SilentExchanges() >= kSilentExchanges)
     reason = "the phone fell silent";
   else if (connection.BootSigns() != link_.boot_signs)
-    reason = "the phone restarted";
+    reason = kRestarted;
   if (!reason) return;
   DiagnosticLog().WriteStamped(std::string("\r\nLink lost: ") + reason + "\r\n");
   connection.Disconnect();
   link_.lost = true;
   link_.pause = kFirstPauseMs;
-  link_.next_try = clock().TickCount() + link_.pause;
+  // A phone that says it has started is back already: it is set up again at the next pass.
+  const bool back = reason == kRestarted;
+  link_.next_try = clock().TickCount() + (back ? 0 : link_.pause);
   link_.events.push_back(scan_event::kLinkLost);
   last_error = rc::kLinkLost;
 }

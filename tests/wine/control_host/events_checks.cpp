@@ -164,7 +164,9 @@ void CheckLinkEvents(IDispatch* control, CEventSink& sink, const std::string& ph
     int messages = 0;
     for (const std::string& event : sink.events)
       if (event.find(std::string(",") + outage.text + ",") != std::string::npos) ++messages;
-    Check(std::string("ConnectionChanged 0 then 1, and the message ") + outage.text + " once",
+    const std::string name =
+        std::string("ConnectionChanged 0 then 1, and the message ") + outage.text + " once";
+    Check(name.c_str(),
           sink.events.size() == 3 && sink.events[0] == "ConnectionChanged 0" &&
               sink.events[1] == "ConnectionChanged 1" && messages == 1,
           Joined(sink.events));
