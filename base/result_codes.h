@@ -60,4 +60,12 @@ constexpr int kUssdUnsupported = -56;
 constexpr int kUssdNoSession = -57;
 // The host asked the operation to stop (stop_requested): what was done before stays done.
 constexpr int kStopped = -58;
+// Another program holds the serial port (it opened it for itself alone).
+constexpr int kPortBusy = -59;
+// The phone waits for a lock code of its own (PH-SIM PIN, PH-NET PIN and the like): nothing was
+// sent, the lock is lifted on the phone itself.
+constexpr int kPhoneLockRequired = -60;
+// The link to the phone is lost (the device went away, the phone fell silent or restarted) and
+// is being restored: operations fail at once until it is back.
+constexpr int kLinkLost = -61;
 }  // namespace rc

@@ -8,4 +8,7 @@ constexpr int kNewMessage = 9001;
 constexpr int kNewReport = 9002;
 constexpr int kIncomingCall = 9003;
 constexpr int kNewUssd = 9004;
+// The link to the phone was lost, and restored (CMobile::AutoReconnect).
+constexpr int kLinkLost = 9005;
+constexpr int kLinkRestored = 9006;
 }  // namespace scan_event

@@ -23,6 +23,8 @@ class CControlSite {
   virtual void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
                              int32_t delivery) = 0;
   virtual void FireNewIncommingCall(const std::u16string& phone) = 0;
+  // 0: the link to the phone was lost; 1: it was restored.
+  virtual void FireConnectionChanged(int32_t connected) = 0;
   virtual void FireNewUSSD(int32_t status, const std::u16string& text) = 0;
 
   // Modal until the user closes it.

@@ -32,6 +32,13 @@ void CPagewrenCtrl::Poll() {
       DiagnosticLog().Format("Event-NewIncommingCall:%s", caller.c_str());
       break;
     }
+    case scan_event::kLinkLost:
+    case scan_event::kLinkRestored: {
+      const int connected = found == scan_event::kLinkRestored ? 1 : 0;
+      if (site_) site_->FireConnectionChanged(connected);
+      DiagnosticLog().Format("Event-ConnectionChanged:%d", connected);
+      break;
+    }
     case scan_event::kNewUssd: {
       const CMobile::NewUssd u = mobile_.new_ussd;
       if (site_) site_->FireNewUSSD(u.status, FromMessageText(u.text));

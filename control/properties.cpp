@@ -39,6 +39,7 @@ const std::vector<CPropertyInfo>& Properties() {
       {kJoinParts, "JoinParts", I, 0, &CMobile::JoinParts, nullptr},
       {kJoinTimeout, "JoinTimeout", I, 3600, &CMobile::JoinTimeout, nullptr},
       {kNationalLanguage, "NationalLanguage", I, 0, &CMobile::NationalLanguage, nullptr},
+      {kAutoReconnect, "AutoReconnect", I, 1, &CMobile::AutoReconnect, nullptr},
       {kUSSDState, "USSDState", I, 0, nullptr, nullptr, true},
       {kUSSDTimeout, "USSDTimeout", I, 30, &CMobile::USSDTimeout, nullptr},
       {kJoinReports, "JoinReports", I, 0, &CMobile::JoinReports, nullptr},

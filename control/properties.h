@@ -40,6 +40,7 @@ enum PropertyId : int32_t {
   kJoinParts = 77,
   kJoinTimeout = 78,
   kNationalLanguage = 79,
+  kAutoReconnect = 80,
   kUSSDState = 84,  // read-only: the driver's session state
   kUSSDTimeout = 85,
   kJoinReports = 86,

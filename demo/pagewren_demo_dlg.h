@@ -78,6 +78,7 @@ class CPagewrenDemoDlg : public CModalDialog, private CPagewrenEventHandler {
   void OnNewReport(long index, const std::wstring& phone, const std::wstring& time,
                    long delivery) override;
   void OnNewIncommingCall(const std::wstring& phone) override;
+  void OnConnectionChanged(long connected) override;
 
   CFields f_;
   CPagewren pagewren_;

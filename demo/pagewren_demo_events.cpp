@@ -20,6 +20,10 @@ void CPagewrenDemoDlg::OnNewReport(long index, const std::wstring& phone, const 
               std::to_wstring(delivery));
 }
 
+void CPagewrenDemoDlg::OnConnectionChanged(long connected) {
+  ShowMessage(connected ? L"Link restored" : L"Link lost: reconnecting");
+}
+
 void CPagewrenDemoDlg::OnNewIncommingCall(const std::wstring& phone) {
   if (call_dlg_.IsShowing()) {
     // One call dialog at a time: the one on screen takes the call.

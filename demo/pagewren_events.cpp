@@ -5,7 +5,7 @@
 
 namespace {
 
-enum : DISPID { kNewMsg = 1, kNewReport = 2, kNewIncommingCall = 3 };
+enum : DISPID { kNewMsg = 1, kNewReport = 2, kNewIncommingCall = 3, kConnectionChanged = 4 };
 
 // One event argument in the type the event declares. Arguments come last one first.
 class CEventArg {
@@ -92,6 +92,12 @@ class CPagewrenEventConnection::CSink : public IDispatch {
         CEventArg phone(*params, 0, VT_BSTR);
         if (!phone.ok()) return DISP_E_BADPARAMCOUNT;
         if (handler_) handler_->OnNewIncommingCall(phone.Text());
+        return S_OK;
+      }
+      case kConnectionChanged: {
+        CEventArg connected(*params, 0, VT_I4);
+        if (!connected.ok()) return DISP_E_BADPARAMCOUNT;
+        if (handler_) handler_->OnConnectionChanged(connected.Number());
         return S_OK;
       }
       default: return DISP_E_MEMBERNOTFOUND;

@@ -17,6 +17,8 @@ class CPagewrenEventHandler {
   virtual void OnNewReport(long index, const std::wstring& phone, const std::wstring& time,
                            long delivery) = 0;
   virtual void OnNewIncommingCall(const std::wstring& phone) = 0;
+  // 0: the link to the phone was lost; 1: restored.
+  virtual void OnConnectionChanged(long connected) { (void)connected; }
 
  protected:
   ~CPagewrenEventHandler() = default;

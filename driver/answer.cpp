@@ -171,6 +171,17 @@ int AnswerErrorNumber(const std::string& answer) {
   return 0;
 }
 
+bool IsNotReadyAnswer(const std::string& answer) {
+  const std::string final = FinalResult(answer);
+  const int number = AnswerErrorNumber(answer);
+  if (final.compare(0, 11, "+CME ERROR:") == 0)
+    return number == 3 || number == 4 || number == 10 || number == 13 || number == 14 ||
+           number == 515;
+  if (final.compare(0, 11, "+CMS ERROR:") == 0)
+    return number == 314 || number == 500 || number == 512;
+  return false;
+}
+
 std::string IdentityText(const std::string& answer, const std::string& command) {
   const std::vector<std::string> names = CommandNames(command);
   std::string text;

@@ -25,6 +25,10 @@ int AnswerError(const std::string& answer, int link_status);
 // ERROR: 321"); 0 for any other answer.
 int AnswerErrorNumber(const std::string& answer);
 
+// A modem just powered up, or its SIM still starting: +CME ERROR 3, 4, 10, 13, 14, 515 or +CMS
+// ERROR 314, 500, 512. Worth asking again a little later while the phone boots.
+bool IsNotReadyAnswer(const std::string& answer);
+
 // Reads an integer as answers carry it: leading blanks, an optional sign, digits up to the
 // first other character; no digits give 0.
 int AnswerInt(const std::string& text);

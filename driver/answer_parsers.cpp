@@ -23,6 +23,13 @@ std::optional<int> PlainNumber(const std::string& field) {
   return AnswerInt(field);
 }
 
+// A field without the blanks around it.
+std::string PlainText(const std::string& field) {
+  const std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return field.substr(first, field.find_last_not_of(' ') + 1 - first);
+}
+
 // Every line of `answer` that starts with `prefix`, the final result excluded.
 std::vector<std::string> LinesWith(const std::string& answer, const std::string& prefix) {
   std::vector<std::string> lines;
@@ -83,6 +90,33 @@ std::optional<std::string> ImsiOf(const std::string& answer) {
     if (text.size() >= 5 && text.size() <= 15 &&
         text.find_first_not_of("0123456789") == std::string::npos)
       return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SimWaitsFor(const std::string& answer) {
+  const auto fields = Fields(answer, "+CPIN:", 1);
+  if (!fields) return std::nullopt;
+  const std::string state = PlainText(fields->front());
+  if (state.empty()) return std::nullopt;
+  return state;
+}
+
+std::optional<int> PinAttemptsLeft(const std::string& answer) {
+  struct Form {
+    const char* prefix;
+    std::size_t field;  // where the PIN's count stands
+    const char* code;   // what the first field must name, or nothing to take any
+  };
+  static const Form kForms[] = {
+      {"+CPINR:", 1, "SIM PIN"}, {"+QPINC:", 1, "SC"}, {"^CPIN:", 3, nullptr}};
+  for (const Form& form : kForms) {
+    for (const std::string& line : LinesWith(answer, form.prefix)) {
+      const auto fields = Fields(line, form.prefix, form.field + 1);
+      if (!fields) continue;
+      if (form.code && PlainText((*fields)[0]) != form.code) continue;
+      if (const auto left = PlainNumber((*fields)[form.field])) return left;
+    }
   }
   return std::nullopt;
 }

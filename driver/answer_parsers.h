@@ -28,6 +28,13 @@ std::optional<std::string> ImsiOf(const std::string& answer);
 // The IMEI of an identity text: its first field ("490154203237518,SE393939TS" gives the IMEI).
 std::string ImeiOf(const std::string& identity);
 
+// +CPIN?: what the SIM waits for ("READY", "SIM PIN", "SIM PUK", "PH-SIM PIN", ...), trimmed.
+std::optional<std::string> SimWaitsFor(const std::string& answer);
+// The SIM PIN attempts left, as a modem tells them: +CPINR: SIM PIN,<left>,<first> (the
+// standard's), +QPINC: "SC",<pin left>,<puk left> (Quectel) or ^CPIN: <code>,[<times>],<puk
+// left>,<pin left>,... (Huawei).
+std::optional<int> PinAttemptsLeft(const std::string& answer);
+
 // +CCLK: the clock text "yy/MM/dd,hh:mm:ss[+-zz]" as the phone gives it.
 std::optional<std::string> ClockText(const std::string& answer);
 // +CSCA: the service centre number as the phone gives it (it may be in the phone's character

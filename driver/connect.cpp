@@ -16,11 +16,22 @@ int CMobile::Connect() {
     last_error = rc::kBadArgument;
     return -1;
   }
+  link_ = LinkWatch();  // a Connect ends the healing of an earlier link
   OperationFrame frame(*this);
   if (!frame) return -1;
   connection.baud_rate = ComBaudrate;
   connection.connection_mode = ConnectionMode;
   connection.port_number = ComNumber;
+  if (OpenAndInitialize() != 1) return -1;
+  pending_reads.clear();  // announcements of an earlier link
+  unread_at_connect_.clear();
+  if (JoinParts == 1) PickUpHeldParts();
+  LinkUp();
+  log.Write("CMobile::Connect()=1\r");
+  return 1;
+}
+
+int CMobile::OpenAndInitialize() {
   if (connection.Connect() != 1) {
     last_error = connection.Status();
     return -1;
@@ -35,16 +46,21 @@ int CMobile::Connect() {
     connection.Disconnect();
     return -1;
   }
-  pending_reads.clear();  // announcements of an earlier link
-  if (JoinParts == 1) PickUpHeldParts();
-  log.Write("CMobile::Connect()=1\r");
   return 1;
 }
 
 int CMobile::Disconnect() {
   DiagnosticLog().Write("CMobile::Disconnect()\r");
+  if (link_.lost) {
+    // The port is closed already: ending the healing is all there is to do.
+    link_ = LinkWatch();
+    imei.clear();
+    last_error = rc::kOk;
+    return 1;
+  }
   OperationFrame frame(*this);
   if (!frame) return -1;
+  link_ = LinkWatch();
   if (connection.Disconnect() != 1) {
     last_error = connection.Status();
     return -1;
@@ -56,6 +72,10 @@ int CMobile::Disconnect() {
 
 int CMobile::CheckConnection() {
   last_error = rc::kOk;
+  if (link_.lost) {
+    last_error = rc::kLinkLost;
+    return 1;
+  }
   if (!connection.IsOpen()) return 0;
   if (busy) return 2;
   // Held while probing, so that a host call or timer tick reached from inside the wait cannot
@@ -68,6 +88,8 @@ int CMobile::CheckConnection() {
     if (!AnswerOk(connection.SendCommand("AT\r", "", 2000))) result = 1;
   }
   busy = 0;
+  NoticeLostLink();
+  if (link_.lost) last_error = rc::kLinkLost;
   return result;
 }
 

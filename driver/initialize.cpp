@@ -66,6 +66,7 @@ int CMobile::ExpandCnmiRanges(std::vector<std::string>& groups, const std::strin
 
 int CMobile::Initialize() {
   last_error = rc::kOk;
+  StartBootPatience();
 
   bool answered = false;
   for (int attempt = 1; attempt <= 6 && !answered; ++attempt) {
@@ -89,7 +90,7 @@ int CMobile::Initialize() {
   PumpPaintMessages();
   connection.SendCommand("AT+CMEE=1\r", "OK", 2000);  // numeric +CME ERROR codes
   connection.SendCommand("AT+CMER=1\r", "OK", 2000);
-  if (!InitPIN.empty()) SendPin();
+  if (!InitPIN.empty() && EnterPin() != 1) return -1;
 
   imei = QueryIMEI();
   manufacturer = QueryManufacturer();
@@ -98,8 +99,10 @@ int CMobile::Initialize() {
 
   connection.SendCommand("AT+CLIP=1\r", "OK", 2000);
   PumpPaintMessages();
-  if (!AnswerOk(connection.SendCommand("AT+CMGF=0\r", "OK", 2000))) {
-    last_error = rc::kSmsReserved;
+  const std::string pdu_mode = SendWhileBooting("AT+CMGF=0\r", "OK", 2000);
+  if (!AnswerOk(pdu_mode)) {
+    // A phone still not ready says why; any other refusal means no PDU mode.
+    last_error = IsNotReadyAnswer(pdu_mode) ? AnswerError(pdu_mode, rc::kOk) : rc::kSmsReserved;
     return -1;
   }
 
@@ -107,12 +110,12 @@ int CMobile::Initialize() {
   SetNewMessageReporting();
   PumpPaintMessages();
   ChooseCharset();
-  message_storage = QueryMessageStorage();
+  // Asked until the SIM is ready, so that the first operation after Connect finds it so.
+  const std::string storage = SendWhileBooting("AT+CPMS?\r", "", 2000);
+  message_storage = CurrentMemory(storage, "+CPMS:").value_or("");
   if (!InitPIN.empty()) WaitForSim();
   return 1;
 }
-
-void CMobile::SendPin() { connection.SendCommand(QuotedCommand("AT+CPIN=", InitPIN), "OK", 15000); }
 
 void CMobile::SetNewMessageReporting() {
   std::string command;
@@ -142,7 +145,7 @@ void CMobile::SetNewMessageReporting() {
     }
     command += "\r";
   }
-  new_message_reporting_refused = !AnswerOk(connection.SendCommand(command, "OK", 2000));
+  new_message_reporting_refused = !AnswerOk(SendWhileBooting(command, "OK", 2000));
   if (new_message_reporting_refused) DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
 }
 

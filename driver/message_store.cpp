@@ -138,6 +138,11 @@ int CMobile::SMSList(std::vector<LastReadMessage>* messages) {
   messages->clear();
   OperationFrame frame(*this);
   if (!frame) return -1;
+  return ListStoredMessages(messages);
+}
+
+int CMobile::ListStoredMessages(std::vector<LastReadMessage>* messages) {
+  messages->clear();
   // A full memory of a few hundred messages takes the phone a while to list.
   const auto answer = Query("AT+CMGL=4\r", 30000);
   if (!answer) return -1;
@@ -161,8 +166,27 @@ int CMobile::SMSDelete(int index) {
   return RunCommand("AT+CMGD=" + std::to_string(index) + "\r");
 }
 
+int CMobile::ReportStoredUnread() {
+  OperationFrame frame(*this);
+  if (!frame) return -1;
+  return RememberUnread();
+}
+
+int CMobile::RememberUnread() {
+  std::vector<LastReadMessage> listed;
+  const int listed_ok = ListStoredMessages(&listed);
+  // The listing may have marked them read: those found unread at Connect count too.
+  for (const int index : unread_at_connect_) RememberAnnounced(false, message_storage, index);
+  unread_at_connect_.clear();
+  if (listed_ok != 1) return -1;
+  for (const LastReadMessage& message : listed)
+    if (message.status == 0) RememberAnnounced(false, message_storage, message.index);
+  return 1;
+}
+
 void CMobile::PickUpHeldParts() {
   held_parts.DropStored();
+  unread_at_connect_.clear();
   const std::string answer = connection.SendCommand("AT+CMGL=4\r", "", 10000);
   if (!AnswerOk(answer)) return;
   std::vector<ReceivedPart> parts;
@@ -170,7 +194,13 @@ void CMobile::PickUpHeldParts() {
     const StoredPdu& stored = listed.message;
     if (stored.status > 1 || !HoldsTpdu(stored.pdu, stored.tpdu_length)) continue;  // not received
     ReceivedMessage message = ParseReceivedMessage(stored.pdu, stored.status);
-    if (message.kind == received_kind::kStatusReport || message.parts < 2) continue;
+    if (message.kind == received_kind::kStatusReport) continue;
+    if (message.parts < 2) {
+      // Listing marks a message read on most phones: remember the unread ones for a host that
+      // asks for them (ReportStoredUnread).
+      if (stored.status == 0) unread_at_connect_.push_back(listed.index);
+      continue;
+    }
     parts.push_back({message_storage, listed.index, stored.status, std::move(message)});
   }
   // A whole message of parts already read was reported before, unless it would then have been

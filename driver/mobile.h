@@ -50,6 +50,23 @@ class CMobile {
   int GetComDSRCTS();
   // The initialisation sequence, run by Connect inside its frame.
   int Initialize();
+  // Opens the link as the settings say and runs the initialisation; closes it again when that
+  // fails. 1, or -1 with the reason.
+  int OpenAndInitialize();
+
+  // ---- A link that heals (link_healing.cpp) ----
+
+  // 1: a lost link is opened again and initialised anew, and the messages that came meanwhile
+  // are reported; 0: a lost link stays lost until Disconnect or Connect.
+  int AutoReconnect = 1;
+  // The exchanges in a row without one byte from the phone that make its link lost.
+  static constexpr int kSilentExchanges = 3;
+  bool LinkLost() const { return link_.lost; }
+  // Looks for the signs of a lost link after an operation or a pass; marks it lost, closes the
+  // port and queues kLinkLost for the scan.
+  void NoticeLostLink();
+  // The link event (scan_event::kLinkLost, kLinkRestored) the scan reports next; 0 for none.
+  int NextLinkEvent();
   int SelectCharset(const std::string& name);
   std::string QueryMessageStorage();
   // The memory the phone keeps new messages in (the third of "+CPMS?"); empty when it does not
@@ -57,6 +74,15 @@ class CMobile {
   std::string SMSReceiveStorage();
   // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
   // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
+  // How long a booting phone is waited for while the link is set up.
+  static constexpr uint32_t kBootPatienceMs = 30000;
+  // The result code of what the SIM waits for (the text of +CPIN:): kOk when ready,
+  // kPinRequired, kPukRequired, kPin2Required, kPuk2Required, kPhoneLockRequired, and
+  // kSimFailure for a state it does not know.
+  static int SimLockResult(const std::string& state);
+  // How many tries of the SIM PIN remain, where the modem tells (sim_lock.cpp); -1 when it
+  // does not.
+  int PinAttempts();
   static int ExpandCnmiRanges(std::vector<std::string>& groups, const std::string& text,
                               int maximum);
 
@@ -245,6 +271,8 @@ class CMobile {
   // message, in the phone's order. A place whose PDU does not decode is left out (and left in
   // the phone). 1, or -1 with the reason in the last error.
   int SMSList(std::vector<LastReadMessage>* messages);
+  // The same inside the caller's frame.
+  int ListStoredMessages(std::vector<LastReadMessage>* messages);
 
   struct NewMessage {
     int index = 0;  // 0 for a message handed over directly
@@ -298,6 +326,13 @@ class CMobile {
     uint32_t next_try = 0;   // tick of the next try
   };
   std::vector<PendingRead> pending_reads;
+  // Every unread message of the current memory (one AT+CMGL) becomes a pending read, so that
+  // the scan's passes report each once: for a host that starts listening and wants what came
+  // before. 1, or -1 with the reason. RememberUnread is the same inside the caller's frame.
+  int ReportStoredUnread();
+  int RememberUnread();
+  // Adds a pending read, as an announcement of `index` in `memory` would.
+  void RememberAnnounced(bool report, const std::string& memory, int index);
   // Parts of long messages waiting for the rest (JoinParts 1).
   MessageJoiner held_parts;
   // The parts of the messages sent on this link whose reports are joined (JoinReports 1).
@@ -369,11 +404,42 @@ class CMobile {
     bool waiting = false;
   };
   UssdLink ussd_;
+  // What is known of the link since Connect: whether it is up, lost and being restored (and
+  // when it is tried next), the phone's identity and the start-up lines said so far.
+  struct LinkWatch {
+    bool up = false;
+    bool lost = false;
+    uint32_t pause = 0;
+    uint32_t next_try = 0;
+    std::string imei;
+    uint64_t boot_signs = 0;
+    std::vector<int> events;  // link events the scan has still to report
+  };
+  LinkWatch link_;
+  // Places of messages that were unread when Connect listed the memory (JoinParts 1).
+  std::vector<int> unread_at_connect_;
+  // The link came up: the signs are counted from here on.
+  void LinkUp();
+  // One pass while the link is lost: tries to restore it when the pause is over.
+  int HealPass();
+  bool RestoreLink();
+  // After the link came back: every unread message of the memory becomes a pending read.
+  void CatchUp();
   std::string UssdExchange(const std::string& text);
   // The text of a +CUSD: line's string in the local code page.
   std::string UssdText(const std::string& str, int dcs);
 
-  void SendPin();
+  // While the link is set up: sends `command` and, while the phone answers that it is not ready
+  // yet (IsNotReadyAnswer), sends it again after a pause that doubles from 0.5 s to 8 s, until
+  // kBootPatienceMs have passed since the first such answer of this set-up (slow_boot.cpp).
+  std::string SendWhileBooting(const std::string& command, const std::string& exit, int timeout_ms);
+  // A new set-up: the patience starts anew at its first "not ready".
+  void StartBootPatience();
+  std::optional<uint32_t> boot_wait_started_;
+
+  // Inside Connect with InitPIN set: asks the SIM what it waits for and sends the PIN only for
+  // "SIM PIN". 1 to go on; -1 with the reason when the SIM wants another code or refused it.
+  int EnterPin();
   void SetNewMessageReporting();
   void ChooseCharset();
   void WaitForSim();

@@ -4,6 +4,11 @@
 #include "driver/mobile.h"
 
 OperationFrame::OperationFrame(CMobile& mobile) : mobile_(mobile), owned_(false) {
+  // While the link is lost nothing can reach the phone: say so at once rather than wait.
+  if (mobile_.LinkLost()) {
+    mobile_.last_error = rc::kLinkLost;
+    return;
+  }
   if (mobile_.WaitIdle()) {
     mobile_.last_error = rc::kBusy;
     return;
@@ -14,5 +19,7 @@ OperationFrame::OperationFrame(CMobile& mobile) : mobile_(mobile), owned_(false)
 }
 
 OperationFrame::~OperationFrame() {
-  if (owned_) mobile_.busy = 0;
+  if (!owned_) return;
+  mobile_.busy = 0;
+  mobile_.NoticeLostLink();
 }

@@ -413,10 +413,19 @@ std::optional<std::string> CMobile::WaitForUnsolicited(const std::string& prefix
 }
 
 int CMobile::CheckUnsolicited() {
-  if (!connection.IsOpen()) return 0;
   if (busy) return -1;
+  if (const int event = NextLinkEvent()) return event;
+  if (link_.lost) return HealPass();
+  if (!connection.IsOpen()) return 0;
   busy = 1;
   const int result = Scan(*this);
   busy = 0;
+  NoticeLostLink();
+  if (result == 1)
+    if (const int event = NextLinkEvent()) return event;
   return result;
+}
+
+void CMobile::RememberAnnounced(bool report, const std::string& memory, int index) {
+  Remember(*this, report, memory, index);
 }

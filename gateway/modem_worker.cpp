@@ -214,10 +214,10 @@ bool ModemWorker::SendOne() {
     if (!frame) {
       result = -1;
     } else {
-      mobile_.codec.pdus[0] = part->pdu;
-      mobile_.codec.part_count = 1;
       mobile_.part_submitted = [&](int, int, int given) { reference = given; };
-      result = mobile_.SubmitPdus(CSmsCodec::MODE_SEND);
+      // The gateway follows each part's report itself: the driver joins none (JoinReports 0),
+      // so no destination is remembered with the part.
+      result = mobile_.SubmitPdus({part->pdu}, CSmsCodec::MODE_SEND, std::string());
       mobile_.part_submitted = nullptr;
     }
   }

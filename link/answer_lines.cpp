@@ -44,6 +44,16 @@ bool IsVendorNoise(const std::string& line, const std::vector<std::string>& aske
   return false;
 }
 
+bool IsBootSign(const std::string& line, const std::vector<std::string>& asked) {
+  const std::string text = WithoutTrailingBlanks(line);
+  for (const char* whole : {"RDY", "^SYSSTART", "Call Ready", "SMS Ready", "SMS DONE", "PB DONE"})
+    if (text == whole) return true;
+  if (ResultName(text) != "+QIND") return false;
+  for (const std::string& a : asked)
+    if (a == "+QIND") return false;
+  return text.find("SMS DONE") != std::string::npos || text.find("PB DONE") != std::string::npos;
+}
+
 bool IsFinalResult(const std::string& line) {
   const std::string text = WithoutTrailingBlanks(line);
   if (text == "OK" || text == "ERROR" || IsVendorRefusal(text)) return true;

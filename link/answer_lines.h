@@ -16,6 +16,10 @@ bool IsVendorRefusal(const std::string& line);
 // of signal, mode and traffic (^RSSI, ^HCSQ, ^MODE, ^SRVST, ^DSFLOWRPT, ...). It is neither an
 // answer nor worth keeping, unless the command asked for its name.
 bool IsVendorNoise(const std::string& line, const std::vector<std::string>& asked);
+// A line a phone or module says as it starts ("RDY", "^SYSSTART", "Call Ready", "SMS Ready",
+// "PB DONE", "+QIND: SMS DONE", ...): said outside Connect, the phone has restarted and lost its
+// settings. Not one `asked` names (the answer to a question).
+bool IsBootSign(const std::string& line, const std::vector<std::string>& asked);
 // The final results that tell how a call went (NO CARRIER, BUSY, NO ANSWER, NO DIALTONE,
 // CONNECT [...]): they may come long after the dial, and are news whenever they come.
 bool IsCallProgress(const std::string& line);

@@ -29,6 +29,7 @@ int CComPort::Open() {
       Close();
       status = rc::kBadPortOrDevice;
       return -1;
+    case platform::SerialOpen::kBusy: status = rc::kPortBusy; return -1;
     default: status = rc::kOpenFailed; return -1;
   }
 }

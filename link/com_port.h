@@ -27,6 +27,7 @@ class CComPort : public Transport {
   // The notice of the first call after Open stays until the watch stops.
   bool NotifyReadable(std::function<void()> notice) override;
   int Status() const override { return status; }
+  bool Lost() const override { return device_->IsOpen() && device_->Gone(); }
   int SetDtrRts(int flags);
   int GetDsrCts();
   void PumpMessages();

@@ -48,12 +48,16 @@ void CommandChannel::Reset() {
   quote_continues_ = false;
   final_owed_ = false;
   prompted_.clear();
+  silent_exchanges_ = 0;
+  boot_signs_ = 0;
 }
 
 bool CommandChannel::Pull(std::string* bytes) {
   const std::string chunk = transport_->Read();
   if (transport_->Status() != rc::kOk) status_ = transport_->Status();
   if (chunk.empty()) return false;
+  silent_exchanges_ = 0;
+  heard_ = true;
   DiagnosticLog().WriteStamped(chunk, LogStream::kFromPhone);
   reader_.Add(chunk);
   *bytes += chunk;
@@ -84,7 +88,7 @@ std::optional<UnsolicitedStore::Taken> CommandChannel::WaitForUnsolicited(const 
     if (status_ != rc::kOk) return std::nullopt;
     if (auto taken = store_.Take(prefix, mark)) return taken;
     const uint32_t elapsed = clock_.TickCount() - start;
-    if (elapsed >= span) return std::nullopt;
+    if (elapsed >= span || transport_->Lost()) return std::nullopt;
     platform::PumpMessages();
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
   }
@@ -99,6 +103,7 @@ bool CommandChannel::DropLateFinal(const std::string& line) {
 }
 
 void CommandChannel::SetAside(const std::string& line) {
+  if (IsBootSign(line, {})) ++boot_signs_;
   if (DropLateFinal(line)) return;
   if (pdu_follows_) {
     pdu_follows_ = false;
@@ -126,6 +131,7 @@ bool CommandChannel::Take(Exchange& exchange, const std::string& line) {
     return false;
   }
   if (!exchange.echo_seen && exchange.answer.empty() && DropLateFinal(line)) return false;
+  if (!pdu_follows_ && IsBootSign(line, exchange.asked)) ++boot_signs_;
   if (!pdu_follows_ && !quote_continues_ &&
       (IsFinalResult(line) || (!exchange.exit.empty() && StartsWith(line, exchange.exit)))) {
     exchange.final = line;
@@ -154,6 +160,7 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   }
   ReadInput();  // what came before the command is not its answer
   status_ = rc::kOk;
+  heard_ = false;
   const int written = transport_->Write(command);
   if (written > 0) DiagnosticLog().WriteStamped(command, LogStream::kToPhone);
   if (written != static_cast<int>(command.size())) {
@@ -188,6 +195,11 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
     // Compared as elapsed time so that the tick count wrapping does not end the wait early.
     const uint32_t elapsed = clock_.TickCount() - start;
     if (elapsed >= span) break;
+    // A device that went away answers nothing more: no use waiting out the time.
+    if (transport_->Lost()) {
+      status_ = rc::kLinkLost;
+      break;
+    }
     platform::PumpMessages();
     transport_->WaitReadable(std::min(kPumpInterval, span - elapsed));
     std::string bytes;
@@ -203,5 +215,6 @@ std::string CommandChannel::SendCommand(const std::string& command, const std::s
   // came): a phone that stayed silent, asleep or at another rate, owes nothing, and a phone
   // that lost a result costs at most one more command.
   final_owed_ = exchange.final.empty() && (exchange.echo_seen || !exchange.answer.empty());
+  if (!heard_) ++silent_exchanges_;
   return exchange.final.empty() ? exchange.answer : exchange.answer + exchange.final + "\r\n";
 }

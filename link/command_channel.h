@@ -59,6 +59,10 @@ class CommandChannel {
 
   // 1, or the code of the last failure of the last operation.
   int Status() const { return status_; }
+  // The exchanges in a row during which not one byte came from the phone.
+  int SilentExchanges() const { return silent_exchanges_; }
+  // How many of the lines a phone says as it starts (IsBootSign) came since the link opened.
+  uint64_t BootSigns() const { return boot_signs_; }
 
  private:
   struct Exchange;
@@ -85,4 +89,7 @@ class CommandChannel {
   // The names of the command that got the prompt: the text sent after it is answered so.
   std::vector<std::string> prompted_;
   int status_ = 1;
+  int silent_exchanges_ = 0;
+  bool heard_ = false;  // a byte came during the exchange under way
+  uint64_t boot_signs_ = 0;
 };

@@ -41,6 +41,11 @@ class CConnection {
   std::string UnsolicitedText() const { return channel_.UnsolicitedText(); }
   std::size_t DropUnsolicited(std::size_t chars) { return channel_.DropUnsolicited(chars); }
 
+  // The signs of a lost link: the device went away, the exchanges in a row the phone did not
+  // answer with a single byte, the start-up lines it said since the link opened.
+  bool TransportLost() { return Selected().Lost(); }
+  int SilentExchanges() const { return channel_.SilentExchanges(); }
+  uint64_t BootSigns() const { return channel_.BootSigns(); }
   // The transport's status after the last operation.
   int Status() const { return status; }
   bool Serial() const { return connection_mode != 0; }

@@ -32,6 +32,8 @@ class Transport {
     (void)notice;
     return false;
   }
+  // True when the device beneath the link went away: the link must be opened again.
+  virtual bool Lost() const { return false; }
   // Some infrared phones end an answer with a bare "\r\r" instead of a result line.
   virtual bool EndsAnswersWithBareCrCr() const { return false; }
 };

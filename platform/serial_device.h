@@ -66,6 +66,10 @@ class SerialDevice {
   // False when the modem status cannot be read.
   virtual bool GetModemStatus(bool* dsr, bool* cts) = 0;
 
+  // True once the system said the device itself is gone (unplugged, powered off, its driver
+  // unbound) rather than a single transfer failing; the next successful Open clears it.
+  virtual bool Gone() const { return false; }
+
   // A watch on the open device, or nullptr when it cannot be watched. It must go before the
   // device closes.
   virtual std::unique_ptr<ReadWatch> WatchReadable(std::function<void()> notice) {

@@ -124,6 +124,11 @@ void CPagewrenCom::FireNewIncommingCall(const std::u16string& phone) {
   events_.Fire(3, args, 1);
 }
 
+void CPagewrenCom::FireConnectionChanged(int32_t connected) {
+  VARIANTARG args[] = {NumberArg(connected)};
+  events_.Fire(4, args, 1);
+}
+
 void CPagewrenCom::FireNewUSSD(int32_t status, const std::u16string& text) {
   CBstr text_b(text);
   VARIANTARG args[] = {TextArg(text_b), NumberArg(status)};

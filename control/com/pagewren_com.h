@@ -131,6 +131,7 @@ class CPagewrenCom : public IDispatch,
   void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
                      int32_t delivery) override;
   void FireNewIncommingCall(const std::u16string& phone) override;
+  void FireConnectionChanged(int32_t connected) override;
   void FireNewUSSD(int32_t status, const std::u16string& text) override;
   void ShowAboutBox() override;
 

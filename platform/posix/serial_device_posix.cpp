@@ -39,9 +39,7 @@ std::string DeviceName(int port) {
 
 class PosixSerialDevice : public SerialDevice {
  public:
-  ~PosixSerialDevice() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~PosixSerialDevice() override { Close(); }
 
   SerialOpen Open(int port, int baud) override {
     int fd = ::open(DeviceName(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -56,7 +54,8 @@ class PosixSerialDevice : public SerialDevice {
         default: return SerialOpen::kCannotOpen;
       }
     }
-    // No sharing, as CreateFile grants it; a pty may refuse this, which does no harm.
+    // No sharing while open, as CreateFile grants it: another program's open then fails with
+    // EBUSY. A pty may refuse this, which does no harm.
     ioctl(fd, TIOCEXCL);
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {
@@ -77,6 +76,7 @@ class PosixSerialDevice : public SerialDevice {
     }
     tcflush(fd, TCIOFLUSH);
     fd_ = fd;
+    gone_ = false;
     SetDtr(true);
     SetRts(true);
     return SerialOpen::kOk;
@@ -84,6 +84,10 @@ class PosixSerialDevice : public SerialDevice {
 
   bool Close() override {
     if (fd_ < 0) return true;
+    // The exclusive mark stays on the terminal while any other descriptor of it is open (a
+    // pty's other side, a getty): let it go, or the next program, this one again included, is
+    // refused as non-root.
+    ioctl(fd_, TIOCNXCL);
     if (::close(fd_) != 0 && errno != EINTR) return false;
     fd_ = -1;
     pending_write_.clear();
@@ -94,7 +98,10 @@ class PosixSerialDevice : public SerialDevice {
 
   bool ClearErrors(std::size_t* queued) override {
     int count = 0;
-    if (ioctl(fd_, FIONREAD, &count) != 0) count = 0;
+    if (ioctl(fd_, FIONREAD, &count) != 0) {
+      NoteFailure(errno);
+      count = 0;
+    }
     *queued = count > 0 ? static_cast<std::size_t>(count) : 0;
     return false;  // termios reports no line errors without marking every byte
   }
@@ -104,7 +111,9 @@ class PosixSerialDevice : public SerialDevice {
     ssize_t got = ::read(fd_, &(*out)[0], n);
     if (got < 0) {
       out->clear();
-      return errno == EAGAIN ? IoState::kDone : IoState::kFailed;
+      if (errno == EAGAIN) return IoState::kDone;
+      NoteFailure(errno);
+      return IoState::kFailed;
     }
     out->resize(static_cast<std::size_t>(got));
     return IoState::kDone;
@@ -118,7 +127,12 @@ class PosixSerialDevice : public SerialDevice {
   void WaitReadable(uint32_t ms) override {
     pollfd p{fd_, POLLIN, 0};
     // A signal may cut the wait short; the channel then simply waits again.
-    ::poll(&p, 1, static_cast<int>(ms));
+    if (::poll(&p, 1, static_cast<int>(ms)) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      gone_ = true;
+      // A hung-up terminal reports so at once: without this pause a caller waiting for an
+      // answer would spin.
+      ::poll(nullptr, 0, static_cast<int>(ms));
+    }
   }
 
   IoState StartWrite(const std::string& data, std::size_t* written) override {
@@ -133,6 +147,7 @@ class PosixSerialDevice : public SerialDevice {
                           pending_write_.size() - pending_done_);
       if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) return IoState::kPending;
+        NoteFailure(errno);
         *written = pending_done_;
         return IoState::kFailed;
       }
@@ -165,7 +180,14 @@ class PosixSerialDevice : public SerialDevice {
     return CreateFdReadWatch(fd_, std::move(notice));
   }
 
+  bool Gone() const override { return gone_; }
+
  private:
+  // The errors that mean the device itself went away, not one transfer.
+  void NoteFailure(int error) {
+    if (error == EIO || error == ENXIO || error == ENODEV) gone_ = true;
+  }
+
   void SetLine(int bit, bool on) {
     if (fd_ >= 0) ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);
   }
@@ -173,6 +195,7 @@ class PosixSerialDevice : public SerialDevice {
   int fd_ = -1;
   std::string pending_write_;
   std::size_t pending_done_ = 0;
+  bool gone_ = false;
 };
 
 }  // namespace

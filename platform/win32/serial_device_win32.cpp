@@ -11,6 +11,20 @@
 namespace platform {
 namespace {
 
+// The errors a transfer or status call gives when the device itself went away (a USB adapter
+// pulled, a Bluetooth link dropped), as opposed to a single transfer failing.
+bool DeviceGoneError(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_GEN_FAILURE:
+    case ERROR_DEVICE_NOT_CONNECTED: return true;
+    default: return false;
+  }
+}
+
 class Win32SerialDevice : public SerialDevice {
  public:
   Win32SerialDevice() {
@@ -41,6 +55,7 @@ class Win32SerialDevice : public SerialDevice {
       }
     }
     handle_ = h;
+    gone_ = false;
     SetCommMask(h, EV_RXCHAR | EV_RXFLAG | EV_TXEMPTY | EV_CTS | EV_DSR | EV_RLSD | EV_BREAK |
                        EV_ERR | EV_RING);
     SetupComm(h, 4096, 4096);
@@ -90,11 +105,13 @@ class Win32SerialDevice : public SerialDevice {
   }
 
   bool IsOpen() const override { return handle_ != INVALID_HANDLE_VALUE; }
+  bool Gone() const override { return gone_; }
 
   bool ClearErrors(std::size_t* queued) override {
     DWORD errors = 0;
     COMSTAT stat{};
     if (!ClearCommError(handle_, &errors, &stat)) {
+      NoteFailure(GetLastError());
       *queued = 0;
       return false;
     }
@@ -134,6 +151,7 @@ class Win32SerialDevice : public SerialDevice {
       return PollRead(out);
     }
     *out = early_taken_;
+    NoteFailure(error);
     // Wine on a pty reports a read time-out with no bytes as a failure; Windows as 0 bytes.
     return error == ERROR_TIMEOUT || !out->empty() ? IoState::kDone : IoState::kFailed;
   }
@@ -147,6 +165,7 @@ class Win32SerialDevice : public SerialDevice {
     DWORD error = GetLastError();
     if (error == ERROR_IO_INCOMPLETE) return IoState::kPending;
     *out = early_taken_;
+    NoteFailure(error);
     return error == ERROR_TIMEOUT || !out->empty() ? IoState::kDone : IoState::kFailed;
   }
 
@@ -179,7 +198,9 @@ class Win32SerialDevice : public SerialDevice {
       *written = n;
       return IoState::kDone;
     }
-    if (GetLastError() == ERROR_IO_PENDING) return IoState::kPending;
+    const DWORD error = GetLastError();
+    if (error == ERROR_IO_PENDING) return IoState::kPending;
+    NoteFailure(error);
     *written = n;
     return IoState::kFailed;
   }
@@ -190,7 +211,9 @@ class Win32SerialDevice : public SerialDevice {
       *written = n;
       return IoState::kDone;
     }
-    if (GetLastError() == ERROR_IO_INCOMPLETE) return IoState::kPending;
+    const DWORD error = GetLastError();
+    if (error == ERROR_IO_INCOMPLETE) return IoState::kPending;
+    NoteFailure(error);
     *written = n;
     return IoState::kFailed;
   }
@@ -207,7 +230,10 @@ class Win32SerialDevice : public SerialDevice {
 
   bool GetModemStatus(bool* dsr, bool* cts) override {
     DWORD bits = 0;
-    if (!GetCommModemStatus(handle_, &bits)) return false;
+    if (!GetCommModemStatus(handle_, &bits)) {
+      NoteFailure(GetLastError());
+      return false;
+    }
     *dsr = (bits & MS_DSR_ON) != 0;
     *cts = (bits & MS_CTS_ON) != 0;
     return true;
@@ -250,7 +276,12 @@ class Win32SerialDevice : public SerialDevice {
     }
   }
 
+  void NoteFailure(DWORD error) {
+    if (DeviceGoneError(error)) gone_ = true;
+  }
+
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool gone_ = false;  // a call failed as when the device is removed
   OVERLAPPED read_{};
   OVERLAPPED write_{};
   OVERLAPPED wake_{};

@@ -39,7 +39,8 @@ TEST(PagewrenAtATerminal, AsksForThePinWithoutShowingIt) {
   Phone phone({"--pin", "2468"});
   ASSERT_TRUE(phone.WaitReady());
   Terminal terminal(Program(With(phone, {"identify"})));
-  ASSERT_TRUE(terminal.WaitFor("PIN: ")) << terminal.Screen();
+  // The modem tells the attempts left (+CPINR): the prompt says them.
+  ASSERT_TRUE(terminal.WaitFor("PIN (3 attempts left): ")) << terminal.Screen();
   terminal.Type("2468");
   terminal.Keys("Enter");
   EXPECT_EQ(terminal.ExitStatus(), 0) << terminal.Screen();

@@ -61,6 +61,11 @@ void RecordingSite::FireNewIncommingCall(const std::u16string& phone) {
   if (on_event) on_event();
 }
 
+void RecordingSite::FireConnectionChanged(int32_t connected) {
+  calls.push_back("ConnectionChanged " + std::to_string(connected));
+  if (on_event) on_event();
+}
+
 void RecordingSite::FireNewUSSD(int32_t status, const std::u16string& text) {
   calls.push_back("NewUSSD " + std::to_string(status) + "," + Utf8(text));
   if (on_event) on_event();

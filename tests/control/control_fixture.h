@@ -42,6 +42,7 @@ struct RecordingSite : CControlSite {
   void FireNewReport(int32_t index, const std::u16string& phone, const std::u16string& time,
                      int32_t delivery) override;
   void FireNewIncommingCall(const std::u16string& phone) override;
+  void FireConnectionChanged(int32_t connected) override;
   void FireNewUSSD(int32_t status, const std::u16string& text) override;
   void ShowAboutBox() override { calls.push_back("AboutBox"); }
 };

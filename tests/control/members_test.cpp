@@ -72,7 +72,7 @@ std::map<int, IdlMember> IdlDispatchMembers() {
 
 TEST(DispatchTable, TheTypeLibraryDeclaresEveryPropertyAndMethodTheControlAnswers) {
   std::map<int, IdlMember> idl = IdlDispatchMembers();
-  EXPECT_EQ(idl.size(), 31u + 53u);  // properties; methods with AboutBox
+  EXPECT_EQ(idl.size(), 32u + 53u);  // properties; methods with AboutBox
   for (const CPropertyInfo& p : Properties()) {
     SCOPED_TRACE(p.name);
     ASSERT_EQ(idl.count(p.dispid), 1u);

@@ -42,6 +42,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
       {kJoinParts, 0, &CMobile::JoinParts},
       {kJoinTimeout, 3600, &CMobile::JoinTimeout},
       {kNationalLanguage, 0, &CMobile::NationalLanguage},
+      {kAutoReconnect, 1, &CMobile::AutoReconnect},
       {kUSSDState, 0, nullptr},
       {kUSSDTimeout, 30, &CMobile::USSDTimeout},
       {kJoinReports, 0, &CMobile::JoinReports},
@@ -63,7 +64,7 @@ TEST_F(ControlProperties, AFreshControlHoldsTheDefaultsAndHandsTheSettingsToTheD
   }
   EXPECT_EQ(ctrl.GetLastError(), 1);
   EXPECT_FALSE(ctrl.modified());
-  EXPECT_EQ(Properties().size(), 31u);
+  EXPECT_EQ(Properties().size(), 32u);
   EXPECT_EQ(ctrl.GetProperty(21).type, CHostValue::kNone);  // DISPIDs 21 and 22 are unused
 }
 

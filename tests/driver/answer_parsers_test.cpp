@@ -79,6 +79,27 @@ TEST(AnswerParsers, SubscriberAndEquipmentIdentities) {
   EXPECT_EQ(ImeiOf("490154203237518"), "490154203237518");
 }
 
+TEST(AnswerParsers, SimStateAndPinAttempts) {
+  EXPECT_EQ(SimWaitsFor("+CPIN: SIM PIN\r\nOK\r\n"), "SIM PIN");
+  EXPECT_EQ(SimWaitsFor("+CPIN:READY \r\nOK\r\n"), "READY");
+  EXPECT_EQ(SimWaitsFor("+CPIN: \"PH-SIM PIN\"\r\nOK\r\n"), "PH-SIM PIN");
+  EXPECT_EQ(SimWaitsFor("OK\r\n"), std::nullopt);
+  const struct {
+    const char* answer;
+    std::optional<int> left;
+  } attempts[] = {
+      {"+CPINR: SIM PIN,2,3\r\nOK\r\n", 2},
+      {"+CPINR: SIM PUK,10,10\r\n+CPINR: SIM PIN,1,3\r\nOK\r\n", 1},  // the PIN's line
+      {"+QPINC: \"SC\",3,10\r\nOK\r\n", 3},
+      {"+QPINC: \"P2\",3,10\r\nOK\r\n", std::nullopt},  // PIN2's count, not the PIN's
+      {"^CPIN: SIM PIN,3,10,3,10,3\r\nOK\r\n", 3},
+      {"^CPIN: READY,,10,2,10,3\r\nOK\r\n", 2},
+      {"+CPINR: SIM PIN,x,3\r\nOK\r\n", std::nullopt},
+      {"ERROR\r\n", std::nullopt},
+  };
+  for (const auto& a : attempts) EXPECT_EQ(PinAttemptsLeft(a.answer), a.left) << a.answer;
+}
+
 TEST(AnswerParsers, MemoriesInUse) {
   const std::string cpms = "+CPMS: \"ME\",3,255,\"SM\",1,30,\"MT\",4,285\r\nOK\r\n";
   EXPECT_EQ(CurrentMemory(cpms, "+CPMS:"), "ME");

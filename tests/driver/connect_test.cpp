@@ -178,12 +178,53 @@ TEST_F(ConnectTest, AnUnnamedE365IsAMotorola) {
 
 TEST_F(ConnectTest, APinIsEnteredAndTheSimAwaited) {
   mobile_.InitPIN = "4711";
+  phone_.On("AT+CPIN?\r", {"+CPIN: SIM PIN\r\n\r\nOK"});
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.last_error, rc::kOk);
   Commands expected = OrdinaryConnectTranscript();
-  expected.insert(std::find(expected.begin(), expected.end(), "AT+CGSN\r"), "AT+CPIN=\"4711\"\r");
+  const auto identity = std::find(expected.begin(), expected.end(), "AT+CGSN\r");
+  expected.insert(identity, {"AT+CPIN?\r", "AT+CPIN=\"4711\"\r"});
   expected.push_back("AT+CPMS?\r");  // the SIM is ready at the first question
   EXPECT_EQ(phone_.commands, expected);
+}
+
+// The PIN goes only to a SIM that asks for it, once; any other lock stops Connect before a
+// code is sent, so no counted attempt is ever used up.
+TEST(ConnectPin, ThePinGoesOnlyWhereTheSimAsksForIt) {
+  struct Case {
+    const char* state;  // the answer to AT+CPIN?
+    const char* pin_answer;
+    int result, error;
+    int pins_sent;
+  } cases[] = {
+      {"+CPIN: SIM PIN\r\n\r\nOK", "OK", 1, rc::kOk, 1},
+      {"+CPIN: READY\r\n\r\nOK", "OK", 1, rc::kOk, 0},
+      {"+CPIN: SIM PIN\r\n\r\nOK", "+CME ERROR: 16", -1, rc::kWrongPassword, 1},
+      {"+CPIN: SIM PUK\r\n\r\nOK", "OK", -1, rc::kPukRequired, 0},
+      {"+CPIN: SIM PIN2\r\n\r\nOK", "OK", -1, rc::kPin2Required, 0},
+      {"+CPIN: SIM PUK2\r\n\r\nOK", "OK", -1, rc::kPuk2Required, 0},
+      {"+CPIN: PH-SIM PIN\r\n\r\nOK", "OK", -1, rc::kPhoneLockRequired, 0},
+      {"+CPIN: PH-NET PIN\r\n\r\nOK", "OK", -1, rc::kPhoneLockRequired, 0},
+      // A phone that cannot say is not sent the PIN blindly.
+      {"ERROR", "OK", 1, rc::kOk, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedPhone phone;
+    ScriptOrdinaryPhone(phone);
+    phone.On("AT+CPIN?\r", {c.state});
+    phone.On("AT+CPIN=\"4711\"\r", {c.pin_answer});
+    CMobile mobile(phone.services());
+    mobile.ConnectionMode = 1;
+    mobile.InitPIN = "4711";
+    EXPECT_EQ(mobile.Connect(), c.result) << c.state;
+    if (c.result != 1) {
+      EXPECT_EQ(mobile.last_error, c.error) << c.state;
+    }
+    EXPECT_EQ(std::count(phone.commands.begin(), phone.commands.end(), "AT+CPIN=\"4711\"\r"),
+              c.pins_sent)
+        << c.state;
+    EXPECT_EQ(phone.line().open, c.result == 1) << c.state;
+  }
 }
 
 TEST_F(ConnectTest, ASlowSimLeavesItsCodeButConnectSucceeds) {
@@ -192,9 +233,61 @@ TEST_F(ConnectTest, ASlowSimLeavesItsCodeButConnectSucceeds) {
   const uint32_t start = phone_.Now();
   ASSERT_EQ(mobile_.Connect(), 1);
   EXPECT_EQ(mobile_.last_error, rc::kSimFailure);
-  EXPECT_EQ(std::count(phone_.commands.begin(), phone_.commands.end(), "AT+CPMS?\r"), 11);
-  EXPECT_GE(phone_.Now() - start, 10000u);  // ten rounds, a second's pause after each
+  // Asked through the boot patience, then ten rounds more with a second's pause after each.
+  EXPECT_GE(phone_.Now() - start, CMobile::kBootPatienceMs + 10000u);
   EXPECT_EQ(mobile_.connection.IsOpen(), 1);
+}
+
+// A phone just powered up answers "not ready" for a while: each such refusal is asked again
+// after a pause that doubles, and Connect succeeds once the phone is ready.
+TEST(SlowBoot, NotReadyAnswersAreAskedAgainWithGrowingPauses) {
+  const char* not_ready[] = {"+CME ERROR: 3",   "+CME ERROR: 4",   "+CME ERROR: 10",
+                             "+CME ERROR: 13",  "+CME ERROR: 14",  "+CME ERROR: 515",
+                             "+CMS ERROR: 314", "+CMS ERROR: 500", "+CMS ERROR: 512"};
+  for (const char* refusal : not_ready) {
+    ScriptedPhone phone;
+    ScriptOrdinaryPhone(phone);
+    phone.On("AT+CMGF=0\r", {refusal, refusal, refusal, "OK"});
+    CMobile mobile(phone.services());
+    mobile.ConnectionMode = 1;
+    ASSERT_EQ(mobile.Connect(), 1) << refusal;
+    std::vector<uint32_t> times;
+    for (std::size_t i = 0; i < phone.commands.size(); ++i)
+      if (phone.commands[i] == "AT+CMGF=0\r") times.push_back(phone.command_times[i]);
+    ASSERT_EQ(times.size(), 4u) << refusal;
+    // The pauses double from half a second (the answers themselves take no virtual time here
+    // beyond the channel's pumping).
+    EXPECT_NEAR(times[1] - times[0], 500, 60) << refusal;
+    EXPECT_NEAR(times[2] - times[1], 1000, 60) << refusal;
+    EXPECT_NEAR(times[3] - times[2], 2000, 60) << refusal;
+  }
+}
+
+TEST(SlowBoot, OtherRefusalsAreNotRepeatedAndPatienceEnds) {
+  {
+    ScriptedPhone phone;
+    ScriptOrdinaryPhone(phone);
+    phone.On("AT+CMGF=0\r", {"+CME ERROR: 16", "OK"});
+    CMobile mobile(phone.services());
+    mobile.ConnectionMode = 1;
+    EXPECT_EQ(mobile.Connect(), -1);
+    EXPECT_EQ(mobile.last_error, rc::kSmsReserved);
+    EXPECT_EQ(std::count(phone.commands.begin(), phone.commands.end(), "AT+CMGF=0\r"), 1);
+  }
+  {
+    // A phone that never gets ready: Connect gives up after the patience, with its reason.
+    ScriptedPhone phone;
+    ScriptOrdinaryPhone(phone);
+    phone.On("AT+CMGF=0\r", {"+CME ERROR: 14"});
+    CMobile mobile(phone.services());
+    mobile.ConnectionMode = 1;
+    const uint32_t start = phone.Now();
+    EXPECT_EQ(mobile.Connect(), -1);
+    EXPECT_EQ(mobile.last_error, rc::kSimFailure);
+    EXPECT_GE(phone.Now() - start, CMobile::kBootPatienceMs);
+    EXPECT_LT(phone.Now() - start, CMobile::kBootPatienceMs + 5000);
+    EXPECT_FALSE(phone.line().open);
+  }
 }
 
 TEST_F(ConnectTest, ThePinNeverReachesTheLog) {
@@ -206,6 +299,7 @@ TEST_F(ConnectTest, ThePinNeverReachesTheLog) {
   log.SetEnabled(1);
   phone_.echo = true;
   mobile_.InitPIN = "4711";
+  phone_.On("AT+CPIN?\r", {"+CPIN: SIM PIN\r\n\r\nOK"});
   const int result = mobile_.Connect();
   log.SetEnabled(0);
   ASSERT_EQ(result, 1);

@@ -202,13 +202,22 @@ TEST_F(DriverOnPhoneModel, ASlowSimIsAwaitedAfterThePin) {
   Use("slow-sim");
   mobile_.InitPIN = "1234";
   ASSERT_EQ(mobile_.Connect(), 1) << phone_->TranscriptText();
-  EXPECT_EQ(mobile_.last_error, rc::kSimFailure);  // it was not ready at once
+  EXPECT_EQ(mobile_.last_error, rc::kOk) << "Connect waited until the SIM was ready";
+  EXPECT_EQ(mobile_.message_storage, "SM");
   const Commands commands = phone_->Commands();
   EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CPIN=\"1234\"\r"), commands.end());
   const auto asked = std::count(commands.begin(), commands.end(), "AT+CPMS?\r");
   EXPECT_GT(asked, 2);
-  EXPECT_LT(asked, 11) << "the SIM got ready within the ten rounds";
   EXPECT_EQ(mobile_.GetSignalLevel(), 20) << "the SIM is ready now";
+}
+
+TEST_F(DriverOnPhoneModel, AColdModuleIsWaitedForAtConnect) {
+  Use("cold");
+  ASSERT_EQ(mobile_.Connect(), 1) << phone_->TranscriptText();
+  EXPECT_EQ(mobile_.message_storage, "SM");
+  const Commands commands = phone_->Commands();
+  EXPECT_GT(std::count(commands.begin(), commands.end(), "AT+CMGF=0\r"), 1);
+  ASSERT_EQ(mobile_.SMSGetCount(), 0) << "the first operation finds the module ready";
 }
 
 TEST_F(DriverOnPhoneModel, UnsolicitedNoiseBetweenAnswersDoesNotDisturbASession) {

@@ -82,4 +82,37 @@ TEST(PhonesimOverPty, AChattyModemLosesNoAnswerAndNoMessage) {
   EXPECT_EQ(mobile.Disconnect(), 1);
 }
 
+// The phone unplugged and plugged in again, then restarted: each time the link is noticed lost,
+// restored, and the message sent meanwhile is reported once.
+TEST(PhonesimOverPty, AMessageCrossesAnUnplugAndAReboot) {
+  PhonesimProcess phonesim(14, "simcom");
+  ASSERT_TRUE(phonesim.WaitReady());
+  CMobile mobile(platform::SystemServices());
+  mobile.ConnectionMode = 1;
+  mobile.ComNumber = 14;
+  mobile.ComBaudrate = 115200;
+  ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
+  for (const char* fault : {"unplug 1500", "reboot 1500"}) {
+    ASSERT_TRUE(phonesim.Control(fault));
+    std::vector<int> events;
+    int messages = 0;
+    // Real time: at most 20 s for the loss, the pauses and the set-up.
+    for (int pass = 0; pass < 400 && messages == 0; ++pass) {
+      const int found = mobile.CheckUnsolicited();
+      if (found == 9005 || found == 9006) events.push_back(found);
+      if (found == 9005)
+        ASSERT_TRUE(phonesim.Control(std::string("sms-stored +4917012345 ") + fault));
+      if (found == 9001) {
+        ++messages;
+        EXPECT_EQ(mobile.new_message.text, fault);
+      }
+      usleep(50000);
+    }
+    EXPECT_EQ(events, (std::vector<int>{9005, 9006})) << fault;
+    EXPECT_EQ(messages, 1) << fault;
+    for (int pass = 0; pass < 10; ++pass) EXPECT_NE(mobile.CheckUnsolicited(), 9001) << fault;
+  }
+  EXPECT_EQ(mobile.Disconnect(), 1);
+}
+
 }  // namespace

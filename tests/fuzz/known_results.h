@@ -50,7 +50,10 @@ inline bool IsKnownResult(int code) {
                                                     rc::kPictureUnreadable,
                                                     rc::kMidiNotCreated,
                                                     rc::kDial257,
-                                                    rc::kDial258};
+                                                    rc::kDial258,
+                                                    rc::kPortBusy,
+                                                    rc::kPhoneLockRequired,
+                                                    rc::kLinkLost};
   return std::find(kCodes.begin(), kCodes.end(), code) != kCodes.end();
 }
 

@@ -35,6 +35,16 @@ TEST(AnswerLines, VendorRefusalsEndAnExchangeAndNoiseIsKnown) {
   EXPECT_FALSE(IsVendorNoise("^HCSQ: \"LTE\",45", CommandNames("AT^HCSQ?\r")));
 }
 
+TEST(AnswerLines, StartUpLinesAreToldApartFromStatusChatter) {
+  const std::vector<std::string> nothing;
+  for (const char* line : {"RDY", "^SYSSTART", "Call Ready", "SMS Ready", "PB DONE", "SMS DONE ",
+                           "+QIND: SMS DONE", "+QIND: PB DONE"})
+    EXPECT_TRUE(IsBootSign(line, nothing)) << line;
+  for (const char* line : {"+QIND: \"csq\",20,99", "^RSSI: 12", "+CPIN: READY", "OK", "RDYX"})
+    EXPECT_FALSE(IsBootSign(line, nothing)) << line;
+  EXPECT_FALSE(IsBootSign("+QIND: SMS DONE", CommandNames("AT+QIND?\r")));
+}
+
 TEST(AnswerLines, UnsolicitedUnlessTheCommandAskedForIt) {
   const Texts asked = CommandNames("AT+CPBR=1;^SBNW=\"+CSQ\";*EMRDY?\r");
   EXPECT_EQ(asked, (Texts{"+CPBR", "^SBNW", "*EMRDY"})) << "quoted text names no command";

@@ -122,3 +122,41 @@ TEST(PhoneFaults, ShapeTheAnswersButNotTheEcho) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhoneFaults, AColdModuleIsNotReadyForItsFirstSeconds) {
+  PhoneHarness phone("cold");
+  phone.Wait(500);  // the start-up lines
+  ASSERT_EQ(phone.Say("ATE0;+CMEE=1\r"), "ATE0;+CMEE=1\r\r\nOK\r\n");
+  EXPECT_EQ(phone.Say("AT+CMGF=0\r"), "\r\n+CME ERROR: 14\r\n");
+  EXPECT_EQ(phone.Say("AT+CGSN\r"), "\r\n490154203237518\r\n\r\nOK\r\n") << "identity needs no SIM";
+  phone.Wait(5000);
+  EXPECT_EQ(phone.Say("AT+CMGF=0\r"), kOk);
+}
+
+TEST(PhoneFaults, ARebootSilencesThePhoneThenRestoresItsPowerOnSettingsKeepingItsMessages) {
+  PhoneHarness phone("simcom");
+  phone.Wait(500);  // the start-up lines
+  ASSERT_NE(phone.Say("ATE0;+CNMI=2,1,0,0,0\r").find("OK"), std::string::npos);
+  ASSERT_TRUE(phone.model.DeliverText("+4930111222", "kept", phonesim::Route::kStored));
+  phone.Wait(500);
+  phone.model.Reboot(2000);
+  EXPECT_EQ(phone.Say("AT\r", 1500), "") << "silent while it restarts";
+  const std::string boot = phone.Wait(1000);
+  EXPECT_NE(boot.find("RDY"), std::string::npos) << boot;
+  EXPECT_NE(boot.find("SMS Ready"), std::string::npos) << boot;
+  EXPECT_NE(phone.Say("AT+CNMI?\r").find("+CNMI: 0,0,0,0,0"), std::string::npos);
+  EXPECT_NE(phone.Say("AT+CMGR=0\r").find("+CMGR: "), std::string::npos) << "messages kept";
+}
+
+TEST(PhoneFaults, AHungPhoneWakesAtEsc) {
+  PhoneHarness phone;
+  phone.model.Hang();
+  EXPECT_EQ(phone.Say("AT\r", 1000), "");
+  EXPECT_EQ(phone.Say("\x1b"
+                      "ATE0\r"),
+            "ATE0\r\r\nOK\r\n");
+}
+
+}  // namespace

@@ -26,7 +26,8 @@ class FakeSerialDevice : public platform::SerialDevice {
   explicit FakeSerialDevice(std::shared_ptr<FakeSerialLine> line) : line_(std::move(line)) {}
 
   platform::SerialOpen Open(int port, int baud) override {
-    if (!line_->present) return platform::SerialOpen::kCannotOpen;
+    if (!line_->present) return platform::SerialOpen::kNoDevice;
+    line_->gone = false;
     line_->open = true;
     line_->port = port;
     line_->baud = baud;
@@ -42,6 +43,7 @@ class FakeSerialDevice : public platform::SerialDevice {
     return true;
   }
   bool IsOpen() const override { return line_->open; }
+  bool Gone() const override { return line_->gone; }
 
   bool ClearErrors(std::size_t* queued) override {
     *queued = line_->Ready();
@@ -51,6 +53,7 @@ class FakeSerialDevice : public platform::SerialDevice {
   }
 
   platform::IoState StartRead(std::size_t n, std::string* out) override {
+    if (line_->gone) return platform::IoState::kFailed;
     if (line_->stall_reads) return platform::IoState::kPending;
     out->clear();
     std::size_t take = std::min(n, line_->Ready());
@@ -74,6 +77,10 @@ class FakeSerialDevice : public platform::SerialDevice {
   }
 
   platform::IoState StartWrite(const std::string& data, std::size_t* written) override {
+    if (line_->gone) {
+      *written = 0;
+      return platform::IoState::kFailed;
+    }
     if (line_->write_bound == 0) return platform::IoState::kPending;
     std::string taken = data.substr(0, std::min(data.size(), line_->write_bound));
     line_->written += taken;

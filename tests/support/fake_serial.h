@@ -23,6 +23,9 @@ struct FakeSerialLine {
   bool present = true;           // false: the device cannot be opened (-2)
   bool refuse_settings = false;  // true: line settings are refused (-3)
   bool refuse_close = false;
+  // The device went away while open: reads and writes fail and it says it is gone (set
+  // `present` false as well to keep it from opening again).
+  bool gone = false;
   int opens = 0;  // successful opens so far
   int port = 0, baud = 0;
   bool open = false;

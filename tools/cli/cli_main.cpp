@@ -240,6 +240,9 @@ struct Program {
         "long messages whole, once every part has come");
     watch->add_flag_function(
         "--hangup", [this](int64_t) { settings.numbers[kAutoHangup] = 1; }, "refuses calls");
+    watch->add_flag("--no-reconnect", q.no_reconnect,
+                    "ends with status 3 when the link to the phone is lost, rather than "
+                    "waiting for it to come back");
 
     CLI::App* phonebook = app.add_subcommand("phonebook", "the phone book");
     phonebook->require_subcommand(1);

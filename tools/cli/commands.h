@@ -39,6 +39,7 @@ struct Request {
   bool raw = false;           // read --raw: the text alone, as it is
   bool yes = false;           // ringtone, logo --yes: many parts may go without asking
   bool session = false;       // ussd --session: a menu's replies are asked for at the terminal
+  bool no_reconnect = false;  // watch --no-reconnect: a lost link ends the watch
 };
 
 // send and encode, before the phone is touched: the text read (from standard input for "-" or

@@ -64,6 +64,9 @@ const CodeInfo kCodes[] = {
     {rc::kUssdSessionOpen, kExitRefused, "a USSD session is open"},
     {rc::kUssdUnsupported, kExitRefused, "the phone does not offer USSD"},
     {rc::kUssdNoSession, kExitRefused, "no USSD session is open"},
+    {rc::kPortBusy, kExitPort, "port busy: another program holds it"},
+    {rc::kPhoneLockRequired, kExitRefused, "the phone is locked and needs its own code"},
+    {rc::kLinkLost, kExitPort, "the link to the phone was lost"},
 };
 
 const CodeInfo* Find(int code) {

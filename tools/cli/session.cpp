@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/result_codes.h"
+#include "driver/answer_parsers.h"
 #include "tools/cli/console.h"
 
 namespace cli {
@@ -13,20 +14,22 @@ namespace {
 // PAGEWREN_COM<n> the user set for another port stays as it is.
 constexpr int kPortForPath = 63;
 
-// What the SIM says it waits for. The driver's Connect sends the PIN without judging the answer
-// and succeeds whatever the SIM then says; a user must hear of a wrong or missing PIN.
-int SimState(CMobile& m, bool pin_given) {
+// What the SIM says it waits for. Connect without a PIN succeeds whatever the SIM then says; a
+// user must hear of a missing PIN or any other lock.
+int SimState(CMobile& m) {
   const std::string answer = m.Command("AT+CPIN?", "", 5000);
-  if (answer.find("READY") != std::string::npos) return rc::kOk;
-  if (answer.find("SIM PIN2") != std::string::npos) return rc::kPin2Required;
-  if (answer.find("SIM PUK2") != std::string::npos) return rc::kPuk2Required;
-  if (answer.find("SIM PIN") != std::string::npos)
-    return pin_given ? rc::kWrongPassword : rc::kPinRequired;
-  if (answer.find("SIM PUK") != std::string::npos) return rc::kPukRequired;
+  if (const auto state = SimWaitsFor(answer)) return CMobile::SimLockResult(*state);
   // A phone that cannot say (no such command) is taken as ready; a missing or failed SIM is not.
   if (m.CheckAnswer(answer) != 1 && (m.last_error == rc::kNoSim || m.last_error == rc::kSimFailure))
     return m.last_error;
   return rc::kOk;
+}
+
+// The PIN prompt, with the attempts left where the modem tells them.
+std::string PinPrompt(CMobile& m) {
+  const int left = m.PinAttempts();
+  if (left < 0) return "PIN: ";
+  return "PIN (" + std::to_string(left) + (left == 1 ? " attempt" : " attempts") + " left): ";
 }
 
 // Why the port would not open, as the system said, naming the port.
@@ -35,7 +38,7 @@ Failure OpenFailure(const CMobile& m, const std::string& port) {
     case platform::SerialOpen::kDenied:
       return {rc::kOpenFailed, port + ": permission denied (is the user in the dialout group?)"};
     case platform::SerialOpen::kBusy:
-      return {rc::kOpenFailed, port + ": busy: another program holds it"};
+      return {rc::kPortBusy, port + ": port busy: another program holds it"};
     case platform::SerialOpen::kNoDevice: return {rc::kOpenFailed, port + ": no such device"};
     case platform::SerialOpen::kSettingsRefused:
       return {rc::kBadPortOrDevice, port + ": not a serial port, or it refused its settings"};
@@ -67,19 +70,24 @@ Failure Session::Connect() {
   const char* pin = std::getenv("PAGEWREN_PIN");
   mobile_.InitPIN = pin ? pin : "";
   if (mobile_.Connect() != rc::kOk) {
-    if ((mobile_.last_error == rc::kOpenFailed || mobile_.last_error == rc::kBadPortOrDevice) &&
+    mobile_.InitPIN.clear();
+    if ((mobile_.last_error == rc::kOpenFailed || mobile_.last_error == rc::kBadPortOrDevice ||
+         mobile_.last_error == rc::kPortBusy) &&
         !settings_.infrared)
       return OpenFailure(mobile_, settings_.port);
     return {mobile_.last_error, ""};
   }
-  int state = SimState(mobile_, pin != nullptr);
+  int state = SimState(mobile_);
   std::string asked;
-  if (state == rc::kPinRequired && IsTerminal(stdin) && PromptSecret("PIN: ", &asked) &&
+  if (state == rc::kPinRequired && IsTerminal(stdin) && PromptSecret(PinPrompt(mobile_), &asked) &&
       !asked.empty()) {
     mobile_.Disconnect();
     mobile_.InitPIN = asked;
-    if (mobile_.Connect() != rc::kOk) return {mobile_.last_error, ""};
-    state = SimState(mobile_, true);
+    if (mobile_.Connect() != rc::kOk) {
+      mobile_.InitPIN.clear();
+      return {mobile_.last_error, ""};
+    }
+    state = SimState(mobile_);
   }
   mobile_.InitPIN.clear();  // kept no longer than needed
   FlushLog();

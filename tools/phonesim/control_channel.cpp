@@ -132,6 +132,18 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
     model.DropLine();
     return {true, "", true};
   }
+  if (verb == "unplug" && w.size() <= 2 && (w.size() == 1 || ToInt(w[1], &a))) {
+    model.DropLine();
+    return {true, "", true, static_cast<uint32_t>(w.size() == 2 ? a : 3000)};
+  }
+  if (verb == "reboot" && w.size() <= 2 && (w.size() == 1 || ToInt(w[1], &a))) {
+    model.Reboot(static_cast<uint32_t>(w.size() == 2 ? a : 3000));
+    return {};
+  }
+  if (verb == "hang" && w.size() == 1) {
+    model.Hang();
+    return {};
+  }
   return Fail("unknown or malformed command: " + line);
 }
 
@@ -156,7 +168,11 @@ const char* ControlHelp() {
          "  fault none|silence|garbage|zero POS|split POS [GAP_MS]|slow MS\n"
          "                           line faults on the phone's answers (none clears them)\n"
          "  drop                     the line drops: the terminal hangs up and PATH is linked\n"
-         "                           to a fresh one\n";
+         "                           to a fresh one\n"
+         "  unplug [MS]              the same, the fresh one only MS later (default 3000)\n"
+         "  reboot [MS]              the phone restarts: silent for MS (default 3000), then its\n"
+         "                           start-up lines, settings as at power-on, memories kept\n"
+         "  hang                     the phone stops answering until an ESC comes\n";
 }
 
 }  // namespace phonesim

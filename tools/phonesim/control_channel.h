@@ -9,8 +9,9 @@ namespace phonesim {
 
 struct ControlResult {
   bool ok = true;
-  std::string message;     // what went wrong, for the operator
-  bool drop_line = false;  // the front end hangs up its line and offers a fresh one
+  std::string message;            // what went wrong, for the operator
+  bool drop_line = false;         // the front end hangs up its line and offers a fresh one
+  uint32_t restore_after_ms = 0;  // ... this much later (unplug)
 };
 
 ControlResult ApplyControl(PhoneModel& model, const std::string& line);

@@ -104,15 +104,37 @@ ModelState::ModelState(platform::Clock& t, const Profile& p) : ticks(t), profile
     phonebooks[list].writable = false;
   }
   sim = p.pin.empty() ? Sim::kReady : Sim::kPin;
+  powered_at = Now();
   service_centre = p.service_centre;
   service_centre_type = NumberType(service_centre);
   FactoryReset();
   if (p.noise_interval_ms > 0) Schedule(p.noise_interval_ms, [this] { Chatter(); });
+  SayBootLines();
+}
+
+void ModelState::SayBootLines() {
   // A module tells the line it has started: the lines come shortly after power-up.
-  if (!p.boot_lines.empty())
+  if (!profile.boot_lines.empty())
     Schedule(100, [this] {
       for (const std::string& text : profile.boot_lines) Unsolicited(text);
     });
+}
+
+void ModelState::Reboot(uint32_t silent_ms) {
+  ClearLine();
+  calls.clear();
+  held_indications.clear();
+  mode = InputMode::kCommand;
+  off = true;
+  hung = false;
+  FactoryReset();
+  sim = profile.pin.empty() ? Sim::kReady : Sim::kPin;
+  pin_attempts = 3;
+  Schedule(silent_ms, [this] {
+    off = false;
+    powered_at = Now();
+    SayBootLines();
+  });
 }
 
 void ModelState::FactoryReset() {
@@ -133,7 +155,7 @@ void ModelState::FactoryReset() {
 uint32_t ModelState::Now() const { return in_timer_ ? timer_now_ : ticks.TickCount(); }
 
 void ModelState::Send(const std::string& bytes, uint32_t delay_ms) {
-  if (line_dropped || bytes.empty()) return;
+  if (line_dropped || off || bytes.empty()) return;
   uint32_t due = Now() + delay_ms;
   if (has_last_due_ && Before(due, last_due_)) due = last_due_;
   outbox_.push_back({due, bytes});
@@ -194,6 +216,14 @@ void ModelState::ClearLine() {
   mode = InputMode::kCommand;
 }
 
+bool ModelState::StillStarting(const std::string& name) const {
+  if (!Before(Now(), powered_at + profile.cold_ms)) return false;
+  for (const char* needs_sim : {"+CPIN", "+CMGF", "+CPMS", "+CNMI", "+CMGL", "+CMGR", "+CMGS",
+                                "+CMGW", "+CMGD", "+CSCA", "+CIMI", "+CPBS", "+CPBR"})
+    if (name == needs_sim) return true;
+  return false;
+}
+
 bool ModelState::SimReady(Result* error, bool sms) const {
   if (sim == Sim::kPin) {
     *error = sms ? Cms(cms::kSimPin) : Cme(cme::kSimPin);
@@ -216,13 +246,20 @@ std::string ModelState::Encode(const std::u16string& text) const {
 
 void ModelState::Receive(const std::string& bytes) {
   Record(Now(), true, bytes);
-  if (line_dropped || profile.silent || faults.silent) return;
+  if (line_dropped || off || profile.silent || faults.silent) return;
+  std::size_t from = 0;
+  if (hung) {
+    const std::size_t esc = bytes.find(kEsc);
+    if (esc == std::string::npos) return;
+    hung = false;  // the ESC wakes it; what follows is heard
+    from = esc + 1;
+  }
   std::string echoed;
   auto flush_echo = [&] {
     if (echo) Send(echoed, 0);
     echoed.clear();
   };
-  for (char c : bytes) {
+  for (char c : bytes.substr(from)) {
     echoed.push_back(c);
     if (mode == InputMode::kCommand) {
       if (c == '\r') {
@@ -284,11 +321,13 @@ void ModelState::ProcessLine(const std::string& text) {
   for (const AtCommand& c : commands) {
     Result r;
     const std::vector<std::string>& refused = profile.refused_commands;
-    if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
-        (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
-         !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
-         !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r) &&
-         !ExecuteUssd(*this, c, &r)))
+    if (StillStarting(c.name))
+      r = Cme(cme::kSimBusy);
+    else if (std::find(refused.begin(), refused.end(), c.name) != refused.end() ||
+             (!ExecuteGeneral(*this, c, &r) && !ExecuteMessages(*this, c, &r) &&
+              !ExecutePhonebook(*this, c, &r) && !ExecuteCalls(*this, c, &r) &&
+              !ExecuteSiemens(*this, c, &r) && !ExecuteNetwork(*this, c, &r) &&
+              !ExecuteUssd(*this, c, &r)))
       r = UnknownCommand();
     delay += r.delay_ms;
     total.lines.insert(total.lines.end(), r.lines.begin(), r.lines.end());

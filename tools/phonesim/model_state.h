@@ -122,11 +122,17 @@ class ModelState {
   std::string memories[3] = {"SM", "SM", "SM"};  // +CPMS mem1 (read), mem2 (write), mem3 (receive)
   std::string phonebook = "SM";
   void FactoryReset();
+  // Off for `silent_ms`, settings and SIM as at power-on, then the start-up lines.
+  void Reboot(uint32_t silent_ms);
+  void SayBootLines();
 
   // SIM and network.
   Sim sim = Sim::kReady;
   int pin_attempts = 3;
   uint32_t sim_ready_at = 0;
+  uint32_t powered_at = 0;  // when the phone last started
+  bool off = false;         // restarting: hears and says nothing
+  bool hung = false;        // swallows its input until an ESC
   bool registered = true;
   int cfun = 1;
   PhoneClock clock;
@@ -183,6 +189,8 @@ class ModelState {
 
   std::vector<TranscriptEntry> transcript;
 
+  // True while a cold profile is still starting and refuses command `name`.
+  bool StillStarting(const std::string& name) const;
   // SIM gate for SIM commands: ok, or the error to give (+CME or +CMS flavour).
   bool SimReady(Result* error, bool sms) const;
   std::string Encode(const std::u16string& text) const;  // into the +CSCS set

@@ -82,6 +82,9 @@ void PhoneModel::DropLine() {
 }
 
 void PhoneModel::RestoreLine() { state_->line_dropped = false; }
+
+void PhoneModel::Reboot(uint32_t silent_ms) { state_->Reboot(silent_ms); }
+void PhoneModel::Hang() { state_->hung = true; }
 bool PhoneModel::line_dropped() const { return state_->line_dropped; }
 
 void PhoneModel::SetFaults(const Faults& faults) { state_->faults = faults; }

@@ -123,6 +123,11 @@ class PhoneModel {
   void DropLine();
   void RestoreLine();
   bool line_dropped() const;
+  // The phone restarts: it hears and says nothing for `silent_ms`, then says its profile's
+  // start-up lines with its settings back at their power-on values; its memories stay.
+  void Reboot(uint32_t silent_ms);
+  // The phone stops answering (its input is swallowed) until an ESC comes.
+  void Hang();
 
   void SetFaults(const Faults& faults);
   const Faults& faults() const;

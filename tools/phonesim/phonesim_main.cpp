@@ -36,7 +36,8 @@ void PrintHelp() {
       "  --link PATH        the symbolic link to create (required)\n"
       "  --profile NAME     the phone to be (default generic):\n"
       "                       generic, wavecom, sony-ericsson, motorola-e365, siemens, silent,\n"
-      "                       no-pdu, slow-sim (PIN 1234, SIM busy after it), noisy, chatty\n"
+      "                       no-pdu, slow-sim (PIN 1234, SIM busy after it),\n"
+      "                       cold (not ready for 5 s after starting), noisy, chatty\n"
       "                       (an unsolicited line every 100 ms and around every answer),\n"
       "                       quectel, simcom, huawei-lte, ublox (LTE and IoT modules)\n"
       "  --answer-delay MS  how long the phone takes to answer (default 20; 0 answers at once)\n"
@@ -151,6 +152,9 @@ class Server {
           {control_.fd(), POLLIN, 0}};
       if (poll(fds, control_.fd() >= 0 ? 2 : 1, Timeout()) < 0 && errno != EINTR)
         return Fail(std::string("poll: ") + strerror(errno));
+      if (unplugged_ && static_cast<int32_t>(platform::RealClock().TickCount() - replug_at_) >= 0 &&
+          !Replug())
+        return false;
       if (fds[0].revents & POLLIN) ReadLine();
       if (control_.fd() >= 0 && (fds[1].revents & POLLIN) && !Control()) return false;
       for (const phonesim::Output& out : model_.TakeDue()) pending_ += out.bytes;
@@ -190,13 +194,28 @@ class Server {
       const phonesim::ControlResult result = phonesim::ApplyControl(model_, line);
       if (!result.ok) Fail("control: " + result.message);
       if (!result.drop_line) continue;
-      std::string error;
       pending_.clear();
-      if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))
-        return Fail(error);
-      linked_ = pty_.terminal();
-      model_.RestoreLine();
+      if (result.restore_after_ms > 0) {
+        // Unplugged: the terminal hangs up and the path is gone until the device comes back.
+        pty_.Close();
+        phonesim::RemoveLink(options_.link, linked_);
+        linked_.clear();
+        replug_at_ = platform::RealClock().TickCount() + result.restore_after_ms;
+        unplugged_ = true;
+        continue;
+      }
+      if (!Replug()) return false;
     }
+    return true;
+  }
+
+  bool Replug() {
+    std::string error;
+    unplugged_ = false;
+    if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))
+      return Fail(error);
+    linked_ = pty_.terminal();
+    model_.RestoreLine();
     return true;
   }
 
@@ -223,6 +242,8 @@ class Server {
   std::string linked_;
   std::string pending_;
   uint32_t start_ = 0;
+  bool unplugged_ = false;
+  uint32_t replug_at_ = 0;
 };
 
 }  // namespace

@@ -162,6 +162,10 @@ bool FindProfile(const std::string& name, Profile* profile) {
   } else if (name == "slow-sim") {
     p.pin = "1234";
     p.sim_busy_ms = 3500;
+  } else if (name == "cold") {
+    // A SIM800-class module just powered up: not ready for its first seconds.
+    p.cold_ms = 5000;
+    p.boot_lines = {"RDY", "Call Ready", "SMS Ready"};
   } else if (name == "noisy") {
     p.noise = {"+CREG: 1", "+CIEV: 2,3", "+CSSU: 0"};
   } else if (name == "chatty") {
@@ -180,7 +184,7 @@ bool FindProfile(const std::string& name, Profile* profile) {
 std::vector<std::string> ProfileNames() {
   return {"generic", "wavecom",  "sony-ericsson", "motorola-e365", "siemens",
           "quectel", "simcom",   "huawei-lte",    "ublox",         "silent",
-          "no-pdu",  "slow-sim", "noisy",         "chatty"};
+          "no-pdu",  "slow-sim", "cold",          "noisy",         "chatty"};
 }
 
 }  // namespace phonesim

@@ -51,6 +51,9 @@ struct Profile {
   std::string pin;
   std::string puk = "12345678";
   uint32_t sim_busy_ms = 0;  // SIM commands answer +CME ERROR: 14 this long after the PIN
+  // A module still starting: this long after power-up its SIM and message commands answer
+  // +CME ERROR: 14.
+  uint32_t cold_ms = 0;
 
   // Timing of answers.
   uint32_t answer_delay_ms = 20;
@@ -83,7 +86,7 @@ struct Profile {
 };
 
 // The named profiles: generic, wavecom, sony-ericsson, motorola-e365, siemens, quectel, simcom,
-// huawei-lte, ublox, silent, no-pdu, slow-sim, noisy, chatty. False for an unknown name.
+// huawei-lte, ublox, silent, no-pdu, slow-sim, cold, noisy, chatty. False for an unknown name.
 bool FindProfile(const std::string& name, Profile* profile);
 std::vector<std::string> ProfileNames();
 

@@ -109,18 +109,20 @@ void CheckTypeLibrary() {
   auto members = Members(dispatch.get(), &counts);
   // Properties are propget/propput pairs so that each can carry a help string; a client sees
   // the same dispinterface as with property fields.
-  Check("_DPagewren has 30 read-write properties, 1 read-only and 53 methods",
-        counts.fields == 0 && counts.gets == 31 && counts.puts == 30 && counts.methods == 53,
+  Check("_DPagewren has 31 read-write properties, 1 read-only and 53 methods",
+        counts.fields == 0 && counts.gets == 32 && counts.puts == 31 && counts.methods == 53,
         std::to_string(counts.fields) + " fields, " + std::to_string(counts.gets) + " get, " +
             std::to_string(counts.puts) + " put, " + std::to_string(counts.methods) + " methods");
   Check("DISPID 19 is AutoHangeup, -552 AboutBox",
         members.count({19, L"AutoHangeup"}) && members.count({DISPID_ABOUTBOX, L"AboutBox"}));
   MemberCounts event_counts;
   auto event_members = Members(events.get(), &event_counts);
-  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, NewUSSD 5",
-        event_counts.methods == 4 && event_members.count({1, L"NewMsg"}) &&
+  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, ConnectionChanged 4, "
+        "NewUSSD 5",
+        event_counts.methods == 5 && event_members.count({1, L"NewMsg"}) &&
             event_members.count({2, L"NewReport"}) &&
-            event_members.count({3, L"NewIncommingCall"}) && event_members.count({5, L"NewUSSD"}));
+            event_members.count({3, L"NewIncommingCall"}) &&
+            event_members.count({4, L"ConnectionChanged"}) && event_members.count({5, L"NewUSSD"}));
   TypeAttr co(coclass.get());
   bool defaults = co.attr->cImplTypes == 2;
   for (UINT i = 0; defaults && i < 2; ++i) {

@@ -41,7 +41,7 @@ class CEventSink : public IDispatch {
   STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
     static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall",
-                                         "?", "NewUSSD"};
+                                         "ConnectionChanged", "NewUSSD"};
     events.push_back((dispid >= 1 && dispid <= 5 ? kNames[dispid] : "?") + ArgumentsText(*params));
     if (on_event) on_event();
     return S_OK;
@@ -178,6 +178,38 @@ void CheckUssdAndJoinedReport(IDispatch* control, CEventSink& sink,
         "reference " + std::to_string(ref) + ": " + Joined(sink.events));
 }
 
+// The phone unplugged, then restarted, while a message arrives each time: ConnectionChanged 0,
+// then 1 once the link is back, then the message that came meanwhile, once.
+void CheckLinkEvents(IDispatch* control, CEventSink& sink, const std::string& phone_control) {
+  struct Outage {
+    const char* fault;
+    const char* text;
+  };
+  for (const Outage& outage :
+       {Outage{"unplug 1500", "across the unplug"}, Outage{"reboot 8000", "across the reboot"}}) {
+    sink.events.clear();
+    TellPhone(phone_control, outage.fault);
+    if (std::string(outage.fault).rfind("reboot", 0) == 0) {
+      // A phone without start-up lines is found gone by its silence: AT, Ctrl-Z, AT unanswered.
+      PumpFor(200);
+      CVariant state;
+      CallMethod(control, L"CheckConnection", nullptr, 0, state.get());
+    }
+    WaitForEvents(sink, 1, 10000);
+    TellPhone(phone_control, std::string("sms-stored +4917088888 ") + outage.text);
+    WaitForEvents(sink, 3, 30000);
+    int messages = 0;
+    for (const std::string& event : sink.events)
+      if (event.find(std::string(",") + outage.text + ",") != std::string::npos) ++messages;
+    const std::string name =
+        std::string("ConnectionChanged 0 then 1, and the message ") + outage.text + " once";
+    Check(name.c_str(),
+          sink.events.size() == 3 && sink.events[0] == "ConnectionChanged 0" &&
+              sink.events[1] == "ConnectionChanged 1" && messages == 1,
+          Joined(sink.events));
+  }
+}
+
 }  // namespace
 
 void CheckEvents(const std::string& phone_control) {
@@ -253,6 +285,8 @@ void CheckEvents(const std::string& phone_control) {
   Check("NewIncommingCall arrives once for a ringing call",
         sink.events.size() == 1 && sink.events[0] == "NewIncommingCall +4917044444",
         Joined(sink.events));
+
+  CheckLinkEvents(control.get(), sink, phone_control);
 
   // Without the timer the phone's bytes wake the poll (the control posts itself message 9000).
   HWND window = ControlWindow(control.get());
