@@ -117,12 +117,12 @@ void CheckTypeLibrary() {
         members.count({19, L"AutoHangeup"}) && members.count({DISPID_ABOUTBOX, L"AboutBox"}));
   MemberCounts event_counts;
   auto event_members = Members(events.get(), &event_counts);
-  Check("_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, ConnectionChanged 4, "
-        "NewUSSD 5",
-        event_counts.methods == 5 && event_members.count({1, L"NewMsg"}) &&
-            event_members.count({2, L"NewReport"}) &&
-            event_members.count({3, L"NewIncommingCall"}) &&
-            event_members.count({4, L"ConnectionChanged"}) && event_members.count({5, L"NewUSSD"}));
+  Check(
+      "_DPagewrenEvents: NewMsg 1, NewReport 2, NewIncommingCall 3, ConnectionChanged 4, "
+      "NewUSSD 5",
+      event_counts.methods == 5 && event_members.count({1, L"NewMsg"}) &&
+          event_members.count({2, L"NewReport"}) && event_members.count({3, L"NewIncommingCall"}) &&
+          event_members.count({4, L"ConnectionChanged"}) && event_members.count({5, L"NewUSSD"}));
   TypeAttr co(coclass.get());
   bool defaults = co.attr->cImplTypes == 2;
   for (UINT i = 0; defaults && i < 2; ++i) {

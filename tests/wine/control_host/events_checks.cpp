@@ -40,8 +40,8 @@ class CEventSink : public IDispatch {
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                       UINT*) override {
-    static const char* const kNames[] = {"?", "NewMsg", "NewReport", "NewIncommingCall",
-                                         "ConnectionChanged", "NewUSSD"};
+    static const char* const kNames[] = {
+        "?", "NewMsg", "NewReport", "NewIncommingCall", "ConnectionChanged", "NewUSSD"};
     events.push_back((dispid >= 1 && dispid <= 5 ? kNames[dispid] : "?") + ArgumentsText(*params));
     if (on_event) on_event();
     return S_OK;
