@@ -157,13 +157,13 @@ void CheckUssdAndJoinedReport(IDispatch* control, CEventSink& sink,
   PutNumber(control, L"JoinReports", 1);
   sink.events.clear();
   CBstr phone(u"+4917088888"), text(std::u16string(400, u'x'));
-  VARIANT args[3];  // in reverse order
-  V_VT(&args[0]) = VT_I4;
-  V_I4(&args[0]) = 2;
+  VARIANT args[3];  // in the order of the parameters: CallMethod reverses them for Invoke
+  V_VT(&args[0]) = VT_BSTR;
+  V_BSTR(&args[0]) = phone.get();
   V_VT(&args[1]) = VT_BSTR;
   V_BSTR(&args[1]) = text.get();
-  V_VT(&args[2]) = VT_BSTR;
-  V_BSTR(&args[2]) = phone.get();
+  V_VT(&args[2]) = VT_I4;
+  V_I4(&args[2]) = 2;
   CVariant reference;
   CallMethod(control, L"SMSSend", args, 3, reference.get());
   WaitForEvents(sink, 1, 10000);
