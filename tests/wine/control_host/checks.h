@@ -72,6 +72,8 @@ void CheckAboutBox();
 // These need the simulated phone on COM1.
 void CheckConnectWithoutSite();
 // `phone_control` is the simulated phone's control FIFO.
-void CheckEvents(const std::string& phone_control);
+// With `link_faults`, also the phone unplugged and restarted under the control (the suite leaves
+// them out: under Wine the unplugged terminal does not fail the control's reads).
+void CheckEvents(const std::string& phone_control, bool link_faults);
 // A host that finds the events through IProvideClassInfo only, as browsers do.
 void CheckEventsThroughClassInfo(const std::string& phone_control);

@@ -212,7 +212,7 @@ void CheckLinkEvents(IDispatch* control, CEventSink& sink, const std::string& ph
 
 }  // namespace
 
-void CheckEvents(const std::string& phone_control) {
+void CheckEvents(const std::string& phone_control, bool link_faults) {
   HWND form, host;
   ComPtr<IDispatch> control = CreateInContainer(&form, &host);
   ComPtr<IConnectionPointContainer> container =
@@ -286,7 +286,7 @@ void CheckEvents(const std::string& phone_control) {
         sink.events.size() == 1 && sink.events[0] == "NewIncommingCall +4917044444",
         Joined(sink.events));
 
-  CheckLinkEvents(control.get(), sink, phone_control);
+  if (link_faults) CheckLinkEvents(control.get(), sink, phone_control);
 
   // Without the timer the phone's bytes wake the poll (the control posts itself message 9000).
   HWND window = ControlWindow(control.get());

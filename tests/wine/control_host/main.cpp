@@ -4,6 +4,8 @@
 // on COM1) a Connect without a site and the events.
 //   pw_control_host PHONE-CONTROL              every check (the simulated phone's control FIFO,
 //                                              a Windows path)
+//   pw_control_host PHONE-CONTROL --link-faults  every check, and the events of a phone unplugged
+//                                              and restarted under the control
 //   pw_control_host PHONE-CONTROL --type-info  the type information, and events found through it
 //   pw_control_host PHONE-CONTROL --locales    the type information in every locale
 //   pw_control_host --unregistered OCX         the type information of the control loaded from
@@ -144,9 +146,10 @@ int main(int argc, char** argv) {
   const std::string option = argc == 3 ? argv[2] : "";
   const bool unregistered = argc == 3 && std::string(argv[1]) == "--unregistered";
   if (argc < 2 || argc > 3 ||
-      (argc == 3 && !unregistered && option != "--type-info" && option != "--locales")) {
+      (argc == 3 && !unregistered && option != "--type-info" && option != "--locales" &&
+       option != "--link-faults")) {
     std::fprintf(stderr,
-                 "usage: pw_control_host PHONE-CONTROL [--type-info|--locales]\n"
+                 "usage: pw_control_host PHONE-CONTROL [--link-faults|--type-info|--locales]\n"
                  "       pw_control_host --unregistered OCX\n");
     return 100;
   }
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
     CheckContainer();
     CheckAboutBox();
     CheckConnectWithoutSite();
-    CheckEvents(argv[1]);
+    CheckEvents(argv[1], option == "--link-faults");
     CheckEventsThroughClassInfo(argv[1]);
   }
   OleUninitialize();
