@@ -51,6 +51,13 @@ inline bool IsKnownResult(int code) {
                                                     rc::kMidiNotCreated,
                                                     rc::kDial257,
                                                     rc::kDial258,
+                                                    rc::kSentUnconfirmed,
+                                                    rc::kUssdRefused,
+                                                    rc::kUssdTimeout,
+                                                    rc::kUssdSessionOpen,
+                                                    rc::kUssdUnsupported,
+                                                    rc::kUssdNoSession,
+                                                    rc::kStopped,
                                                     rc::kPortBusy,
                                                     rc::kPhoneLockRequired,
                                                     rc::kLinkLost};
