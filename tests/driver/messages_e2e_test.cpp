@@ -22,9 +22,7 @@ TEST(MessagesEndToEnd, AMessageToTheOwnNumberComesBackWithItsReport) {
   PhonesimProcess phonesim(9);
   ASSERT_TRUE(phonesim.WaitReady());
   CMobile mobile(platform::SystemServices());
-  mobile.ConnectionMode = 1;
-  mobile.ComNumber = 9;
-  mobile.ComBaudrate = 115200;
+  phonesim.Aim(mobile);
   ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
   mobile.SMSSendNeedReport = 1;
   mobile.SMSSendDelayTime = 0;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "driver/mobile.h"
+
 namespace testing_support {
 
 // A phone of `profile` serving COM port `com_number` (through PAGEWREN_COM<n>) for the life of
@@ -21,7 +23,9 @@ class PhonesimProcess {
  public:
   explicit PhonesimProcess(int com_number, std::string profile = "generic",
                            std::vector<std::string> options = {})
-      : variable_("PAGEWREN_COM" + std::to_string(com_number)), profile_(std::move(profile)) {
+      : com_number_(com_number),
+        variable_("PAGEWREN_COM" + std::to_string(com_number)),
+        profile_(std::move(profile)) {
     if (!mkdtemp(folder_.data())) return;
     link_ = folder_ + "/phone";
     control_ = folder_ + "/control";
@@ -70,7 +74,15 @@ class PhonesimProcess {
     return written;
   }
 
+  // Points `mobile` at this phone: a serial link on its COM port at 115200 bit/s.
+  void Aim(CMobile& mobile) const {
+    mobile.ConnectionMode = 1;
+    mobile.ComNumber = com_number_;
+    mobile.ComBaudrate = 115200;
+  }
+
  private:
+  int com_number_;
   std::string variable_;
   std::string profile_;
   std::string control_;

@@ -18,9 +18,7 @@ TEST(PhonesimOverPty, AWholeSession) {
   ASSERT_TRUE(phonesim.WaitReady());
 
   CMobile mobile(platform::SystemServices());
-  mobile.ConnectionMode = 1;
-  mobile.ComNumber = 12;
-  mobile.ComBaudrate = 115200;
+  phonesim.Aim(mobile);
   ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
   EXPECT_EQ(mobile.charset, "UCS2");
 
@@ -51,9 +49,7 @@ TEST(PhonesimOverPty, AChattyModemLosesNoAnswerAndNoMessage) {
   ASSERT_TRUE(phonesim.WaitReady());
 
   CMobile mobile(platform::SystemServices());
-  mobile.ConnectionMode = 1;
-  mobile.ComNumber = 13;
-  mobile.ComBaudrate = 115200;
+  phonesim.Aim(mobile);
   ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
   int delivered = 0, reported = 0;
   for (int round = 0; round < 4; ++round) {
@@ -88,9 +84,7 @@ TEST(PhonesimOverPty, AMessageCrossesAnUnplugAndAReboot) {
   PhonesimProcess phonesim(14, "simcom");
   ASSERT_TRUE(phonesim.WaitReady());
   CMobile mobile(platform::SystemServices());
-  mobile.ConnectionMode = 1;
-  mobile.ComNumber = 14;
-  mobile.ComBaudrate = 115200;
+  phonesim.Aim(mobile);
   ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
   for (const char* fault : {"unplug 1500", "reboot 1500"}) {
     ASSERT_TRUE(phonesim.Control(fault));
