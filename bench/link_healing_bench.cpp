@@ -1,13 +1,16 @@
 // The link that heals, against pagewren-phonesim on a real pseudo-terminal:
 //   - from the phone's return (its terminal back after an unplug, or its start-up lines after a
 //     reboot) to the link restored, when a host may send its first command again;
-//   - a soak of random unplugs, reboots and hangs while messages arrive: every message reported
-//     once, none lost, and the driver's pending reads and held parts back to nothing.
-// Run with --benchmark_filter='Heal' (the soak's fault count is its argument).
+//   - a soak of random unplugs, reboots and hangs while messages arrive, on a compressed time
+//     scale (the phone away 0.1 s to 0.6 s), bounded to 15 minutes: every message reported
+//     once, none lost, and the process's resident memory at the start and at the end.
+// Run with --benchmark_filter='Heal' (the soak's fault count is its argument: 200).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -70,59 +73,79 @@ BENCHMARK_CAPTURE(BM_HealAfter, Unplug5s, "simcom", "unplug 5000", 5000)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HealAfter, Unplug30s, "simcom", "unplug 30000", 30000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // The reboot is seen by the start-up lines, which come as the phone is back.
 BENCHMARK_CAPTURE(BM_HealAfter, Reboot2s, "simcom", "reboot 2000", 2000)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The process's resident memory in KiB (Linux), 0 when it cannot be read.
+double ResidentKib() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
 // Random faults while messages arrive; the argument is the number of faults.
 void BM_HealSoak(benchmark::State& state) {
   PhonesimProcess phonesim(kPort, "simcom");
   if (!phonesim.WaitReady()) return state.SkipWithError("no phonesim");
   CMobile mobile(platform::SystemServices());
-  mobile.AutoDeleteMsg = 1;  // the memory stays flat
+  mobile.AutoDeleteMsg = 1;  // the phone's memory stays flat
   if (!Open(mobile)) return state.SkipWithError("no Connect");
   std::mt19937 random(26);
   std::map<std::string, int> texts;
-  int sent = 0;
+  int sent = 0, faults = 0, unhealed = 0;
+  const auto give_up_at = Clock::now() + std::chrono::minutes(15);
+  double rss_start = 0;
   for (auto _ : state) {
-    for (int fault = 0; fault < state.range(0); ++fault) {
+    for (faults = 0; faults < state.range(0) && Clock::now() < give_up_at; ++faults) {
+      // The memory after the first few faults, once the first link's buffers have grown.
+      if (faults == 10) rss_start = ResidentKib();
       phonesim.Control("sms-stored +4917012345 before " + std::to_string(++sent));
+      PassUntil(mobile, -2, static_cast<int>(random() % 300), &texts);
+      const std::string away = std::to_string(100 + random() % 500);
       switch (random() % 3) {
-        case 0: phonesim.Control("unplug " + std::to_string(500 + random() % 2000)); break;
-        case 1: phonesim.Control("reboot " + std::to_string(500 + random() % 2000)); break;
+        case 0: phonesim.Control("unplug " + away); break;
+        case 1: phonesim.Control("reboot " + away); break;
         default:
           phonesim.Control("hang");
-          // A hung phone is found by its silence once the host asks it something.
-          for (int i = 0; i < CMobile::kSilentExchanges; ++i) mobile.GetSignalLevel();
-          phonesim.Control("reboot 500");  // it comes back only by restarting
+          // A hung phone is found by its silence: three short questions stand for the host's.
+          for (int i = 0; i < CMobile::kSilentExchanges; ++i)
+            mobile.connection.SendCommand("AT\r", "", 300);
+          phonesim.Control("reboot " + away);  // it comes back only by restarting
           break;
       }
       phonesim.Control("sms-stored +4917012345 during " + std::to_string(++sent));
-      PassUntil(mobile, 9006, 60000, &texts);
-      PassUntil(mobile, -2, 1500, &texts);  // the messages kept meanwhile
+      if (!PassUntil(mobile, 9006, 20000, &texts)) ++unhealed;
     }
   }
-  PassUntil(mobile, -2, 3000, &texts);
-  int lost = 0, twice = 0;
-  for (int n = 1; n <= sent; ++n) {
-    for (const char* when : {"before ", "during "}) {
-      const auto it = texts.find(std::string(when) + std::to_string(n));
-      if (it == texts.end()) continue;
-      if (it->second > 1) ++twice;
-    }
+  PassUntil(mobile, -2, 5000, &texts);  // the messages still to be read
+  int reported = 0, twice = 0;
+  for (const auto& [text, count] : texts) {
+    reported += count > 0 ? 1 : 0;
+    twice += count > 1 ? 1 : 0;
   }
-  int reported = 0;
-  for (const auto& [text, count] : texts) reported += count > 0 ? 1 : 0;
-  lost = sent - reported;
+  const double rss_end = ResidentKib();
+  std::printf(
+      "soak: %d faults, %d messages, %d lost, %d reported twice, %d not healed within 20 s,"
+      " resident memory %.0f KiB after 10 faults, %.0f KiB at the end\n",
+      faults, sent, sent - reported, twice, unhealed, rss_start, rss_end);
+  state.counters["faults"] = faults;
   state.counters["messages"] = sent;
-  state.counters["lost"] = lost;
+  state.counters["lost"] = sent - reported;
   state.counters["twice"] = twice;
+  state.counters["unhealed"] = unhealed;
+  state.counters["rss_start_kib"] = rss_start;
+  state.counters["rss_end_kib"] = rss_end;
   state.counters["pending_after"] = static_cast<double>(mobile.pending_reads.size());
-  state.counters["stored_after"] = mobile.SMSGetCount();
   mobile.Disconnect();
 }
-BENCHMARK(BM_HealSoak)->Arg(12)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_HealSoak)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

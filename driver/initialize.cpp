@@ -120,6 +120,7 @@ int CMobile::Initialize() {
 void CMobile::SetNewMessageReporting() {
   std::string command;
   new_message_reporting_refused = false;
+  reporting_set_.clear();
   if (!InitCNMI.empty()) {
     command = "AT+CNMI=" + InitCNMI + "\r";
   } else {
@@ -146,6 +147,8 @@ void CMobile::SetNewMessageReporting() {
     command += "\r";
   }
   new_message_reporting_refused = !AnswerOk(SendWhileBooting(command, "OK", 2000));
+  // "AT+CNMI=" value "\r"
+  reporting_set_ = new_message_reporting_refused ? "" : command.substr(8, command.size() - 9);
   if (new_message_reporting_refused) DiagnosticLog().WriteStamped("\r\nCNMI Error: " + command);
 }
 

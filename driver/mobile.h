@@ -414,6 +414,12 @@ class CMobile {
     std::string imei;
     uint64_t boot_signs = 0;
     std::vector<int> events;  // link events the scan has still to report
+    uint32_t lost_at = 0;
+    uint32_t last_look = 0;      // the last look whether the port's device is there
+    bool seen_absent = false;    // ... and it was not
+    bool searched = false;       // the other ports were looked through since the loss
+    uint32_t last_probe = 0;     // the last question to an idle phone
+    bool settings_lost = false;  // the phone answered with its power-on settings
   };
   LinkWatch link_;
   // Places of messages that were unread when Connect listed the memory (JoinParts 1).
@@ -425,6 +431,16 @@ class CMobile {
   bool RestoreLink();
   // After the link came back: every unread message of the memory becomes a pending read.
   void CatchUp();
+  // A cheap look, every 200 ms, whether the lost port's device came back since it was gone.
+  bool PortReturned(uint32_t now);
+  // The phone of the lost link on another port the system lists, found by its IMEI.
+  bool FindPhoneElsewhere();
+  // On an idle link, now and then: asks the phone its new-message reporting; found back at
+  // power-on, the phone restarted unheard. Also how a phone that hangs is found silent.
+  void ProbeIdleLink();
+  std::function<std::vector<platform::SerialPortName>()> list_ports_;
+  // The AT+CNMI value the initialisation set; empty when none was taken.
+  std::string reporting_set_;
   std::string UssdExchange(const std::string& text);
   // The text of a +CUSD: line's string in the local code page.
   std::string UssdText(const std::string& str, int dcs);

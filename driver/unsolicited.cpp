@@ -419,6 +419,7 @@ int CMobile::CheckUnsolicited() {
   if (!connection.IsOpen()) return 0;
   busy = 1;
   const int result = Scan(*this);
+  if (result == 1) ProbeIdleLink();
   busy = 0;
   NoticeLostLink();
   if (result == 1)

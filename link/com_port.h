@@ -28,6 +28,8 @@ class CComPort : public Transport {
   bool NotifyReadable(std::function<void()> notice) override;
   int Status() const override { return status; }
   bool Lost() const override { return device_->IsOpen() && device_->Gone(); }
+  // The device of port_number is there to be opened (SerialDevice::Present).
+  bool Present() const { return device_->Present(port_number); }
   int SetDtrRts(int flags);
   int GetDsrCts();
   void PumpMessages();

@@ -70,6 +70,14 @@ class SerialDevice {
   // unbound) rather than a single transfer failing; the next successful Open clears it.
   virtual bool Gone() const { return false; }
 
+  // True when the device port `port` names is there now, so that opening it may succeed; a
+  // cheap look, taken often while a lost phone is awaited. A system without such a look says
+  // false, and a lost port is then tried on the reopening pauses alone.
+  virtual bool Present(int port) const {
+    (void)port;
+    return false;
+  }
+
   // A watch on the open device, or nullptr when it cannot be watched. It must go before the
   // device closes.
   virtual std::unique_ptr<ReadWatch> WatchReadable(std::function<void()> notice) {

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/irda_socket.h"
 #include "platform/serial_device.h"
+#include "platform/serial_port_list.h"
 
 namespace platform {
 
@@ -15,11 +16,14 @@ struct Services {
   Clock* clock;  // outlives every object made with these services
   std::function<std::unique_ptr<SerialDevice>()> make_serial_device;
   std::function<std::unique_ptr<IrdaSocket>()> make_irda_socket;
+  // The ports a phone that came back under another name is looked for on; none when empty.
+  std::function<std::vector<SerialPortName>()> list_serial_ports;
 };
 
-// The real clock and the system's own devices.
+// The real clock and the system's own devices and ports.
 inline Services SystemServices() {
-  return {&RealClock(), CreateSystemSerialDevice, CreateSystemIrdaSocket};
+  return {&RealClock(), CreateSystemSerialDevice, CreateSystemIrdaSocket,
+          [] { return ListSerialPorts(DefaultSerialPortPatterns()); }};
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,6 +55,12 @@ class PosixSerialDevice : public SerialDevice {
         case ENXIO: return SerialOpen::kNoDevice;
         default: return SerialOpen::kCannotOpen;
       }
+    }
+    // The exclusive mark below does not hold against root: a lock on the device keeps another
+    // driver off it all the same (a modem pool, a lost phone looked for on the other ports).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      ::close(fd);
+      return SerialOpen::kBusy;
     }
     // No sharing while open, as CreateFile grants it: another program's open then fails with
     // EBUSY. A pty may refuse this, which does no harm.
@@ -181,6 +189,12 @@ class PosixSerialDevice : public SerialDevice {
   }
 
   bool Gone() const override { return gone_; }
+
+  // The path is there and leads to a device (a link to a removed one leads nowhere).
+  bool Present(int port) const override {
+    struct stat st {};
+    return ::stat(DeviceName(port).c_str(), &st) == 0;
+  }
 
  private:
   // The errors that mean the device itself went away, not one transfer.

@@ -74,6 +74,9 @@ class PhonesimProcess {
     return written;
   }
 
+  // The symbolic link the phone is served on; "unplug MS new" brings it back as link()-2.
+  const std::string& link() const { return link_; }
+
   // Points `mobile` at this phone: a serial link on its COM port at 115200 bit/s.
   void Aim(CMobile& mobile) const {
     mobile.ConnectionMode = 1;

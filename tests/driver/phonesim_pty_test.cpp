@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "driver/mobile.h"
 #include "base/result_codes.h"
+#include "platform/serial_port_path.h"
 #include "tests/driver/phonesim_process.h"
 
 namespace {
@@ -107,6 +110,57 @@ TEST(PhonesimOverPty, AMessageCrossesAnUnplugAndAReboot) {
     for (int pass = 0; pass < 10; ++pass) EXPECT_NE(mobile.CheckUnsolicited(), 9001) << fault;
   }
   EXPECT_EQ(mobile.Disconnect(), 1);
+}
+
+// A phone that comes back under another path is looked for by its IMEI among the ports the
+// system lists, past 10 s: another phone offered first is asked its IMEI and nothing else, and
+// not taken.
+TEST(PhonesimOverPty, APhoneBackUnderAnotherPathIsFoundByItsImei) {
+  const std::string other_transcript = "/tmp/pagewren-other-phone-" + std::to_string(getpid());
+  PhonesimProcess other(16, "generic", {"--pin", "1234", "--transcript", other_transcript});
+  PhonesimProcess phonesim(15, "simcom");
+  ASSERT_TRUE(phonesim.WaitReady());
+  ASSERT_TRUE(other.WaitReady());
+  platform::Services services = platform::SystemServices();
+  services.list_serial_ports = [&] {
+    return platform::ListSerialPorts({other.link(), phonesim.link() + "-*"});
+  };
+  CMobile mobile(services);
+  phonesim.Aim(mobile);
+  mobile.InitPIN = "4321";
+  ASSERT_EQ(mobile.Connect(), 1) << mobile.last_error;
+  const std::string imei = mobile.imei;
+  ASSERT_FALSE(imei.empty());
+
+  // Away 12 s: at 10 s only the other phone is there.
+  ASSERT_TRUE(phonesim.Control("unplug 12000 new"));
+  int event = 1;
+  for (int pass = 0; pass < 60 && event == 1; ++pass, usleep(50000))
+    event = mobile.CheckUnsolicited();
+  ASSERT_EQ(event, 9005);
+  for (int pass = 0; pass < 220; ++pass, usleep(50000)) ASSERT_EQ(mobile.CheckUnsolicited(), 1);
+  EXPECT_TRUE(mobile.LinkLost());
+  EXPECT_EQ(platform::NamedSerialPort(15), "") << "the port is the lost one again";
+  std::stringstream said;
+  said << std::ifstream(other_transcript).rdbuf();
+  EXPECT_NE(said.str().find("AT+CGSN"), std::string::npos) << "the other phone was asked";
+  EXPECT_EQ(said.str().find("AT+CPIN"), std::string::npos) << "and told nothing more";
+  EXPECT_EQ(said.str().find("AT+CNMI="), std::string::npos);
+
+  // Back at 12 s under link-2: found at the next try (15 s), with its messages.
+  ASSERT_TRUE(phonesim.Control("sms-stored +4917012345 while away"));
+  for (int pass = 0; pass < 200 && event != 9006; ++pass, usleep(50000))
+    event = mobile.CheckUnsolicited();
+  ASSERT_EQ(event, 9006);
+  EXPECT_EQ(platform::NamedSerialPort(15), phonesim.link() + "-2");
+  EXPECT_EQ(mobile.GetIMEI(), imei);
+  for (int pass = 0; pass < 40 && event != 9001; ++pass, usleep(50000))
+    event = mobile.CheckUnsolicited();
+  EXPECT_EQ(event, 9001);
+  EXPECT_EQ(mobile.new_message.text, "while away");
+  EXPECT_EQ(mobile.Disconnect(), 1);
+  platform::NameSerialPort(15, "");
+  unlink(other_transcript.c_str());
 }
 
 }  // namespace

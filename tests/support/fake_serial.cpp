@@ -44,6 +44,7 @@ class FakeSerialDevice : public platform::SerialDevice {
   }
   bool IsOpen() const override { return line_->open; }
   bool Gone() const override { return line_->gone; }
+  bool Present(int) const override { return line_->present; }
 
   bool ClearErrors(std::size_t* queued) override {
     *queued = line_->Ready();

@@ -26,9 +26,9 @@ class FakeSystem {
 
   std::unique_ptr<platform::SerialDevice> NewSerialDevice() { return MakeFakeSerialDevice(line); }
   std::unique_ptr<platform::IrdaSocket> NewIrdaSocket() { return MakeFakeIrdaSocket(air); }
-  // For the life of this object.
+  // For the life of this object. No other ports are listed.
   platform::Services services() {
-    return {&clock, [this] { return NewSerialDevice(); }, [this] { return NewIrdaSocket(); }};
+    return {&clock, [this] { return NewSerialDevice(); }, [this] { return NewIrdaSocket(); }, {}};
   }
 
   VirtualClock clock;

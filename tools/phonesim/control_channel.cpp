@@ -132,9 +132,10 @@ ControlResult ApplyControl(PhoneModel& model, const std::string& line) {
     model.DropLine();
     return {true, "", true};
   }
-  if (verb == "unplug" && w.size() <= 2 && (w.size() == 1 || ToInt(w[1], &a))) {
+  if (verb == "unplug" && w.size() <= 3 && (w.size() == 1 || ToInt(w[1], &a)) &&
+      (w.size() < 3 || w[2] == "new")) {
     model.DropLine();
-    return {true, "", true, static_cast<uint32_t>(w.size() == 2 ? a : 3000)};
+    return {true, "", true, static_cast<uint32_t>(w.size() >= 2 ? a : 3000), w.size() == 3};
   }
   if (verb == "reboot" && w.size() <= 2 && (w.size() == 1 || ToInt(w[1], &a))) {
     model.Reboot(static_cast<uint32_t>(w.size() == 2 ? a : 3000));
@@ -169,7 +170,9 @@ const char* ControlHelp() {
          "                           line faults on the phone's answers (none clears them)\n"
          "  drop                     the line drops: the terminal hangs up and PATH is linked\n"
          "                           to a fresh one\n"
-         "  unplug [MS]              the same, the fresh one only MS later (default 3000)\n"
+         "  unplug [MS] [new]        the same, the fresh one only MS later (default 3000);\n"
+         "                           with new, under a fresh path: PATH-2, PATH-3, ... (the\n"
+         "                           phone's identity stays)\n"
          "  reboot [MS]              the phone restarts: silent for MS (default 3000), then its\n"
          "                           start-up lines, settings as at power-on, memories kept\n"
          "  hang                     the phone stops answering until an ESC comes\n";

@@ -12,6 +12,7 @@ struct ControlResult {
   std::string message;            // what went wrong, for the operator
   bool drop_line = false;         // the front end hangs up its line and offers a fresh one
   uint32_t restore_after_ms = 0;  // ... this much later (unplug)
+  bool fresh_path = false;        // ... under a path of its own (unplug new)
 };
 
 ControlResult ApplyControl(PhoneModel& model, const std::string& line);

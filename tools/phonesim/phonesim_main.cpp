@@ -134,7 +134,8 @@ class Server {
       }
     }
     if (!options_.control.empty() && !control_.Open(options_.control, &error)) return Fail(error);
-    if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))
+    link_path_ = options_.link;
+    if (!pty_.Open(&error) || !phonesim::PointLink(link_path_, pty_.terminal(), &error))
       return Fail(error);
     linked_ = pty_.terminal();
     start_ = platform::RealClock().TickCount();
@@ -142,7 +143,7 @@ class Server {
   }
 
   ~Server() {
-    if (!linked_.empty()) phonesim::RemoveLink(options_.link, linked_);
+    if (!linked_.empty()) phonesim::RemoveLink(link_path_, linked_);
   }
 
   bool Run() {
@@ -198,8 +199,10 @@ class Server {
       if (result.restore_after_ms > 0) {
         // Unplugged: the terminal hangs up and the path is gone until the device comes back.
         pty_.Close();
-        phonesim::RemoveLink(options_.link, linked_);
+        phonesim::RemoveLink(link_path_, linked_);
         linked_.clear();
+        // A device that comes back under another name, as USB may re-enumerate it.
+        if (result.fresh_path) link_path_ = options_.link + "-" + std::to_string(++appearances_);
         replug_at_ = platform::RealClock().TickCount() + result.restore_after_ms;
         unplugged_ = true;
         continue;
@@ -212,7 +215,7 @@ class Server {
   bool Replug() {
     std::string error;
     unplugged_ = false;
-    if (!pty_.Open(&error) || !phonesim::PointLink(options_.link, pty_.terminal(), &error))
+    if (!pty_.Open(&error) || !phonesim::PointLink(link_path_, pty_.terminal(), &error))
       return Fail(error);
     linked_ = pty_.terminal();
     model_.RestoreLine();
@@ -239,6 +242,8 @@ class Server {
   phonesim::PseudoTerminal pty_;
   phonesim::ControlFifo control_;
   std::unique_ptr<std::FILE, FileCloser> transcript_;
+  std::string link_path_;  // where the terminal is linked now
+  int appearances_ = 1;    // of the device under a path of its own
   std::string linked_;
   std::string pending_;
   uint32_t start_ = 0;
