@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/phonesim/phone_harness.h"
+#include "tools/phonesim/control_channel.h"
 
 namespace {
 
@@ -157,6 +158,30 @@ TEST(PhoneFaults, AHungPhoneWakesAtEsc) {
   EXPECT_EQ(phone.Say("\x1b"
                       "ATE0\r"),
             "ATE0\r\r\nOK\r\n");
+}
+
+// The unplug command: how long the device is away, and whether it comes back under a path of
+// its own; anything else after it is refused.
+TEST(PhoneFaults, UnplugTakesATimeAndNew) {
+  const struct {
+    const char* command;
+    bool ok;
+    uint32_t away_ms;
+    bool fresh_path;
+  } kCases[] = {
+      {"unplug", true, 3000, false},       {"unplug 500", true, 500, false},
+      {"unplug 500 new", true, 500, true}, {"unplug new", false, 0, false},
+      {"unplug 500 old", false, 0, false}, {"unplug 500 new new", false, 0, false},
+  };
+  for (const auto& c : kCases) {
+    PhoneHarness phone;
+    const phonesim::ControlResult result = phonesim::ApplyControl(phone.model, c.command);
+    EXPECT_EQ(result.ok, c.ok) << c.command;
+    if (!c.ok) continue;
+    EXPECT_TRUE(result.drop_line) << c.command;
+    EXPECT_EQ(result.restore_after_ms, c.away_ms) << c.command;
+    EXPECT_EQ(result.fresh_path, c.fresh_path) << c.command;
+  }
 }
 
 }  // namespace
