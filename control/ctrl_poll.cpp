@@ -56,7 +56,8 @@ void CPagewrenCtrl::Poll() {
   } else if (found != 0 && found != 1) {
     request_poll_();  // one event a pass: the next pass at once
   } else if (!WatchLink()) {
-    request_poll_ = nullptr;
+    // Nothing to watch now (the link is down while it heals, or cannot be watched): the timer
+    // polls, and every pass tries the watch again, so that the wake comes back with the link.
     SetEventPeriod(kEventPeriodMs);
   }
 }
@@ -64,7 +65,6 @@ void CPagewrenCtrl::Poll() {
 void CPagewrenCtrl::StartEvents() {
   request_poll_ = site_->PollRequester();
   if (request_poll_ && WatchLink()) return;
-  request_poll_ = nullptr;
   SetEventPeriod(kEventPeriodMs);
 }
 

@@ -100,7 +100,7 @@ class CPagewrenCtrl {
 
   CMobile mobile_;
   CControlSite* site_ = nullptr;
-  std::function<void()> request_poll_;  // set while the link wakes the poll
+  std::function<void()> request_poll_;  // set while the site can be asked for a poll
   uint32_t event_period_ = 0;           // the timer's, 0 when it is off
   std::array<int32_t, kLastPropertyId + 1> numbers_{};
   std::array<std::u16string, kLastPropertyId + 1> texts_;

@@ -12,10 +12,13 @@ namespace platform {
 namespace {
 
 // The errors a transfer or status call gives when the device itself went away (a USB adapter
-// pulled, a Bluetooth link dropped), as opposed to a single transfer failing.
+// pulled, a Bluetooth link dropped), as opposed to a single transfer failing. A terminal whose
+// other end hung up fails reads with ERROR_BROKEN_PIPE and every other call with ERROR_NOT_READY.
 bool DeviceGoneError(DWORD error) {
   switch (error) {
     case ERROR_ACCESS_DENIED:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NOT_READY:
     case ERROR_BAD_COMMAND:
     case ERROR_DEVICE_REMOVED:
     case ERROR_OPERATION_ABORTED:
@@ -258,22 +261,30 @@ class Win32SerialDevice : public SerialDevice {
       early_ += wake_byte_;
       return Wake::kBytesWaiting;
     }
-    if (GetLastError() != ERROR_IO_PENDING) return Wake::kCannot;
+    const DWORD error = GetLastError();
+    if (error != ERROR_IO_PENDING) {
+      NoteFailure(error);
+      return Wake::kCannot;
+    }
     waking_ = true;
     return Wake::kPosted;
   }
 
-  // Takes the byte of a waking read that has completed; a read that timed out with nothing is
-  // simply over.
+  // Takes the byte of a waking read that has completed; a read that timed out with nothing, or
+  // that a purge aborted, is simply over. One that failed otherwise may tell the device is gone:
+  // without noting it, the wait would post the read again at once and spin.
   void CollectWake() {
     if (!waking_) return;
     DWORD got = 0;
     if (GetOverlappedResult(handle_, &wake_, &got, FALSE)) {
       if (got == 1) early_ += wake_byte_;
       waking_ = false;
-    } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
-      waking_ = false;
+      return;
     }
+    const DWORD error = GetLastError();
+    if (error == ERROR_IO_INCOMPLETE) return;
+    waking_ = false;
+    if (error != ERROR_OPERATION_ABORTED) NoteFailure(error);
   }
 
   void NoteFailure(DWORD error) {

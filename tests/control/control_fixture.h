@@ -31,10 +31,12 @@ class ControlTest : public ::testing::Test {
 
 struct RecordingSite : CControlSite {
   bool has_window = true;
-  std::vector<std::string> calls;  // "SetTimer 1 200", "NewMsg 3,+4912,hi,...", ...
-  std::function<void()> on_event;  // runs inside each event, as a host's handler would
+  std::vector<std::string> calls;        // "SetTimer 1 200", "NewMsg 3,+4912,hi,...", ...
+  std::function<void()> on_event;        // runs inside each event, as a host's handler would
+  std::function<void()> poll_requester;  // what the control gets to ask for a poll; none: timer
 
   bool HasWindow() override { return has_window; }
+  std::function<void()> PollRequester() override { return poll_requester; }
   void SetTimer(uint32_t id, uint32_t ms) override;
   void KillTimer(uint32_t id) override;
   void FireNewMsg(int32_t index, const std::u16string& phone, const std::u16string& text,

@@ -61,4 +61,37 @@ TEST_F(LinkEventsTest, ALostAndRestoredLinkFiresConnectionChangedThenTheMessages
   EXPECT_EQ(ctrl_.mobile().CheckConnection(), 3);
 }
 
+// While the link is down there is nothing to watch and the short timer polls; once it is back,
+// arriving bytes wake the poll again and the timer slows down as before the outage.
+TEST_F(LinkEventsTest, TheWatchForArrivingBytesComesBackWithTheLink) {
+  int requests = 0;
+  site_.poll_requester = [&requests] { ++requests; };
+  phone_.line().watchable = true;
+  const auto last_timer = [this] {
+    std::string last;
+    for (const std::string& call : site_.calls)
+      if (call.rfind("SetTimer", 0) == 0) last = call;
+    return last;
+  };
+  ASSERT_EQ(ctrl_.Connect(), 1);
+  ASSERT_GT(phone_.line().watches, 0);
+  const std::string woken = last_timer();
+  ASSERT_NE(woken, "");
+
+  phone_.line().gone = true;
+  phone_.line().present = false;
+  ctrl_.Poll();  // finds the link lost, and asks for the next pass at once
+  EXPECT_EQ(requests, 1);
+  ctrl_.Poll();
+  EXPECT_NE(last_timer(), woken) << "nothing to watch: the short timer polls";
+
+  phone_.On("AT+CMGL=4\r", {"OK"});
+  phone_.line().present = true;
+  const int watches_while_lost = phone_.line().watches;
+  PollFor(3000);
+  EXPECT_EQ(Events(), (Calls{"ConnectionChanged 0", "ConnectionChanged 1"}));
+  EXPECT_GT(phone_.line().watches, watches_while_lost);
+  EXPECT_EQ(last_timer(), woken);
+}
+
 }  // namespace

@@ -46,6 +46,20 @@ class FakeSerialDevice : public platform::SerialDevice {
   bool Gone() const override { return line_->gone; }
   bool Present(int) const override { return line_->present; }
 
+  std::unique_ptr<platform::ReadWatch> WatchReadable(std::function<void()>) override {
+    if (!line_->watchable) return nullptr;
+    struct Watch : platform::ReadWatch {
+      explicit Watch(FakeSerialLine& line) : line_(line) {}
+      bool Arm() override {
+        if (!line_.open || line_.gone) return false;
+        ++line_.watches;
+        return true;
+      }
+      FakeSerialLine& line_;
+    };
+    return std::make_unique<Watch>(*line_);
+  }
+
   bool ClearErrors(std::size_t* queued) override {
     *queued = line_->Ready();
     bool error = line_->line_error;

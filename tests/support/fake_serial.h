@@ -26,6 +26,10 @@ struct FakeSerialLine {
   // The device went away while open: reads and writes fail and it says it is gone (set
   // `present` false as well to keep it from opening again).
   bool gone = false;
+  // True: the device can be watched for arriving bytes while it is open and not gone (the
+  // watch never fires by itself; `watches` counts the times it was armed).
+  bool watchable = false;
+  int watches = 0;
   int opens = 0;  // successful opens so far
   int port = 0, baud = 0;
   bool open = false;
