@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/serial_device.h"
 
@@ -109,6 +110,15 @@ class Win32SerialDevice : public SerialDevice {
 
   bool IsOpen() const override { return handle_ != INVALID_HANDLE_VALUE; }
   bool Gone() const override { return gone_; }
+
+  // A port is there while its DOS device name is: a USB adapter's goes when it is pulled.
+  bool Present(int port) const override {
+    const std::wstring name = L"COM" + std::to_wstring(port);
+    std::vector<wchar_t> target(1024);
+    if (QueryDosDeviceW(name.c_str(), target.data(), static_cast<DWORD>(target.size())) != 0)
+      return true;
+    return GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+  }
 
   bool ClearErrors(std::size_t* queued) override {
     DWORD errors = 0;
