@@ -580,15 +580,15 @@ Activity SqliteStore::PerMinute(int64_t since, int minutes) {
   Activity activity{std::vector<int>(minutes), std::vector<int>(minutes)};
   std::lock_guard<std::mutex> lock(mutex_);
   const std::pair<const char*, std::vector<int>*> series[] = {
-      {"SELECT (sent_at - ?) / 60000, COUNT(*) FROM parts WHERE sent_at >= ? AND sent_at < ? "
+      {"SELECT (sent_at - ?) / ?, COUNT(*) FROM parts WHERE sent_at >= ? AND sent_at < ? "
        "GROUP BY 1",
        &activity.sent},
-      {"SELECT (received_at - ?) / 60000, COUNT(*) FROM inbox WHERE received_at >= ? "
+      {"SELECT (received_at - ?) / ?, COUNT(*) FROM inbox WHERE received_at >= ? "
        "AND received_at < ? GROUP BY 1",
        &activity.received}};
   for (const auto& [sql, counts] : series) {
     Statement s(db_, sql);
-    s.Bind(1, since).Bind(2, since).Bind(3, until);
+    s.Bind(1, since).Bind(2, kMinuteMs).Bind(3, since).Bind(4, until);
     while (s.Step()) (*counts)[s.Int(0)] = static_cast<int>(s.Int(1));
   }
   return activity;

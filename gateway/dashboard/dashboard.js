@@ -115,10 +115,12 @@
       role: 'img',
       'aria-label': 'Messages sent and received per minute over the last hour',
     });
-    for (const value of [0, scaleTop / 2, scaleTop]) {
+    // Counts are whole: no line halfway up a scale of 1 or 5.
+    const levels = scaleTop % 2 === 0 ? [0, scaleTop / 2, scaleTop] : [0, scaleTop];
+    for (const value of levels) {
       chart.append(svg('line', { class: 'grid', x1: left, x2: width - right, y1: y(value), y2: y(value) }));
       chart.append(svg('text', { class: 'axis', x: left - 6, y: y(value) + 4, 'text-anchor': 'end' },
-                       Number.isInteger(value) ? value : value.toFixed(1)));
+                       value));
     }
     const minutesAgo = [[0, `−${count} min`], [(count - 1) / 2, `−${Math.round(count / 2)} min`],
                         [count - 1, 'now']];

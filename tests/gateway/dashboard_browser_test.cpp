@@ -167,7 +167,7 @@ TEST_F(DashboardBrowserTest, ShowsEveryModemThePlotAndOutsideTextAsText) {
   const std::string screenshot = (artefacts / "dashboard.png").string();
   std::filesystem::remove(screenshot);
   OpenPage(std::string("/?token=") + kToken,
-           {"--screenshot=" + screenshot, "--window-size=1280,1100", "--hide-scrollbars"},
+           {"--screenshot=" + screenshot, "--window-size=1280,760", "--hide-scrollbars"},
            folder_.File("screenshot.log"));
   EXPECT_GT(std::filesystem::exists(screenshot) ? std::filesystem::file_size(screenshot) : 0, 0u);
 }
