@@ -57,6 +57,7 @@ class DashboardBrowserTest : public ::testing::Test {
     chromium_ = FindChromium();
     if (chromium_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
     Seed();
+    if (HasFatalFailure()) return;
     ApiSettings settings;
     settings.tokens = TokenSet({kToken});
     settings.modems = {"alpha", "beta"};
@@ -67,7 +68,7 @@ class DashboardBrowserTest : public ::testing::Test {
     thread_ = std::thread([this] { server_->Run(); });
   }
   void TearDown() override {
-    if (!server_) return;
+    if (!thread_.joinable()) return;
     server_->Stop();
     thread_.join();
   }
