@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gateway/dashboard_site.h"
 #include "gateway/iso_time.h"
 #include "gateway/metrics.h"
 #include "gateway/submission.h"
@@ -14,6 +15,11 @@ using nlohmann::json;
 constexpr int kInboxPageDefault = 100;
 constexpr int kInboxPageMost = 1000;
 constexpr int64_t kDayMs = 86400000;
+constexpr int64_t kMinuteMs = 60000;
+constexpr int kStatsMinutesDefault = 60;
+constexpr int kStatsMinutesMost = 1440;
+constexpr int kFailuresDefault = 20;
+constexpr int kFailuresMost = 100;
 
 void Reply(httplib::Response& response, int status, const json& body) {
   response.status = status;
@@ -30,6 +36,21 @@ bool ReadId(const std::string& text, int64_t* id) {
     return false;
   *id = std::stoll(text);
   return true;
+}
+
+// The query parameter `name` as a number from 1 to `most`; `fallback` when it is absent. False
+// (with a 400 answered) when it is something else.
+bool ReadCount(const httplib::Request& request, httplib::Response& response, const char* name,
+               int fallback, int most, int* value) {
+  *value = fallback;
+  if (!request.has_param(name)) return true;
+  int64_t number = 0;
+  if (ReadId(request.get_param_value(name), &number) && number >= 1 && number <= most) {
+    *value = static_cast<int>(number);
+    return true;
+  }
+  Problem(response, 400, "\"" + std::string(name) + "\" must be from 1 to " + std::to_string(most));
+  return false;
 }
 
 json MessageJson(const MessageRecord& m) {
@@ -86,9 +107,11 @@ bool ApiServer::Authorized(const httplib::Request& request, httplib::Response& r
 void ApiServer::Routes() {
   using httplib::Request;
   using httplib::Response;
-  // Every route but /healthz needs the token: it is checked once, before routing.
+  // Every route but /healthz and the dashboard's files needs the token: it is checked once,
+  // before routing.
   server_.set_pre_routing_handler([this](const Request& request, Response& response) {
-    if (request.path == "/healthz" || Authorized(request, response))
+    if (request.path == "/healthz" || IsDashboardPath(request.path) ||
+        Authorized(request, response))
       return httplib::Server::HandlerResponse::Unhandled;
     return httplib::Server::HandlerResponse::Handled;
   });
@@ -186,6 +209,34 @@ void ApiServer::Routes() {
     Reply(response, 200, {{"modems", modems}});
   });
 
+  // Parts sent and messages received in each minute up to the current one, and the parts by
+  // state: what the dashboard plots.
+  server_.Get("/v1/stats", [this](const Request& request, Response& response) {
+    int minutes = 0;
+    if (!ReadCount(request, response, "minutes", kStatsMinutesDefault, kStatsMinutesMost, &minutes))
+      return;
+    const int64_t since = (settings_.now() / kMinuteMs + 1 - minutes) * kMinuteMs;
+    const Activity activity = store_.PerMinute(since, minutes);
+    json parts = json::object();
+    for (PartState state : kAllPartStates) parts[StateName(state)] = 0;
+    for (const auto& [key, count] : store_.PartCounts())
+      parts[key.first] = parts.value(key.first, 0) + count;
+    Reply(response, 200,
+          {{"since", FormatIsoUtc(since)},
+           {"sent", activity.sent},
+           {"received", activity.received},
+           {"parts", parts},
+           {"inbox", store_.InboxCount()}});
+  });
+
+  server_.Get("/v1/failures", [this](const Request& request, Response& response) {
+    int limit = 0;
+    if (!ReadCount(request, response, "limit", kFailuresDefault, kFailuresMost, &limit)) return;
+    json messages = json::array();
+    for (const MessageRecord& m : store_.RecentFailures(limit)) messages.push_back(MessageJson(m));
+    Reply(response, 200, {{"messages", messages}});
+  });
+
   server_.Get("/healthz", [this](const Request&, Response& response) {
     store_.InboxCount();  // throws, and so answers 500, when the database does not answer
     response.set_content("ok\n", "text/plain");
@@ -194,6 +245,8 @@ void ApiServer::Routes() {
   server_.Get("/metrics", [this](const Request&, Response& response) {
     response.set_content(MetricsText(store_, board_), "text/plain; version=0.0.4");
   });
+
+  AddDashboardRoutes(server_);
 }
 
 }  // namespace gateway

@@ -574,6 +574,42 @@ void SqliteStore::SeeModem(const ModemIdentity& modem, int64_t now) {
       .Run();
 }
 
+Activity SqliteStore::PerMinute(int64_t since, int minutes) {
+  constexpr int64_t kMinuteMs = 60000;
+  const int64_t until = since + minutes * kMinuteMs;
+  Activity activity{std::vector<int>(minutes), std::vector<int>(minutes)};
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::pair<const char*, std::vector<int>*> series[] = {
+      {"SELECT (sent_at - ?) / ?, COUNT(*) FROM parts WHERE sent_at >= ? AND sent_at < ? "
+       "GROUP BY 1",
+       &activity.sent},
+      {"SELECT (received_at - ?) / ?, COUNT(*) FROM inbox WHERE received_at >= ? "
+       "AND received_at < ? GROUP BY 1",
+       &activity.received}};
+  for (const auto& [sql, counts] : series) {
+    Statement s(db_, sql);
+    s.Bind(1, since).Bind(2, kMinuteMs).Bind(3, since).Bind(4, until);
+    while (s.Step()) (*counts)[s.Int(0)] = static_cast<int>(s.Int(1));
+  }
+  return activity;
+}
+
+std::vector<MessageRecord> SqliteStore::RecentFailures(int limit) {
+  std::vector<int64_t> ids;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "SELECT id FROM messages WHERE id IN (SELECT message_id FROM parts WHERE state "
+                "IN ('failed', 'expired', 'in_doubt')) ORDER BY updated_at DESC, id DESC LIMIT ?");
+    s.Bind(1, limit);
+    while (s.Step()) ids.push_back(s.Int(0));
+  }
+  std::vector<MessageRecord> messages;
+  for (int64_t id : ids)
+    if (auto m = Message(id)) messages.push_back(std::move(*m));
+  return messages;
+}
+
 std::unique_ptr<Store> OpenStore(const std::string& url) {
   const std::string scheme = "sqlite:";
   if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size())

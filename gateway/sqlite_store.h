@@ -48,6 +48,9 @@ class SqliteStore : public Store {
 
   void SeeModem(const ModemIdentity& modem, int64_t now) override;
 
+  Activity PerMinute(int64_t since, int minutes) override;
+  std::vector<MessageRecord> RecentFailures(int limit) override;
+
  private:
   // A submission waiting for the transaction that commits it.
   struct PendingAccept {

@@ -7,11 +7,9 @@
 namespace gateway {
 namespace {
 
-constexpr std::array<const char*, 7> kNames = {"queued", "sent",    "sending", "delivered",
+// The names of kAllPartStates, in its order.
+constexpr std::array<const char*, 7> kNames = {"queued", "sending", "sent",    "delivered",
                                                "failed", "expired", "in_doubt"};
-constexpr std::array<PartState, 7> kStates = {
-    PartState::kQueued, PartState::kSent,    PartState::kSending, PartState::kDelivered,
-    PartState::kFailed, PartState::kExpired, PartState::kInDoubt};
 
 // TP-ST 0x46: the service centre gave up when the validity period ended.
 constexpr int kValidityExpired = 0x46;
@@ -19,14 +17,14 @@ constexpr int kValidityExpired = 0x46;
 }  // namespace
 
 const char* StateName(PartState state) {
-  for (std::size_t i = 0; i < kStates.size(); ++i)
-    if (kStates[i] == state) return kNames[i];
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    if (kAllPartStates[i] == state) return kNames[i];
   return "queued";
 }
 
 std::optional<PartState> ParseState(const std::string& name) {
   for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (name == kNames[i]) return kStates[i];
+    if (name == kNames[i]) return kAllPartStates[i];
   return std::nullopt;
 }
 

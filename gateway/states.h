@@ -11,6 +11,10 @@ namespace gateway {
 
 enum class PartState { kQueued, kSending, kSent, kDelivered, kFailed, kExpired, kInDoubt };
 
+inline constexpr PartState kAllPartStates[] = {
+    PartState::kQueued, PartState::kSending, PartState::kSent,   PartState::kDelivered,
+    PartState::kFailed, PartState::kExpired, PartState::kInDoubt};
+
 const char* StateName(PartState state);
 std::optional<PartState> ParseState(const std::string& name);
 

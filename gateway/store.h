@@ -85,6 +85,11 @@ struct WebhookEvent {
   int64_t next_try = 0;
 };
 
+// Parts sent and messages received in each minute of a span, the oldest minute first.
+struct Activity {
+  std::vector<int> sent, received;
+};
+
 struct ModemIdentity {
   std::string name;  // as configured
   std::string imei, imsi;
@@ -154,6 +159,13 @@ class Store {
 
   // ---- Modems ----
   virtual void SeeModem(const ModemIdentity& modem, int64_t now) = 0;
+
+  // ---- Activity ----
+  // Parts the modems took (by their sent time) and messages received (by the time they were
+  // stored, while they are in the inbox) in each of `minutes` minutes from `since`.
+  virtual Activity PerMinute(int64_t since, int minutes) = 0;
+  // Messages with a part failed, expired or in_doubt, the most recently changed first.
+  virtual std::vector<MessageRecord> RecentFailures(int limit) = 0;
 };
 
 // Opens the store a URL names: "sqlite:PATH". Throws std::runtime_error with the reason.

@@ -225,5 +225,105 @@ TEST_F(ApiTest, ModemsAndMetricsShowTheQueue) {
   EXPECT_NE(metrics->body.find("pagewren_send_seconds_count 0"), std::string::npos);
 }
 
+TEST_F(ApiTest, StatsCountEachMinuteFromTheStore) {
+  constexpr int64_t kMinute = 60000;
+  now_ += 45000;  // within a minute, so that its start and end both matter
+  // Sent 59 and 60 minutes ago (the first inside the hour, the second not), and twice in the
+  // current minute.
+  for (int64_t at : {now_ - 59 * kMinute, now_ - 60 * kMinute, now_ - 40000, now_}) {
+    Post("/v1/messages", {{"to", "+4915100"}, {"text", "x"}, {"modem", "alpha"}}, 202);
+    auto c = store_.Claim("alpha", "IMEI", at);
+    ASSERT_TRUE(c);
+    store_.MarkSent(c->part_id, 1, at);
+  }
+  Post("/v1/messages", {{"to", "+4915100"}, {"text", "x"}, {"modem", "alpha"}}, 202);
+  store_.MarkInDoubt(store_.Claim("alpha", "IMEI", now_)->part_id, "no answer", now_);
+  Post("/v1/messages", {{"to", "+4915100"}, {"text", "waiting"}}, 202);
+  for (const char* text : {"one", "two"})
+    store_.Receive({0, "IMEI", "+49170", text, "2025-12-16T00:55:00Z", now_ - 5 * kMinute});
+
+  const json stats = Get("/v1/stats");
+  EXPECT_EQ(stats["since"], "2025-12-15T23:01:00Z");
+  std::vector<int> sent(60), received(60);
+  sent[0] = 1;
+  sent[59] = 2;
+  received[54] = 2;
+  EXPECT_EQ(stats["sent"].get<std::vector<int>>(), sent);
+  EXPECT_EQ(stats["received"].get<std::vector<int>>(), received);
+  EXPECT_EQ(stats["parts"], json({{"queued", 1},
+                                  {"sending", 0},
+                                  {"sent", 4},
+                                  {"delivered", 0},
+                                  {"failed", 0},
+                                  {"expired", 0},
+                                  {"in_doubt", 1}}));
+  EXPECT_EQ(stats["inbox"], 2);
+  EXPECT_EQ(Get("/v1/stats?minutes=2")["sent"], json({0, 2}));
+
+  // The counts are the database's: a gateway started again on the file sees them.
+  SqliteStore reopened(folder_.File("api.db"));
+  const Activity again = reopened.PerMinute(now_ / kMinute * kMinute - 59 * kMinute, 60);
+  EXPECT_EQ(again.sent, sent);
+  EXPECT_EQ(again.received, received);
+
+  for (const char* bad : {"0", "1441", "-5", "ten", ""})
+    Get(std::string("/v1/stats?minutes=") + bad, 400);
+}
+
+TEST_F(ApiTest, FailuresListTheLatestFailedExpiredAndInDoubtMessages) {
+  const auto submit = [&](const char* text) -> int64_t {
+    const int64_t id = Post("/v1/messages", {{"to", "+4915100"}, {"text", text}}, 202)["id"];
+    auto c = store_.Claim(store_.Message(id)->modem, "IMEI", now_);
+    EXPECT_TRUE(c);
+    return c ? c->part_id : 0;
+  };
+  store_.MarkInDoubt(submit("in doubt"), "no final result", now_ + 1000);
+  store_.MarkNotTaken(submit("refused"), "+CMS ERROR: 38", 1, now_, now_ + 2000);
+  store_.MarkSent(submit("expired"), 9, now_);
+  store_.RecordReport("IMEI", 9, 0x46, now_ + 3000);
+  store_.MarkSent(submit("went"), 10, now_ + 4000);
+  Post("/v1/messages", {{"to", "+4915100"}, {"text", "waiting"}}, 202);
+
+  json failures = Get("/v1/failures")["messages"];
+  ASSERT_EQ(failures.size(), 3u) << failures;
+  EXPECT_EQ(failures[0]["text"], "expired");
+  EXPECT_EQ(failures[0]["state"], "expired");
+  EXPECT_EQ(failures[1]["state"], "failed");
+  EXPECT_EQ(failures[1]["error"], "+CMS ERROR: 38");
+  EXPECT_EQ(failures[2]["state"], "in_doubt");
+  EXPECT_EQ(Get("/v1/failures?limit=1")["messages"].size(), 1u);
+
+  // Resent on purpose, the message in doubt is no longer among them.
+  Post("/v1/messages/" + failures[2]["id"].dump() + "/retry", json::object(), 202);
+  failures = Get("/v1/failures")["messages"];
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[1]["state"], "failed");
+  for (const char* bad : {"0", "101", "x"}) Get(std::string("/v1/failures?limit=") + bad, 400);
+}
+
+TEST_F(ApiTest, DashboardIsServedWithoutATokenAndUnderAStrictPolicy) {
+  httplib::Client bare("127.0.0.1", port_);
+  const struct {
+    const char* path;
+    const char* type;
+    const char* holds;
+  } files[] = {{"/", "text/html; charset=utf-8", "<script src=\"/dashboard.js\""},
+               {"/dashboard.js", "text/javascript; charset=utf-8", "sessionStorage"},
+               {"/dashboard.css", "text/css; charset=utf-8", "font"}};
+  for (const auto& f : files) {
+    auto reply = bare.Get(f.path);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << f.path;
+    EXPECT_EQ(reply->get_header_value("Content-Type"), f.type);
+    EXPECT_NE(reply->body.find(f.holds), std::string::npos) << f.path;
+    EXPECT_EQ(reply->get_header_value("Content-Security-Policy"), "default-src 'self'");
+    EXPECT_EQ(reply->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(reply->get_header_value("Referrer-Policy"), "no-referrer");
+  }
+  // The dashboard's data is the API's, which still asks for the token; so does a look-alike.
+  for (const char* path : {"/v1/stats", "/v1/failures", "/dashboardXjs", "/index.html"})
+    EXPECT_EQ(bare.Get(path)->status, 401) << path;
+}
+
 }  // namespace
 }  // namespace gateway

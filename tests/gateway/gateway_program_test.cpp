@@ -34,13 +34,6 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class GatewayProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,10 @@
-// A database file in a fresh temporary folder, removed with the folder at the end of the test.
+// A fresh temporary folder for a test's files (a database, logs), removed at the end of the test,
+// and a file read whole.
 #pragma once
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace gateway_test {
@@ -25,5 +28,13 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The whole of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace gateway_test
