@@ -5,7 +5,7 @@
 #include "link/command_channel.h"
 #include "base/result_codes.h"
 #include "tests/support/sample_pdus.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -22,20 +22,34 @@ class PhoneAnswersTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+
+  // Reads as the driver's callers do, keeping what was read for the checks.
+  int SMSRead(int index) {
+    message_read_ = mobile_.SMSRead(index);
+    return message_read_.result;
+  }
+  int PBRead(int index) {
+    entry_read_ = mobile_.PBRead(index);
+    return entry_read_.result;
+  }
+  const CMobile::LastReadMessage& Read() const { return message_read_.message.value(); }
+  const CMobile::PhonebookRecord& Entry() const { return entry_read_.entry.value(); }
+  CMobile::MessageRead message_read_;
+  CMobile::EntryRead entry_read_;
 };
 
 TEST_F(PhoneAnswersTest, OkAndErrorInsideTextAreNotResults) {
   phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.PBRead(1), 1);
-  EXPECT_EQ(mobile_.pb_last_read_name, "BOOK CLUB") << "not read as an empty slot";
+  EXPECT_EQ(PBRead(1), 1);
+  EXPECT_EQ(Entry().name, "BOOK CLUB") << "not read as an empty slot";
 
   phone_.On("AT+COPS?\r",
             {"+COPS: 0,0,\"TOKYO TELECOM\"\r\n\r\nOK", "+COPS: 0,2,\"44010\"\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetNetInfo(), "44010");
 
   phone_.On("AT+CMGR=2\r", {"+CMGR: 1,\"BOOKSHOP, Main St\",24\r\n" + kHello + "\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.SMSRead(2), 1);
-  EXPECT_EQ(mobile_.sms_last_read.text, "Hello");
+  EXPECT_EQ(SMSRead(2), 1);
+  EXPECT_EQ(Read().text, "Hello");
   EXPECT_EQ(mobile_.last_error, rc::kOk);
 }
 
@@ -62,7 +76,7 @@ TEST_F(PhoneAnswersTest, AnErrorCutRightAfterTheWordKeepsItsCode) {
     phone_.line().Feed("\r\n+CME ERROR", 10);
     phone_.line().Feed(": 22\r\n", 200);
   };
-  EXPECT_EQ(mobile_.PBRead(9), -1);
+  EXPECT_EQ(PBRead(9), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNotFound);
 }
 
@@ -77,8 +91,9 @@ TEST_F(PhoneAnswersTest, UnsolicitedLinesOfAChattyModemAreNotTheAnswer) {
 
 TEST_F(PhoneAnswersTest, AMessageBehindAZeroByteIsNotLost) {
   phone_.line().Feed(std::string("\0\r\n+CMT: ,24\r\n", 14) + kHello + "\r\n");
-  EXPECT_EQ(mobile_.CheckUnsolicited(), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  const ScanResult found = mobile_.CheckUnsolicited();
+  EXPECT_EQ(found.event, 9001);
+  EXPECT_EQ(found.message.value().text, "Hello");
 }
 
 TEST_F(PhoneAnswersTest, WhatIsReadStaysBoundedWithoutTheEventTimer) {
