@@ -6,9 +6,11 @@
 #include "base/result_codes.h"
 #include "tests/support/sample_pdus.h"
 #include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 
 const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
@@ -22,34 +24,21 @@ class PhoneAnswersTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
-
-  // Reads as the driver's callers do, keeping what was read for the checks.
-  int SMSRead(int index) {
-    message_read_ = mobile_.SMSRead(index);
-    return message_read_.result;
-  }
-  int PBRead(int index) {
-    entry_read_ = mobile_.PBRead(index);
-    return entry_read_.result;
-  }
-  const CMobile::LastReadMessage& Read() const { return message_read_.message.value(); }
-  const CMobile::PhonebookRecord& Entry() const { return entry_read_.entry.value(); }
-  CMobile::MessageRead message_read_;
-  CMobile::EntryRead entry_read_;
+  LastReads reads_{mobile_};
 };
 
 TEST_F(PhoneAnswersTest, OkAndErrorInsideTextAreNotResults) {
   phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n\r\nOK"});
-  EXPECT_EQ(PBRead(1), 1);
-  EXPECT_EQ(Entry().name, "BOOK CLUB") << "not read as an empty slot";
+  EXPECT_EQ(reads_.PBRead(1), 1);
+  EXPECT_EQ(reads_.Entry().name, "BOOK CLUB") << "not read as an empty slot";
 
   phone_.On("AT+COPS?\r",
             {"+COPS: 0,0,\"TOKYO TELECOM\"\r\n\r\nOK", "+COPS: 0,2,\"44010\"\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetNetInfo(), "44010");
 
   phone_.On("AT+CMGR=2\r", {"+CMGR: 1,\"BOOKSHOP, Main St\",24\r\n" + kHello + "\r\n\r\nOK"});
-  EXPECT_EQ(SMSRead(2), 1);
-  EXPECT_EQ(Read().text, "Hello");
+  EXPECT_EQ(reads_.SMSRead(2), 1);
+  EXPECT_EQ(reads_.Message().text, "Hello");
   EXPECT_EQ(mobile_.last_error, rc::kOk);
 }
 
@@ -76,7 +65,7 @@ TEST_F(PhoneAnswersTest, AnErrorCutRightAfterTheWordKeepsItsCode) {
     phone_.line().Feed("\r\n+CME ERROR", 10);
     phone_.line().Feed(": 22\r\n", 200);
   };
-  EXPECT_EQ(PBRead(9), -1);
+  EXPECT_EQ(reads_.PBRead(9), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNotFound);
 }
 

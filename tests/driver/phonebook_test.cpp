@@ -2,9 +2,11 @@
 
 #include "base/result_codes.h"
 #include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
@@ -16,14 +18,7 @@ class PhonebookTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
-
-  // Reads as the driver's callers do, keeping what was read for the checks.
-  int PBRead(int index) {
-    entry_read_ = mobile_.PBRead(index);
-    return entry_read_.result;
-  }
-  const CMobile::PhonebookRecord& Entry() const { return entry_read_.entry.value(); }
-  CMobile::EntryRead entry_read_;
+  LastReads reads_{mobile_};
 };
 
 TEST_F(PhonebookTest, StorageIsSelectedAndReadBack) {
@@ -69,10 +64,10 @@ TEST_F(PhonebookTest, ReadingAnEntry) {
   };
   for (const Case& c : cases) {
     phone_.On("AT+CPBR=3\r", {c.answer});
-    EXPECT_EQ(PBRead(3), c.result) << c.answer;
-    EXPECT_TRUE(entry_read_.asked) << c.answer;
-    const CMobile::PhonebookRecord entry = entry_read_.entry.value_or(CMobile::PhonebookRecord());
-    EXPECT_EQ(entry_read_.entry.has_value(), c.result == 1) << c.answer;
+    EXPECT_EQ(reads_.PBRead(3), c.result) << c.answer;
+    EXPECT_TRUE(reads_.entry.asked) << c.answer;
+    const CMobile::PhonebookRecord entry = reads_.entry.entry.value_or(CMobile::PhonebookRecord());
+    EXPECT_EQ(reads_.entry.entry.has_value(), c.result == 1) << c.answer;
     EXPECT_EQ(entry.phone, c.phone) << c.answer;
     EXPECT_EQ(entry.name, c.name) << c.answer;
   }
@@ -109,9 +104,9 @@ TEST_F(PhonebookTest, NamesTravelInThePhonesCharacterSet) {
   EXPECT_EQ(mobile_.PBSave(9, "+4917012345", "Ann\"a"), 1) << "hexadecimal carries any name";
   EXPECT_EQ(phone_.commands.back(), "AT+CPBW=9,\"+4917012345\",145,\"0041006E006E00220061\"\r");
   phone_.On("AT+CPBR=9\r", {"+CPBR: 9,\"+4917012345\",145,\"0041006E006E00220061\"\r\n\r\nOK"});
-  EXPECT_EQ(PBRead(9), 1);
-  EXPECT_EQ(Entry().phone, "+4917012345");
-  EXPECT_EQ(Entry().name, "Ann\"a");
+  EXPECT_EQ(reads_.PBRead(9), 1);
+  EXPECT_EQ(reads_.Entry().phone, "+4917012345");
+  EXPECT_EQ(reads_.Entry().name, "Ann\"a");
 }
 
 TEST_F(PhonebookTest, NamesCrossInTheDriversCodePagesWhateverWasEncodedBefore) {
@@ -124,14 +119,14 @@ TEST_F(PhonebookTest, NamesCrossInTheDriversCodePagesWhateverWasEncodedBefore) {
   EXPECT_EQ(mobile_.PBSave(1, "+491701", name), 1) << "and after";
   EXPECT_EQ(phone_.commands.back(), "AT+CPBW=1,\"+491701\",145,\"005A006F00EB\"\r");
   phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+491701\",145,\"005A006F00EB\"\r\n\r\nOK"});
-  EXPECT_EQ(PBRead(1), 1);
-  EXPECT_EQ(Entry().name, name);
+  EXPECT_EQ(reads_.PBRead(1), 1);
+  EXPECT_EQ(reads_.Entry().name, name);
 }
 
 TEST_F(PhonebookTest, BadArgumentsAreRefusedUnsent) {
-  EXPECT_EQ(PBRead(0), -1);
+  EXPECT_EQ(reads_.PBRead(0), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
-  EXPECT_FALSE(entry_read_.asked);
+  EXPECT_FALSE(reads_.entry.asked);
   EXPECT_EQ(mobile_.PBDelete(0), -1);
   EXPECT_EQ(mobile_.PBSave(-1, "123", "A"), -1);
   EXPECT_EQ(mobile_.PBSetStorage(""), -1);

@@ -8,9 +8,11 @@
 #include "link/log_file.h"
 #include "tests/support/sample_pdus.h"
 #include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
@@ -24,14 +26,7 @@ class StoreTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
-
-  // Reads as the driver's callers do, keeping what was read for the checks.
-  int SMSRead(int index) {
-    message_read_ = mobile_.SMSRead(index);
-    return message_read_.result;
-  }
-  const CMobile::LastReadMessage& Read() const { return message_read_.message.value(); }
-  CMobile::MessageRead message_read_;
+  LastReads reads_{mobile_};
 };
 
 TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
@@ -56,12 +51,12 @@ TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
 
 TEST_F(StoreTest, AnEmptySlotReadAfterAMessageIsNotThatMessage) {
   phone_.On("AT+CMGR=3\r", {"+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK"});
-  ASSERT_EQ(SMSRead(3), 1);
+  ASSERT_EQ(reads_.SMSRead(3), 1);
   for (const char* empty : {"OK", "+CMGR: 0,,0\r\n\r\nOK"}) {
     phone_.On("AT+CMGR=5\r", {empty});
-    EXPECT_EQ(SMSRead(5), -1) << empty;
+    EXPECT_EQ(reads_.SMSRead(5), -1) << empty;
     EXPECT_EQ(mobile_.last_error, rc::kBadPdu) << empty;
-    EXPECT_FALSE(message_read_.message) << empty;
+    EXPECT_FALSE(reads_.message.message) << empty;
   }
 }
 
@@ -117,11 +112,11 @@ TEST_F(StoreTest, ReadingASlot) {
   };
   for (const Case& c : cases) {
     phone_.On("AT+CMGR=3\r", {c.answer});
-    EXPECT_EQ(SMSRead(3), c.result) << c.what;
+    EXPECT_EQ(reads_.SMSRead(3), c.result) << c.what;
     EXPECT_EQ(mobile_.last_error, c.last_error) << c.what;
-    EXPECT_TRUE(message_read_.asked) << c.what;
+    EXPECT_TRUE(reads_.message.asked) << c.what;
     if (c.result == 1) {
-      const CMobile::LastReadMessage& read = Read();
+      const CMobile::LastReadMessage& read = reads_.Message();
       EXPECT_EQ(read.index, 3);
       EXPECT_EQ(read.phone, "+491701234567");
       EXPECT_EQ(read.text, "Hello");
@@ -129,7 +124,7 @@ TEST_F(StoreTest, ReadingASlot) {
       EXPECT_EQ(read.status, 1);
       EXPECT_EQ(read.code, 1);
     } else {
-      EXPECT_FALSE(message_read_.message) << c.what;
+      EXPECT_FALSE(reads_.message.message) << c.what;
     }
   }
   EXPECT_EQ(phone_.commands, Commands(std::size(cases), "AT+CMGR=3\r"));
@@ -147,11 +142,11 @@ TEST_F(StoreTest, ReadingDecodesIntoTheDecodePage) {
       "0105";
   phone_.On("AT+CMGR=1\r", {"+CMGR: 0,,20\r\n" + pdu + "\r\n\r\nOK"});
   mobile_.DecodePage = 1252;
-  ASSERT_EQ(SMSRead(1), 1);
-  EXPECT_EQ(Read().text, "\xE9");
+  ASSERT_EQ(reads_.SMSRead(1), 1);
+  EXPECT_EQ(reads_.Message().text, "\xE9");
   mobile_.DecodePage = 65001;
-  ASSERT_EQ(SMSRead(1), 1);
-  EXPECT_EQ(Read().text, "\xC3\xA9");
+  ASSERT_EQ(reads_.SMSRead(1), 1);
+  EXPECT_EQ(reads_.Message().text, "\xC3\xA9");
 }
 
 TEST_F(StoreTest, DeletingASlot) {
@@ -164,17 +159,17 @@ TEST_F(StoreTest, DeletingASlot) {
 
 TEST_F(StoreTest, PhonesThatNumberFromZeroAreReadAndDeletedAtZero) {
   phone_.On("AT+CMGR=0\r", {"+CMGR: 0,,24\r\n" + kHello + "\r\n\r\nOK"});
-  ASSERT_EQ(SMSRead(0), 1);
-  EXPECT_EQ(Read().index, 0);
-  EXPECT_EQ(Read().text, "Hello");
+  ASSERT_EQ(reads_.SMSRead(0), 1);
+  EXPECT_EQ(reads_.Message().index, 0);
+  EXPECT_EQ(reads_.Message().text, "Hello");
   EXPECT_EQ(mobile_.SMSDelete(0), 1);
   EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=0\r", "AT+CMGD=0\r"}));
 }
 
 TEST_F(StoreTest, NegativeIndexesAreRefusedUnsent) {
-  EXPECT_EQ(SMSRead(-1), -1);
+  EXPECT_EQ(reads_.SMSRead(-1), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
-  EXPECT_FALSE(message_read_.message);
+  EXPECT_FALSE(reads_.message.message);
   EXPECT_EQ(mobile_.SMSDelete(-2), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
   EXPECT_TRUE(phone_.commands.empty());
@@ -188,7 +183,7 @@ TEST_F(StoreTest, EveryOperationWaitsForARunningOne) {
       [&] { return mobile_.SMSSetStorage("") == -1; },  // busy before the name is looked at
       [&] { return mobile_.SMSGetCapacity() == -1; },
       [&] { return mobile_.SMSGetCount() == -1; },
-      [&] { return SMSRead(1) == -1; },
+      [&] { return reads_.SMSRead(1) == -1; },
       [&] { return mobile_.SMSDelete(1) == -1; },
   };
   for (std::size_t i = 0; i < std::size(calls); ++i) {
@@ -210,9 +205,9 @@ TEST_F(StoreTest, AMessageInTablesWeDoNotKnowIsReadInTheDefaultAlphabetAndLogged
   // "Hi" behind a single shift element naming language 14, packed by hand.
   phone_.On("AT+CMGR=3\r",
             {"+CMGR: 1,,26\r\n00440C91947110325476000042112131000040070324010E40A601\r\n\r\nOK"});
-  EXPECT_EQ(SMSRead(3), 1);
+  EXPECT_EQ(reads_.SMSRead(3), 1);
   log.SetEnabled(0);
-  EXPECT_EQ(Read().text, "Hi");
+  EXPECT_EQ(reads_.Message().text, "Hi");
   std::stringstream text;
   text << std::ifstream(path).rdbuf();
   EXPECT_NE(text.str().find("national language 14"), std::string::npos) << text.str();
