@@ -448,25 +448,12 @@ std::optional<std::string> CMobile::WaitForUnsolicited(const std::string& prefix
 }
 
 ScanResult CMobile::CheckUnsolicited() {
-  ScanResult result;
-  if (busy) {
-    result.event = -1;
-    return result;
-  }
-  if (const int event = NextLinkEvent()) {
-    result.event = event;
-    return result;
-  }
-  if (link_.lost) {
-    result.event = HealPass();
-    return result;
-  }
-  if (!connection.IsOpen()) {
-    result.event = 0;
-    return result;
-  }
+  if (busy) return Found(-1);
+  if (const int event = NextLinkEvent()) return Found(event);
+  if (link_.lost) return Found(HealPass());
+  if (!connection.IsOpen()) return Found(0);
   busy = 1;
-  result = scan_.Pass(*this);
+  ScanResult result = scan_.Pass(*this);
   if (result.event == 1) ProbeIdleLink();
   busy = 0;
   NoticeLostLink();
