@@ -139,7 +139,7 @@ void BM_IdleCpu(benchmark::State& state) {
         poll_asked = false;
       }
       ++polls;
-      if (mobile.CheckUnsolicited() == 1) mobile.connection.NotifyReadable(notice);
+      if (mobile.CheckUnsolicited().event == 1) mobile.connection.NotifyReadable(notice);
     }
     cpu += CpuSeconds() - cpu_start;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -36,9 +36,9 @@ bool Open(CMobile& mobile) {
 bool PassUntil(CMobile& mobile, int event, int limit_ms, std::map<std::string, int>* texts) {
   const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
   while (Clock::now() < end) {
-    const int found = mobile.CheckUnsolicited();
-    if (found == 9001 && texts) ++(*texts)[mobile.new_message.text];
-    if (found == event) return true;
+    const ScanResult found = mobile.CheckUnsolicited();
+    if (found.message && texts) ++(*texts)[found.message->text];
+    if (found.event == event) return true;
     usleep(20000);
   }
   return false;
@@ -143,7 +143,7 @@ void BM_HealSoak(benchmark::State& state) {
   state.counters["unhealed"] = unhealed;
   state.counters["rss_start_kib"] = rss_start;
   state.counters["rss_end_kib"] = rss_end;
-  state.counters["pending_after"] = static_cast<double>(mobile.pending_reads.size());
+  state.counters["pending_after"] = static_cast<double>(mobile.scan().PendingReads());
   mobile.Disconnect();
 }
 BENCHMARK(BM_HealSoak)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -76,7 +76,7 @@ void BM_InboxOfAFullMemoryPlaceByPlace(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (int place = 1; place <= 100; ++place)
-      if (mobile.SMSRead(place) != 1) return state.SkipWithError("read failed");
+      if (mobile.SMSRead(place).result != 1) return state.SkipWithError("read failed");
     total_ms += ElapsedMs(start);
   }
   ReportBeyondPhone(state, total_ms, 100);

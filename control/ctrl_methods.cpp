@@ -54,10 +54,11 @@ int32_t CPagewrenCtrl::GetComDSRCTS() {
 }
 
 int32_t CPagewrenCtrl::PBRead(int32_t index) {
-  const int32_t result = mobile_.PBRead(index);
-  texts_[kPBLastReadPhone] = FromLocalText(mobile_.pb_last_read_phone);
-  texts_[kPBLastReadName] = FromMessageText(mobile_.pb_last_read_name);
-  return result;
+  const CMobile::EntryRead read = mobile_.PBRead(index);
+  if (read.asked) last_entry_ = read.entry.value_or(CMobile::PhonebookRecord());
+  texts_[kPBLastReadPhone] = FromLocalText(last_entry_.phone);
+  texts_[kPBLastReadName] = FromMessageText(last_entry_.name);
+  return read.result;
 }
 
 int32_t CPagewrenCtrl::PBSave(int32_t index, const std::u16string& phone,
@@ -68,14 +69,14 @@ int32_t CPagewrenCtrl::PBSave(int32_t index, const std::u16string& phone,
 }
 
 int32_t CPagewrenCtrl::SMSRead(int32_t index) {
-  const int32_t result = mobile_.SMSRead(index);
-  const CMobile::LastReadMessage& read = mobile_.sms_last_read;
-  texts_[kSMSLastReadPhone] = FromLocalText(read.phone);
-  texts_[kSMSLastReadText] = FromMessageText(read.text);
-  texts_[kSMSLastReadTime] = FromLocalText(read.time);
-  numbers_[kSMSLastReadStatus] = read.status;
-  numbers_[kSMSLastReadCode] = read.code;
-  return result;
+  const CMobile::MessageRead read = mobile_.SMSRead(index);
+  if (read.asked) last_message_ = read.message.value_or(CMobile::LastReadMessage());
+  texts_[kSMSLastReadPhone] = FromLocalText(last_message_.phone);
+  texts_[kSMSLastReadText] = FromMessageText(last_message_.text);
+  texts_[kSMSLastReadTime] = FromLocalText(last_message_.time);
+  numbers_[kSMSLastReadStatus] = last_message_.status;
+  numbers_[kSMSLastReadCode] = last_message_.code;
+  return read.result;
 }
 
 int32_t CPagewrenCtrl::SMSSend(const std::u16string& phone, const std::u16string& text,

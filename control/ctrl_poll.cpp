@@ -5,12 +5,12 @@
 #include "link/log_file.h"
 
 void CPagewrenCtrl::Poll() {
-  // The scan has cleared the busy flag when it reports an event, so a handler may call methods;
-  // those may overwrite the driver's event fields, hence the copies.
-  const int found = mobile_.CheckUnsolicited();
+  // The scan has cleared the busy flag when it reports an event, so a handler may call methods.
+  const ScanResult scanned = mobile_.CheckUnsolicited();
+  const int found = scanned.event;
   switch (found) {
     case scan_event::kNewMessage: {
-      const CMobile::NewMessage m = mobile_.new_message;
+      const NewMessage& m = *scanned.message;
       if (site_)
         site_->FireNewMsg(m.index, FromLocalText(m.phone), FromMessageText(m.text),
                           FromLocalText(m.time), m.code);
@@ -19,7 +19,7 @@ void CPagewrenCtrl::Poll() {
       break;
     }
     case scan_event::kNewReport: {
-      const CMobile::NewReport r = mobile_.new_report;
+      const NewReport& r = *scanned.report;
       if (site_)
         site_->FireNewReport(r.index, FromLocalText(r.phone), FromLocalText(r.time), r.delivery);
       DiagnosticLog().Format("Event-NewReport:%d,%s,%s,%d", r.index, r.phone.c_str(),
@@ -27,7 +27,7 @@ void CPagewrenCtrl::Poll() {
       break;
     }
     case scan_event::kIncomingCall: {
-      const std::string caller = mobile_.incoming_caller;
+      const std::string& caller = *scanned.caller;
       if (site_) site_->FireNewIncommingCall(FromLocalText(caller));
       DiagnosticLog().Format("Event-NewIncommingCall:%s", caller.c_str());
       break;
@@ -40,7 +40,7 @@ void CPagewrenCtrl::Poll() {
       break;
     }
     case scan_event::kNewUssd: {
-      const CMobile::NewUssd u = mobile_.new_ussd;
+      const NewUssd& u = *scanned.ussd;
       if (site_) site_->FireNewUSSD(u.status, FromMessageText(u.text));
       DiagnosticLog().Format("Event-NewUSSD:%d,%s", u.status, u.text.c_str());
       break;

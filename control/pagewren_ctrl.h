@@ -65,10 +65,11 @@ class CPagewrenCtrl {
   std::u16string GetNetInfo();
   int32_t SetComDTRRTS(int32_t status);
   int32_t GetComDSRCTS();
-  // Fills PBLastReadPhone and PBLastReadName, also when the read fails.
+  // Fills PBLastReadPhone and PBLastReadName, also when the read fails: with the entry read,
+  // empty when the phone was asked in vain, the last entry read when it was not asked.
   int32_t PBRead(int32_t index);
   int32_t PBSave(int32_t index, const std::u16string& phone, const std::u16string& name);
-  // Fills the SMSLastRead properties, also when the read fails.
+  // Fills the SMSLastRead properties, also when the read fails, as PBRead does.
   int32_t SMSRead(int32_t index);
   int32_t SMSSend(const std::u16string& phone, const std::u16string& text, int32_t code);
   int32_t SMSSave(const std::u16string& phone, const std::u16string& text, int32_t code);
@@ -105,4 +106,8 @@ class CPagewrenCtrl {
   std::array<int32_t, kLastPropertyId + 1> numbers_{};
   std::array<std::u16string, kLastPropertyId + 1> texts_;
   bool modified_ = false;
+  // What SMSRead and PBRead read last, which a read refused before it asked the phone gives
+  // the properties again.
+  CMobile::LastReadMessage last_message_;
+  CMobile::PhonebookRecord last_entry_;
 };

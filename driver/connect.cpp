@@ -23,7 +23,7 @@ int CMobile::Connect() {
   connection.connection_mode = ConnectionMode;
   connection.port_number = ComNumber;
   if (OpenAndInitialize() != 1) return -1;
-  pending_reads.clear();  // announcements of an earlier link
+  scan_.ForgetAnnouncements();  // announcements of an earlier link
   unread_at_connect_.clear();
   if (JoinParts == 1) PickUpHeldParts();
   LinkUp();
@@ -38,7 +38,7 @@ int CMobile::OpenAndInitialize() {
   }
   // Each link starts with an empty store of unsolicited lines: the scan starts at its beginning,
   // or a message of the new link would sit before where the old one's scan stopped, unseen.
-  scan.message = scan.report = scan.call = scan.ussd = 0;
+  scan_.InputStarted();
   ussd_ = UssdLink();    // a new link may be another modem
   sent_reports.Clear();  // references are the phone's: another link counts anew
   if (connection.Serial()) connection.serial.SetDtrRts(control_lines);

@@ -119,19 +119,21 @@ CMobile::LastReadMessage MessageAt(int index, const CSmsCodec::ReceivedSms& rece
 
 }  // namespace
 
-int CMobile::SMSRead(int index) {
+CMobile::MessageRead CMobile::SMSRead(int index) {
+  MessageRead read;
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  sms_last_read = LastReadMessage();
-  const SlotRead read = ReadMessage(index);
-  if (read.outcome != SlotRead::kRead) {
-    last_error = read.error;
-    return -1;
+  if (!frame) return read;
+  read.asked = true;
+  const SlotRead slot = ReadMessage(index);
+  if (slot.outcome != SlotRead::kRead) {
+    last_error = slot.error;
+    return read;
   }
   const CSmsCodec::ReceivedSms& received = codec.received;
-  if (received.phone.empty()) return -1;  // not a message someone sent
-  sms_last_read = MessageAt(index, received);
-  return 1;
+  if (received.phone.empty()) return read;  // not a message someone sent
+  read.result = 1;
+  read.message = MessageAt(index, received);
+  return read;
 }
 
 int CMobile::SMSList(std::vector<LastReadMessage>* messages) {
@@ -185,7 +187,7 @@ int CMobile::RememberUnread() {
 }
 
 void CMobile::PickUpHeldParts() {
-  held_parts.DropStored();
+  scan_.DropStoredParts();
   unread_at_connect_.clear();
   const std::string answer = connection.SendCommand("AT+CMGL=4\r", "", 10000);
   if (!AnswerOk(answer)) return;
@@ -218,6 +220,6 @@ void CMobile::PickUpHeldParts() {
   for (const ReceivedPart& p : parts) {
     const auto& entry = seen[Key(p.message.phone, p.message.concat_reference, p.message.parts)];
     if (entry.first >= p.message.parts && entry.second && AutoDeleteMsg != 1) continue;
-    held_parts.Add(p, now);
+    scan_.Hold(p, now);
   }
 }

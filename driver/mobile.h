@@ -11,8 +11,8 @@
 #include "codec/message_defaults.h"
 #include "codec/sms_codec.h"
 #include "driver/answer.h"
-#include "driver/message_join.h"
 #include "driver/report_join.h"
+#include "driver/unsolicited.h"
 #include "link/connection.h"
 #include "platform/services.h"
 
@@ -35,8 +35,6 @@ class CMobile {
   // Sends `command`: its answer when it ended with "OK"; otherwise nothing, with the reason as
   // the last error. The readers of driver/answer_parsers.h take the values out of it.
   std::optional<std::string> Query(const std::string& command, int timeout_ms = 2000);
-  // Sends `command`: 1 when answered with "OK", otherwise -1 with the reason in last_error.
-  int RunCommand(const std::string& command, int timeout_ms = 2000);
 
   // ---- Connection and settings (connect.cpp, initialize.cpp) ----
 
@@ -50,9 +48,6 @@ class CMobile {
   int GetComDSRCTS();
   // The initialisation sequence, run by Connect inside its frame.
   int Initialize();
-  // Opens the link as the settings say and runs the initialisation; closes it again when that
-  // fails. 1, or -1 with the reason.
-  int OpenAndInitialize();
 
   // ---- A link that heals (link_healing.cpp) ----
 
@@ -65,15 +60,9 @@ class CMobile {
   // Looks for the signs of a lost link after an operation or a pass; marks it lost, closes the
   // port and queues kLinkLost for the scan.
   void NoticeLostLink();
-  // The link event (scan_event::kLinkLost, kLinkRestored) the scan reports next; 0 for none.
-  int NextLinkEvent();
-  int SelectCharset(const std::string& name);
-  std::string QueryMessageStorage();
   // The memory the phone keeps new messages in (the third of "+CPMS?"); empty when it does not
   // say.
   std::string SMSReceiveStorage();
-  // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
-  // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
   // How long a booting phone is waited for while the link is set up.
   static constexpr uint32_t kBootPatienceMs = 30000;
   // The result code of what the SIM waits for (the text of +CPIN:): kOk when ready,
@@ -83,15 +72,13 @@ class CMobile {
   // How many tries of the SIM PIN remain, where the modem tells (sim_lock.cpp); -1 when it
   // does not.
   int PinAttempts();
+  // Splits a "+CNMI: (0-2),(0-3),..." value list into at most `maximum` groups, each range
+  // written out in full ("0-3" becomes "0,1,2,3"). Returns the number of groups.
   static int ExpandCnmiRanges(std::vector<std::string>& groups, const std::string& text,
                               int maximum);
 
   // ---- Phone information and clock (info.cpp, phone_text.cpp) ----
 
-  // The identity queries run inside the caller's frame; the Get* operations frame them.
-  std::string QueryIMEI();
-  std::string QueryManufacturer();
-  std::string QueryModel();
   std::string GetManufacturer();
   std::string GetModel();
   std::string GetIMEI();
@@ -116,20 +103,26 @@ class CMobile {
 
   // ---- Phone book (phonebook.cpp) ----
 
-  std::string QueryPhonebookStorage();
   std::string PBGetStorage();
   int PBSetStorage(const std::string& storage);
   int PBGetCapacity();
   int PBGetCount();
-  // Fills pb_last_read_phone and pb_last_read_name; an empty location reads as 1 with both empty.
-  int PBRead(int index);
-  // The entries of places `first` to `last` of the current phone book, names decoded, read in
-  // ranges (AT+CPBR=a,b) of at most `chunk` places; a range the phone refuses is read again in
-  // halves. 1, or -1 with the reason in the last error.
   struct PhonebookRecord {
     int index = 0;
     std::string phone, name;
   };
+  // What PBRead came to: 1 and the entry (an empty location has an empty phone and name), or
+  // -1 with the reason in the last error. `asked` is false when the call was refused before the
+  // phone was asked (a bad index, another operation running).
+  struct EntryRead {
+    int result = -1;
+    std::optional<PhonebookRecord> entry;
+    bool asked = false;
+  };
+  EntryRead PBRead(int index);
+  // The entries of places `first` to `last` of the current phone book, names decoded, read in
+  // ranges (AT+CPBR=a,b) of at most `chunk` places; a range the phone refuses is read again in
+  // halves. 1, or -1 with the reason in the last error.
   int PBList(int first, int last, std::vector<PhonebookRecord>* entries, int chunk = 50);
   // An empty phone and name erase the entry.
   int PBSave(int index, const std::string& phone, const std::string& name);
@@ -162,9 +155,9 @@ class CMobile {
   int USSDCancel();
   // 0 no session, 1 the network waits for a reply.
   int USSDState() const { return ussd_.waiting ? 1 : 0; }
-  // A +CUSD: line the network sent unasked, for the unsolicited scan: fills new_ussd and follows
-  // the session's state. False when the line is not a USSD result.
-  bool TakeUssdLine(const std::string& line);
+  // A +CUSD: line the network sent unasked, for the unsolicited scan: its USSD, with the
+  // session's state following it. Nothing when the line is not a USSD result.
+  std::optional<NewUssd> TakeUssdLine(const std::string& line);
 
   // ---- Network time client (standard_time.cpp) ----
 
@@ -175,7 +168,6 @@ class CMobile {
     std::string host;
     std::string port;  // read as an integer
   };
-  static std::array<TimeServer, 8> BuiltInTimeServers();
   // A setting, not a property: used in turn when a call names no server.
   std::array<TimeServer, 8> time_servers = BuiltInTimeServers();
 
@@ -187,12 +179,13 @@ class CMobile {
   // Places in, and messages held by, the current message storage; -1 on failure.
   int SMSGetCapacity();
   int SMSGetCount();
-  // Fills sms_last_read; an empty slot or a message without a sender gives -1.
-  int SMSRead(int index);
+  // Reads place `index` of the current storage; an empty slot or a message without a sender
+  // gives -1 (MessageRead, below).
+  struct MessageRead;
+  MessageRead SMSRead(int index);
   int SMSDelete(int index);
   // Inner operations, run inside the caller's frame.
   int SetMessageStorage(const std::string& storage);
-  bool SetAllThreeMemories(const std::string& storage);
   // What reading one place of the current storage came to: the message was read and decoded
   // (into codec.received); the place is empty or does not exist; or it could not be read now
   // (a busy SIM, a lost answer, a garbled line), which a later try may mend. `error` is the
@@ -202,11 +195,6 @@ class CMobile {
     int error;
   };
   SlotRead ReadMessage(int index);
-  // Decodes a stored PDU of place `index` into codec.received; the parser's result.
-  int DecodeStoredPdu(int index, int status, int tpdu_length, const std::string& pdu);
-  // Connect with JoinParts 1: the parts of long messages the phone keeps in its current memory
-  // are held again, so that a restart loses none.
-  void PickUpHeldParts();
 
   // The reference (+CMGS) or storage index (+CMGW) the phone gave the last part; -1 on failure.
   int SMSSend(const std::string& phone, const std::string& text, int code);
@@ -240,13 +228,12 @@ class CMobile {
   int LogoSave(const std::string& file, int code);
   // Erases the phone's logo (Code 1011).
   int LogoReset(int code);
-  // Inside the caller's frame: opens the object of `code` at `index` ("mid" 2011, "bmp" 1011,
-  // whose place is always 0) and writes the chunks (raw, in hex) as its parts.
-  int SiemensDownload(int code, int index, const std::vector<std::string>& chunks);
 
-  // One pass over what the phone sent unasked: 0 link closed, -1 busy, 1 nothing new, or the
-  // scan_event found (a new message, a delivery report, an incoming call; fields below).
-  int CheckUnsolicited();
+  // One pass over what the phone sent unasked: the event found (0 link closed, -1 busy, 1 nothing
+  // new, or a scan_event) and what it tells (driver/unsolicited.h).
+  ScanResult CheckUnsolicited();
+  // What the scan keeps between passes: the announcements not read yet, the parts held.
+  const UnsolicitedScan& scan() const { return scan_; }
   // Waits up to `timeout_ms` for a line the phone sends unasked that starts with `prefix` (one
   // that came before counts) and takes it, so the scan never sees it: a +CUSD: after its
   // command's OK, a boot line. Nothing when none came in time or the link failed.
@@ -266,75 +253,22 @@ class CMobile {
     int part = 0, parts = 0, concat_reference = -1;
     std::u16string units;  // the text as decoded, before the code page (to join parts whole)
   };
-  LastReadMessage sms_last_read;
+  // What SMSRead came to: 1 and the message, or -1 with the reason in the last error. `asked`
+  // is false when the call was refused before the phone was asked (another operation running).
+  struct MessageRead {
+    int result = -1;
+    std::optional<LastReadMessage> message;
+    bool asked = false;
+  };
   // Every message of the current storage in one exchange (AT+CMGL=4): place, status and the
   // message, in the phone's order. A place whose PDU does not decode is left out (and left in
   // the phone). 1, or -1 with the reason in the last error.
   int SMSList(std::vector<LastReadMessage>* messages);
-  // The same inside the caller's frame.
-  int ListStoredMessages(std::vector<LastReadMessage>* messages);
 
-  struct NewMessage {
-    int index = 0;  // 0 for a message handed over directly
-    std::string phone, text, time;
-    int code = 0;
-    int zone = 0;  // the time's zone in quarter hours east of UTC
-    // A long message given out whole (JoinParts 1) although parts never came: its part count,
-    // the parts missing, and the text of each run of parts that came, in order.
-    struct Run {
-      int first = 0, last = 0;  // part numbers from 1
-      std::string text;
-    };
-    int parts = 0;
-    std::vector<int> missing;
-    std::vector<Run> runs;
-  };
-  NewMessage new_message;
-  struct NewReport {
-    int index = 0;  // the reference of the message reported on
-    std::string phone, time;
-    int delivery = 0;
-    int status = -1;  // TP-ST: 0x00-0x1F done, 0x20-0x3F still trying, above failed; -1 unknown
-    int zone = 0;     // the time's zone in quarter hours east of UTC
-  };
-  NewReport new_report;
-  std::string incoming_caller;
-  // A USSD the network sent unasked (a push, or a session's further message).
-  struct NewUssd {
-    int status = 0;  // as +CUSD gives it: 0 done, 1 a reply is awaited, 2 ended by the network
-    std::string text;
-  };
-  NewUssd new_ussd;
-
-  // Where the unsolicited scan goes on in this driver's receive buffer.
-  struct UnsolicitedScan {
-    int message = 0;              // "+CMTI:" and "+CMT:" are searched from here
-    int report = 0;               // "+CDSI:" and "+CDS:"
-    int call = 0;                 // "RING", "+CLCC:" and "+CLIP:"
-    int ussd = 0;                 // "+CUSD:"
-    uint32_t last_call_time = 0;  // tick of the last call line handled or suppressed
-  };
-  UnsolicitedScan scan;
-  // A stored message or report that was announced and not read yet (the SIM was busy, the
-  // memory could not be chosen, the answer was lost). Tried again at later passes until it is
-  // read, the phone says the slot is empty, or it waited too long.
-  struct PendingRead {
-    bool report = false;
-    std::string memory;
-    int index = 0;
-    uint32_t announced = 0;  // tick of the announcement
-    uint32_t next_try = 0;   // tick of the next try
-  };
-  std::vector<PendingRead> pending_reads;
   // Every unread message of the current memory (one AT+CMGL) becomes a pending read, so that
   // the scan's passes report each once: for a host that starts listening and wants what came
-  // before. 1, or -1 with the reason. RememberUnread is the same inside the caller's frame.
+  // before. 1, or -1 with the reason.
   int ReportStoredUnread();
-  int RememberUnread();
-  // Adds a pending read, as an announcement of `index` in `memory` would.
-  void RememberAnnounced(bool report, const std::string& memory, int index);
-  // Parts of long messages waiting for the rest (JoinParts 1).
-  MessageJoiner held_parts;
   // The parts of the messages sent on this link whose reports are joined (JoinReports 1).
   ReportJoiner sent_reports;
 
@@ -375,11 +309,6 @@ class CMobile {
   std::string imei;     // emptied by Disconnect
   std::string manufacturer;
 
-  // ---- Last-read phone-book entry ----
-
-  std::string pb_last_read_phone;
-  std::string pb_last_read_name;
-
   // ---- State every operation shares ----
 
   int last_error = 1;
@@ -396,7 +325,39 @@ class CMobile {
   platform::Clock& clock() const { return *clock_; }
 
  private:
+  // ---- Inner operations, run inside the caller's frame ----
+
+  // Sends `command`: 1 when answered with "OK", otherwise -1 with the reason in last_error.
+  int RunCommand(const std::string& command, int timeout_ms = 2000);
+  // Opens the link as the settings say and runs the initialisation; closes it again when that
+  // fails. 1, or -1 with the reason.
+  int OpenAndInitialize();
+  // The link event (scan_event::kLinkLost, kLinkRestored) the scan reports next; 0 for none.
+  int NextLinkEvent();
+  int SelectCharset(const std::string& name);
+  std::string QueryMessageStorage();
+  std::string QueryIMEI();
+  std::string QueryManufacturer();
+  std::string QueryModel();
+  std::string QueryPhonebookStorage();
+  static std::array<TimeServer, 8> BuiltInTimeServers();
+  bool SetAllThreeMemories(const std::string& storage);
+  // Decodes a stored PDU of place `index` into codec.received; the parser's result.
+  int DecodeStoredPdu(int index, int status, int tpdu_length, const std::string& pdu);
+  // Connect with JoinParts 1: the parts of long messages the phone keeps in its current memory
+  // are held again, so that a restart loses none.
+  void PickUpHeldParts();
+  // Opens the object of `code` at `index` ("mid" 2011, "bmp" 1011, whose place is always 0) and
+  // writes the chunks (raw, in hex) as its parts.
+  int SiemensDownload(int code, int index, const std::vector<std::string>& chunks);
+  // SMSList and ReportStoredUnread inside the caller's frame.
+  int ListStoredMessages(std::vector<LastReadMessage>* messages);
+  int RememberUnread();
+  // Adds a pending read, as an announcement of `index` in `memory` would.
+  void RememberAnnounced(bool report, const std::string& memory, int index);
+
   platform::Clock* clock_;
+  UnsolicitedScan scan_;
   // What this link has learnt of USSD: how the modem takes requests, and whether a menu is
   // open. Forgotten when the link is opened again.
   struct UssdLink {

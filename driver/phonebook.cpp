@@ -44,24 +44,28 @@ int CMobile::PBGetCount() {
   return use ? use->used : -1;
 }
 
-int CMobile::PBRead(int index) {
+CMobile::EntryRead CMobile::PBRead(int index) {
+  EntryRead read;
   if (index <= 0) {
     last_error = rc::kBadArgument;
-    return -1;
+    return read;
   }
   OperationFrame frame(*this);
-  if (!frame) return -1;
-  pb_last_read_phone.clear();
-  pb_last_read_name.clear();
+  if (!frame) return read;
+  read.asked = true;
   const auto answer = Query("AT+CPBR=" + std::to_string(index) + "\r");
-  if (!answer) return -1;
+  if (!answer) return read;
   // An empty location answers with "OK" alone: read as an empty entry.
+  PhonebookRecord entry;
+  entry.index = index;
   const std::vector<PhonebookEntry> entries = PhonebookEntries(*answer);
   if (!entries.empty()) {
-    pb_last_read_phone = entries.front().phone;
-    pb_last_read_name = DecodePhoneText(entries.front().name);
+    entry.phone = entries.front().phone;
+    entry.name = DecodePhoneText(entries.front().name);
   }
-  return 1;
+  read.result = 1;
+  read.entry = std::move(entry);
+  return read;
 }
 
 int CMobile::PBList(int first, int last, std::vector<PhonebookRecord>* entries, int chunk) {

@@ -209,10 +209,9 @@ int CMobile::USSDCancel() {
   return RunCommand("AT+CUSD=2\r");
 }
 
-bool CMobile::TakeUssdLine(const std::string& line) {
+std::optional<NewUssd> CMobile::TakeUssdLine(const std::string& line) {
   const auto cusd = CusdOf(line);
-  if (!cusd) return false;
+  if (!cusd) return std::nullopt;
   ussd_.waiting = cusd->status == 1;
-  new_ussd = {cusd->status, UssdText(cusd->str, cusd->dcs)};
-  return true;
+  return NewUssd{cusd->status, UssdText(cusd->str, cusd->dcs)};
 }

@@ -117,15 +117,16 @@ void ModemWorker::Run(const std::atomic<bool>& stop) {
 void ModemWorker::Unsolicited() {
   // Several events may wait; each pass gives one.
   for (int pass = 0; pass < 16; ++pass) {
-    const int event = mobile_.CheckUnsolicited();
+    const ScanResult found = mobile_.CheckUnsolicited();
+    const int event = found.event;
     if (event == 0) return LinkLost("the link closed");
     if (event == scan_event::kNewReport) {
-      const CMobile::NewReport& report = mobile_.new_report;
+      const ::NewReport& report = *found.report;
       // Without TP-ST the driver still says whether the message arrived.
       const int tp_st = report.status >= 0 ? report.status : (report.delivery ? 0x00 : 0x40);
       store_.RecordReport(status_.imei, report.index, tp_st, wall_ms_());
     } else if (event == scan_event::kNewMessage) {
-      const CMobile::NewMessage& message = mobile_.new_message;
+      const ::NewMessage& message = *found.message;
       if (message.index > 0) {
         list_now_ = true;  // still in the phone: the listing commits it, then deletes it
       } else {

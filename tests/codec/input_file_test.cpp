@@ -5,7 +5,7 @@
 #include "base/result_codes.h"
 #include "codec/input_file.h"
 #include "codec/midi_file.h"
-#include "melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 
 using melody_test::MakeMelody;
 using melody_test::ReadFile;

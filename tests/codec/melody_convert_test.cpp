@@ -6,7 +6,7 @@
 #include "codec/melody_convert.h"
 #include "codec/midi_file.h"
 #include "base/result_codes.h"
-#include "melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 
 using melody_test::Element;
 using melody_test::Elements;

@@ -2,7 +2,7 @@
 
 #include "codec/motorola_melody.h"
 #include "base/result_codes.h"
-#include "melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 
 using melody_test::Element;
 using melody_test::Elements;

@@ -4,7 +4,7 @@
 
 #include "codec/midi_file.h"
 #include "base/result_codes.h"
-#include "melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 
 using melody_test::Bytes;
 using melody_test::Hex;

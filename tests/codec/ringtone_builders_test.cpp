@@ -7,7 +7,7 @@
 #include "codec/sms_codec.h"
 #include "base/result_codes.h"
 #include "logo_test_support.h"
-#include "melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 
 using melody_test::ScratchDir;
 using melody_test::WriteFile;

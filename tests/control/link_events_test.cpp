@@ -4,7 +4,7 @@
 
 #include "control/pagewren_ctrl.h"
 #include "tests/control/control_fixture.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 #include "tests/support/sample_pdus.h"
 
 namespace {

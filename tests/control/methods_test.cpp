@@ -3,9 +3,9 @@
 #include "control/method_table.h"
 #include "control/pagewren_ctrl.h"
 #include "base/result_codes.h"
-#include "tests/codec/melody_test_support.h"
+#include "tests/support/melody_test_support.h"
 #include "tests/control/control_fixture.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 #include "tests/support/loopback_time_server.h"
 
 namespace {

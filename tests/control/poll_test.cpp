@@ -4,7 +4,7 @@
 #include "base/result_codes.h"
 #include "tests/support/sample_pdus.h"
 #include "tests/control/control_fixture.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -126,10 +126,17 @@ TEST_F(ControlPollTest, SMSReadOverwritesTheReadPropertiesAlsoWhenItFails) {
   EXPECT_EQ(ctrl_.Number(kSMSLastReadCode), 1);
   ctrl_.PutProperty(kSMSLastReadText, CHostValue::Text(u"written by the host"));
   EXPECT_EQ(ctrl_.Text(kSMSLastReadText), u"written by the host");
+  // Refused before the phone is asked: the message read last again.
+  ctrl_.mobile().busy = 1;
   EXPECT_EQ(ctrl_.SMSRead(3), -1);
-  EXPECT_EQ(ctrl_.Text(kSMSLastReadPhone), U(ctrl_.mobile().sms_last_read.phone));
-  EXPECT_EQ(ctrl_.Text(kSMSLastReadText), U(ctrl_.mobile().sms_last_read.text));
-  EXPECT_NE(ctrl_.Text(kSMSLastReadText), u"written by the host");
+  ctrl_.mobile().busy = 0;
+  EXPECT_EQ(ctrl_.Text(kSMSLastReadText), u"Hello");
+  // Asked in vain: empty.
+  EXPECT_EQ(ctrl_.SMSRead(3), -1);
+  EXPECT_EQ(ctrl_.Text(kSMSLastReadPhone), u"");
+  EXPECT_EQ(ctrl_.Text(kSMSLastReadText), u"");
+  EXPECT_EQ(ctrl_.Text(kSMSLastReadTime), u"");
+  EXPECT_EQ(ctrl_.Number(kSMSLastReadCode), 0);
 }
 
 TEST_F(ControlPollTest, MessageTextsLeaveTheHostInTheEncodePage) {

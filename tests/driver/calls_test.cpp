@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/result_codes.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "link/log_file.h"
 #include "base/result_codes.h"
 #include "platform/pump.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -451,13 +451,13 @@ TEST_F(ConnectTest, AMessageOfTheNextLinkIsSeenAfterADisconnect) {
       "C8329BFD06\r\n";
   ASSERT_EQ(mobile_.Connect(), 1);
   phone_.line().Feed(cmt);
-  ASSERT_EQ(mobile_.CheckUnsolicited(), 9001);
+  ASSERT_EQ(mobile_.CheckUnsolicited().event, 9001);
   ASSERT_EQ(mobile_.Disconnect(), 1);
   ASSERT_EQ(mobile_.Connect(), 1);
-  mobile_.new_message = {};
   phone_.line().Feed(cmt);
-  EXPECT_EQ(mobile_.CheckUnsolicited(), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  const ScanResult found = mobile_.CheckUnsolicited();
+  EXPECT_EQ(found.event, 9001);
+  EXPECT_EQ(found.message.value().text, "Hello");
 }
 
 }  // namespace

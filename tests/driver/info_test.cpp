@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ class JoinTest : public ::testing::Test {
   }
   int Pass() {
     phone_.commands.clear();
-    return mobile_.CheckUnsolicited();
+    found_ = mobile_.CheckUnsolicited();
+    return found_.event;
   }
   std::vector<std::string> Deletions() const {
     std::vector<std::string> deleted;
@@ -73,6 +74,7 @@ class JoinTest : public ::testing::Test {
 
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  ScanResult found_;  // what the last pass found
 };
 
 TEST_F(JoinTest, PartsMakeOneMessageInAnyOrderAndAreDeletedTogetherAfterIt) {
@@ -89,10 +91,10 @@ TEST_F(JoinTest, PartsMakeOneMessageInAnyOrderAndAreDeletedTogetherAfterIt) {
     const int last = order[2];
     ASSERT_EQ(Arrive(10 * reference + last, Part(kAnna, reference, last, 3, parts[last - 1])),
               9001);
-    EXPECT_EQ(mobile_.new_message.text, kWhole);
-    EXPECT_EQ(mobile_.new_message.index, 10 * reference + 1) << "the first part's index";
-    EXPECT_EQ(mobile_.new_message.phone, "+491701234567");
-    EXPECT_EQ(mobile_.new_message.code, 1);
+    EXPECT_EQ(found_.message.value().text, kWhole);
+    EXPECT_EQ(found_.message.value().index, 10 * reference + 1) << "the first part's index";
+    EXPECT_EQ(found_.message.value().phone, "+491701234567");
+    EXPECT_EQ(found_.message.value().code, 1);
     Commands expected;
     for (int part = 1; part <= 3; ++part)
       expected.push_back("AT+CMGD=" + std::to_string(10 * reference + part) + "\r");
@@ -108,17 +110,17 @@ TEST_F(JoinTest, TwoSendersWithTheSameReferenceAreTwoMessages) {
   EXPECT_EQ(Arrive(1, Part(kAnna, 5, 1, 2, "0041")), 1);
   EXPECT_EQ(Arrive(2, Part(kBoris, 5, 1, 2, "0058")), 1);
   ASSERT_EQ(Arrive(3, Part(kBoris, 5, 2, 2, "0059")), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "XY");
-  EXPECT_EQ(mobile_.new_message.phone, "+491701234568");
+  EXPECT_EQ(found_.message.value().text, "XY");
+  EXPECT_EQ(found_.message.value().phone, "+491701234568");
   ASSERT_EQ(Arrive(4, Part(kAnna, 5, 2, 2, "0042")), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "AB");
-  EXPECT_EQ(mobile_.new_message.index, 1);
+  EXPECT_EQ(found_.message.value().text, "AB");
+  EXPECT_EQ(found_.message.value().index, 1);
 }
 
 TEST_F(JoinTest, ACharacterCutBetweenTwoPartsIsWholeAgain) {
   EXPECT_EQ(Arrive(1, Part(kAnna, 9, 1, 2, "0041D83D")), 1);
   ASSERT_EQ(Arrive(2, Part(kAnna, 9, 2, 2, "DE000042")), 9001);
-  EXPECT_EQ(mobile_.new_message.text,
+  EXPECT_EQ(found_.message.value().text,
             "A\xF0\x9F\x98\x80"
             "B");  // U+1F600
 }
@@ -134,9 +136,9 @@ TEST_F(JoinTest, MissingPartsAreLeftOutOnceTheWaitIsOver) {
   EXPECT_TRUE(Deletions().empty());
   phone_.clock().Sleep(2000);
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.text,
+  EXPECT_EQ(found_.message.value().text,
             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80!");  // Примир!
-  EXPECT_EQ(mobile_.new_message.index, 1);
+  EXPECT_EQ(found_.message.value().index, 1);
   EXPECT_EQ(Deletions(), (Commands{"AT+CMGD=1\r", "AT+CMGD=3\r"}));
   EXPECT_EQ(Pass(), 1);
 }
@@ -144,9 +146,9 @@ TEST_F(JoinTest, MissingPartsAreLeftOutOnceTheWaitIsOver) {
 TEST_F(JoinTest, WithoutJoinPartsEveryPartIsItsOwnMessage) {
   mobile_.JoinParts = 0;
   ASSERT_EQ(Arrive(1, Part(kAnna, 4, 1, 2, "0041")), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "A");
+  EXPECT_EQ(found_.message.value().text, "A");
   ASSERT_EQ(Arrive(2, Part(kAnna, 4, 2, 2, "0042")), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "B");
+  EXPECT_EQ(found_.message.value().text, "B");
 }
 
 TEST_F(JoinTest, PartsHandedOverDirectlyAreJoinedToo) {
@@ -154,8 +156,8 @@ TEST_F(JoinTest, PartsHandedOverDirectlyAreJoinedToo) {
     phone_.line().Feed("\r\n+CMT: ," + std::to_string(TpduLength(pdu)) + "\r\n" + pdu + "\r\n");
   EXPECT_EQ(Pass(), 1);
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "AB");
-  EXPECT_EQ(mobile_.new_message.index, 0);
+  EXPECT_EQ(found_.message.value().text, "AB");
+  EXPECT_EQ(found_.message.value().index, 0);
   EXPECT_TRUE(Deletions().empty());
 }
 
@@ -180,8 +182,8 @@ TEST_F(JoinTest, ARestartPicksUpThePartsInThePhone) {
   EXPECT_EQ(phone_.commands.back(), "AT+CMGL=4\r");
   EXPECT_EQ(Pass(), 1);
   ASSERT_EQ(Arrive(9, Part(kAnna, 2, 3, 3, kPart3)), 9001);
-  EXPECT_EQ(mobile_.new_message.text, kWhole);
-  EXPECT_EQ(mobile_.new_message.index, 4);
+  EXPECT_EQ(found_.message.value().text, kWhole);
+  EXPECT_EQ(found_.message.value().index, 4);
   for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(Pass(), 1);
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/result_codes.h"
 #include "base/scan_events.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 #include "tests/support/sample_pdus.h"
 
 namespace {
@@ -38,8 +38,8 @@ class LinkHealingTest : public ::testing::Test {
   int PassUntilEvent(uint32_t ms) {
     const uint32_t start = phone_.Now();
     while (phone_.Now() - start < ms) {
-      const int found = mobile_.CheckUnsolicited();
-      if (found != 1) return found;
+      found_ = mobile_.CheckUnsolicited();
+      if (found_.event != 1) return found_.event;
       phone_.clock().Sleep(100);
     }
     return 1;
@@ -47,13 +47,14 @@ class LinkHealingTest : public ::testing::Test {
 
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  ScanResult found_;  // what the last pass found
 };
 
 TEST_F(LinkHealingTest, AnUnpluggedDeviceIsLostThenReopenedWithDoublingPauses) {
   ASSERT_EQ(mobile_.Connect(), 1);
   Unplug();
   const uint32_t lost_at = phone_.Now();
-  EXPECT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  EXPECT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   EXPECT_TRUE(mobile_.LinkLost());
   EXPECT_FALSE(phone_.line().open) << "the port is let go";
 
@@ -77,7 +78,7 @@ TEST_F(LinkHealingTest, AnUnpluggedDeviceIsLostThenReopenedWithDoublingPauses) {
       phone_.line().refuse_settings = false;
       set_up_at = phone_.Now();
     }
-    const int found = mobile_.CheckUnsolicited();
+    const int found = mobile_.CheckUnsolicited().event;
     if (found != 1) {
       EXPECT_EQ(found, scan_event::kLinkRestored);
       break;
@@ -97,7 +98,7 @@ TEST_F(LinkHealingTest, AnUnpluggedDeviceIsLostThenReopenedWithDoublingPauses) {
 TEST_F(LinkHealingTest, ADeviceThatComesBackIsOpenedWithinAFifthOfASecond) {
   ASSERT_EQ(mobile_.Connect(), 1);
   Unplug();
-  ASSERT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  ASSERT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   for (const uint32_t away_ms : {5000u, 30000u}) {
     if (away_ms == 30000u) {
       Unplug();
@@ -136,7 +137,7 @@ TEST_F(LinkHealingTest, AnIdlePhoneIsAskedItsSettings) {
     const uint32_t start = phone.Now();
     int found = 1;
     while (found == 1 && phone.Now() - start < 45000) {
-      found = mobile.CheckUnsolicited();
+      found = mobile.CheckUnsolicited().event;
       phone.clock().Sleep(100);
     }
     EXPECT_EQ(found, c.event) << c.answers[0];
@@ -168,7 +169,7 @@ TEST_F(LinkHealingTest, APhoneFoundAtItsPowerOnSettingsIsSetUpAgainAndItsUnreadR
   for (const char* command : {"ATE1\r", "AT+CNMI=2,3,0,1,0\r", "AT+CMGL=4\r"})
     EXPECT_EQ(Count(phone_.commands, command), 1) << command;
   EXPECT_EQ(PassUntilEvent(1000), scan_event::kNewMessage);
-  EXPECT_EQ(mobile_.new_message.index, 1);
+  EXPECT_EQ(found_.message.value().index, 1);
   EXPECT_EQ(PassUntilEvent(40000), 1) << "reported once, and the phone set up stays up";
   EXPECT_EQ(Count(phone_.commands, "AT+CMGR=1\r"), 1);
 }
@@ -176,7 +177,7 @@ TEST_F(LinkHealingTest, APhoneFoundAtItsPowerOnSettingsIsSetUpAgainAndItsUnreadR
 TEST_F(LinkHealingTest, PausesGrowToThirtySecondsAndDisconnectEndsTheHealing) {
   ASSERT_EQ(mobile_.Connect(), 1);
   Unplug();
-  ASSERT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  ASSERT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   // 1+2+4+8+16+30 s: six tries in the first 61 s, then one every 30 s.
   EXPECT_EQ(PassUntilEvent(61000 + 29000), 1);
   phone_.line().present = true;
@@ -185,7 +186,7 @@ TEST_F(LinkHealingTest, PausesGrowToThirtySecondsAndDisconnectEndsTheHealing) {
   EXPECT_LE(phone_.Now() - waiting_since, 30000u + 1000u);
 
   Unplug();
-  ASSERT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  ASSERT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   EXPECT_EQ(mobile_.Disconnect(), 1);
   EXPECT_FALSE(mobile_.LinkLost());
   phone_.line().present = true;
@@ -204,7 +205,7 @@ TEST_F(LinkHealingTest, APhoneSilentForThreeExchangesInARowIsLost) {
   for (int i = 0; i < CMobile::kSilentExchanges; ++i) mobile_.GetSignalLevel();
   EXPECT_TRUE(mobile_.LinkLost());
   EXPECT_EQ(mobile_.last_error, rc::kLinkLost);
-  EXPECT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  EXPECT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
 }
 
 TEST_F(LinkHealingTest, ARestartedPhoneIsSetUpAgainAndItsUnreadMessagesReportedOnce) {
@@ -223,8 +224,8 @@ TEST_F(LinkHealingTest, ARestartedPhoneIsSetUpAgainAndItsUnreadMessagesReportedO
     EXPECT_EQ(Count(phone_.commands, command), 1) << command;
   EXPECT_EQ(phone_.line().opens, 2);
   EXPECT_EQ(PassUntilEvent(1000), scan_event::kNewMessage);
-  EXPECT_EQ(mobile_.new_message.index, 1);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  EXPECT_EQ(found_.message.value().index, 1);
+  EXPECT_EQ(found_.message.value().text, "Hello");
   EXPECT_EQ(PassUntilEvent(3000), 1) << "reported once, and the read message not at all";
   EXPECT_EQ(Count(phone_.commands, "AT+CMGR=1\r"), 1);
   EXPECT_EQ(Count(phone_.commands, "AT+CMGR=2\r"), 0);
@@ -233,7 +234,7 @@ TEST_F(LinkHealingTest, ARestartedPhoneIsSetUpAgainAndItsUnreadMessagesReportedO
 TEST_F(LinkHealingTest, AnotherPhoneOnThePortIsNotTaken) {
   ASSERT_EQ(mobile_.Connect(), 1);
   Unplug();
-  ASSERT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  ASSERT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   phone_.line().present = true;
   phone_.On("AT+CGSN\r", {"490154203237518\r\n\r\nOK"});
   EXPECT_EQ(PassUntilEvent(20000), 1);
@@ -246,7 +247,7 @@ TEST_F(LinkHealingTest, WithoutAutoReconnectTheLossIsToldAndTheLinkStaysDown) {
   mobile_.AutoReconnect = 0;
   ASSERT_EQ(mobile_.Connect(), 1);
   Unplug();
-  EXPECT_EQ(mobile_.CheckUnsolicited(), scan_event::kLinkLost);
+  EXPECT_EQ(mobile_.CheckUnsolicited().event, scan_event::kLinkLost);
   phone_.line().present = true;
   EXPECT_EQ(PassUntilEvent(60000), 1);
   EXPECT_EQ(phone_.line().opens, 1);

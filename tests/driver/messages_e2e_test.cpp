@@ -34,19 +34,18 @@ TEST(MessagesEndToEnd, AMessageToTheOwnNumberComesBackWithItsReport) {
   const uint32_t start = mobile.clock().TickCount();
   while (!(message && report) && mobile.clock().TickCount() - start < 15000) {
     mobile.clock().Sleep(200);
-    switch (mobile.CheckUnsolicited()) {
-      case 9001:
-        message = true;
-        EXPECT_EQ(mobile.new_message.phone, kOwnNumber);
-        EXPECT_EQ(mobile.new_message.text, text);
-        EXPECT_EQ(mobile.new_message.code, 1);
-        break;
-      case 9002:
-        report = true;
-        EXPECT_EQ(mobile.new_report.index, reference);
-        EXPECT_EQ(mobile.new_report.phone, kOwnNumber);
-        EXPECT_EQ(mobile.new_report.delivery, 1);
-        break;
+    const ScanResult found = mobile.CheckUnsolicited();
+    if (found.message) {
+      message = true;
+      EXPECT_EQ(found.message->phone, kOwnNumber);
+      EXPECT_EQ(found.message->text, text);
+      EXPECT_EQ(found.message->code, 1);
+    }
+    if (found.report) {
+      report = true;
+      EXPECT_EQ(found.report->index, reference);
+      EXPECT_EQ(found.report->phone, kOwnNumber);
+      EXPECT_EQ(found.report->delivery, 1);
     }
   }
   EXPECT_TRUE(message);
@@ -98,15 +97,15 @@ TEST(MessagesEndToEnd, AMessageIsDeletedOnlyOnceItWasReadWhateverTheLineDoes) {
     phone.model().SetFaults(c.faults);
     ASSERT_TRUE(phone.model().DeliverText(kSender, "Hello", phonesim::Route::kStored)) << c.what;
     if (c.drop_line) phone.DropLine();
-    std::vector<CMobile::NewMessage> reported;
+    std::vector<NewMessage> reported;
     for (int pass = 0; pass < 100; ++pass) {
-      if (mobile.CheckUnsolicited() == 9001) reported.push_back(mobile.new_message);
+      if (auto message = mobile.CheckUnsolicited().message) reported.push_back(*message);
       system.clock.Sleep(200);
     }
     if (c.drop_line) phone.RestoreLine();
     phone.model().SetFaults({});
 
-    for (const CMobile::NewMessage& message : reported) {
+    for (const NewMessage& message : reported) {
       EXPECT_EQ(message.phone, kSender) << c.what;
       EXPECT_EQ(message.text, "Hello") << c.what;
     }

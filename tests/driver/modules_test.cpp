@@ -9,10 +9,12 @@
 #include "driver/mobile.h"
 #include "tests/support/simulated_phone.h"
 #include "tests/support/sample_pdus.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
 using testing_support::FakeSystem;
+using testing_support::LastReads;
 using testing_support::SimulatedPhone;
 
 // A DELIVER from +491701234567 with TP-DCS `dcs` and the text "Hello".
@@ -57,6 +59,7 @@ class DriverOnModules : public ::testing::TestWithParam<Module> {
   FakeSystem system_;
   std::unique_ptr<SimulatedPhone> phone_;
   CMobile mobile_{system_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_P(DriverOnModules, ConnectsAndTellsWhatItIs) {
@@ -76,10 +79,10 @@ TEST_P(DriverOnModules, AMessageAtTheFirstPlaceIsReadAndDeleted) {
   const int first = GetParam().first;
   ASSERT_EQ(model().StoreMessage("SM", 0, HelloWithDcs("00")), first);
   ASSERT_EQ(mobile_.SMSSetStorage("SM"), 1) << phone_->TranscriptText();
-  ASSERT_EQ(mobile_.SMSRead(first), 1) << mobile_.last_error;
-  EXPECT_EQ(mobile_.sms_last_read.index, first);
-  EXPECT_EQ(mobile_.sms_last_read.phone, "+491701234567");
-  EXPECT_EQ(mobile_.sms_last_read.text, "Hello");
+  ASSERT_EQ(reads_.SMSRead(first), 1) << mobile_.last_error;
+  EXPECT_EQ(reads_.Message().index, first);
+  EXPECT_EQ(reads_.Message().phone, "+491701234567");
+  EXPECT_EQ(reads_.Message().text, "Hello");
   EXPECT_EQ(mobile_.SMSDelete(first), 1);
   EXPECT_TRUE(model().Messages("SM").empty());
 }
@@ -94,9 +97,9 @@ TEST_P(DriverOnModules, OnlyClassZeroIsShownAtOnce) {
   for (const auto& c : cases) {
     const int place = model().StoreMessage("SM", 0, HelloWithDcs(c.dcs));
     ASSERT_GE(place, 0) << c.dcs;
-    ASSERT_EQ(mobile_.SMSRead(place), 1) << c.dcs;
-    EXPECT_EQ(mobile_.sms_last_read.code, c.code) << c.dcs;
-    EXPECT_EQ(mobile_.sms_last_read.text, "Hello") << c.dcs;
+    ASSERT_EQ(reads_.SMSRead(place), 1) << c.dcs;
+    EXPECT_EQ(reads_.Message().code, c.code) << c.dcs;
+    EXPECT_EQ(reads_.Message().text, "Hello") << c.dcs;
     ASSERT_EQ(mobile_.SMSDelete(place), 1);
   }
 }
@@ -105,11 +108,11 @@ TEST_P(DriverOnModules, AReportStoredAsSentIsStillAReport) {
   const int place = model().StoreMessage("SM", 3, kReport);
   ASSERT_GE(place, 0);
   ASSERT_EQ(mobile_.SMSSetStorage("SM"), 1);
-  ASSERT_EQ(mobile_.SMSRead(place), 1) << mobile_.last_error;
-  EXPECT_EQ(mobile_.sms_last_read.code, 6);
-  EXPECT_EQ(mobile_.sms_last_read.index, place) << "the place, not the reference";
-  EXPECT_EQ(mobile_.sms_last_read.phone, "+491701234567");
-  EXPECT_EQ(mobile_.sms_last_read.time, "241112130000");
+  ASSERT_EQ(reads_.SMSRead(place), 1) << mobile_.last_error;
+  EXPECT_EQ(reads_.Message().code, 6);
+  EXPECT_EQ(reads_.Message().index, place) << "the place, not the reference";
+  EXPECT_EQ(reads_.Message().phone, "+491701234567");
+  EXPECT_EQ(reads_.Message().time, "241112130000");
 }
 
 TEST_P(DriverOnModules, ListsTheWholeMemoryInOneExchange) {
@@ -166,7 +169,7 @@ TEST_F(DriverOnHuaweiStick, ARefusalEndsTheExchangeAtOnce) {
   // Seconds of status chatter later, the session goes on and nothing of it was kept.
   system_.clock.Advance(5000);
   EXPECT_EQ(mobile_.GetSignalLevel(), 20);
-  EXPECT_EQ(mobile_.CheckUnsolicited(), 1);
+  EXPECT_EQ(mobile_.CheckUnsolicited().event, 1);
   EXPECT_EQ(mobile_.connection.UnsolicitedText(), "");
 }
 
@@ -191,6 +194,7 @@ class DriverOnOneModule : public ::testing::Test {
   FakeSystem system_;
   std::unique_ptr<SimulatedPhone> phone_;
   CMobile mobile_{system_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_F(DriverOnOneModule, AStickThatWantsAllThreeMemoriesGetsThem) {
@@ -213,18 +217,18 @@ TEST_F(DriverOnOneModule, AStickReadsItsReportMemoryBesideTheTwoInUse) {
   EXPECT_EQ(phone_->Commands(),
             (std::vector<std::string>{"AT+CPMS=\"SR\"\r", "AT+CPMS=\"SR\",\"SR\",\"SR\"\r",
                                       "AT+CPMS?\r", "AT+CPMS=\"SR\",\"SM\",\"SM\"\r"}));
-  ASSERT_EQ(mobile_.SMSRead(0), 1) << mobile_.last_error;
-  EXPECT_EQ(mobile_.sms_last_read.reference, 42);
+  ASSERT_EQ(reads_.SMSRead(0), 1) << mobile_.last_error;
+  EXPECT_EQ(reads_.Message().reference, 42);
 }
 
 TEST_F(DriverOnOneModule, AReportInTheReportMemoryIsReadUnderItsPlace) {
   Use("quectel");
   ASSERT_EQ(phone_->model().StoreMessage("SR", 0, kReport), 0);
   ASSERT_EQ(mobile_.SMSSetStorage("SR"), 1);
-  ASSERT_EQ(mobile_.SMSRead(0), 1) << mobile_.last_error;
-  EXPECT_EQ(mobile_.sms_last_read.index, 0);
-  EXPECT_EQ(mobile_.sms_last_read.reference, 42);
-  EXPECT_EQ(mobile_.sms_last_read.code, 6);
+  ASSERT_EQ(reads_.SMSRead(0), 1) << mobile_.last_error;
+  EXPECT_EQ(reads_.Message().index, 0);
+  EXPECT_EQ(reads_.Message().reference, 42);
+  EXPECT_EQ(reads_.Message().code, 6);
   EXPECT_EQ(mobile_.SMSDelete(0), 1);
   EXPECT_TRUE(phone_->model().Messages("SR").empty());
 }

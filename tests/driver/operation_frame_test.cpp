@@ -5,7 +5,7 @@
 
 #include "base/result_codes.h"
 #include "platform/pump.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(OperationFrame, EveryOperationIsGuarded) {
       [&] { return mobile.SetSMSCNumber("+491710760000") == -1; },
       [&] { return mobile.Command("AT", "", 1000).empty(); },
       [&] { return mobile.PBGetCount() == -1; },
-      [&] { return mobile.PBRead(1) == -1; },
+      [&] { return mobile.PBRead(1).result == -1; },
       [&] { return mobile.PBSave(1, "123", "A") == -1; },
       [&] { return mobile.CallDial("123", 10) == -1; },
       [&] { return mobile.CallHangup() == -1; },

@@ -5,10 +5,12 @@
 #include "link/command_channel.h"
 #include "base/result_codes.h"
 #include "tests/support/sample_pdus.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 
 const std::string& kHello = testing_support::kHelloPdu;  // "Hello", 24 octets of TPDU
@@ -22,20 +24,21 @@ class PhoneAnswersTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_F(PhoneAnswersTest, OkAndErrorInsideTextAreNotResults) {
   phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+4930123\",145,\"BOOK CLUB\"\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.PBRead(1), 1);
-  EXPECT_EQ(mobile_.pb_last_read_name, "BOOK CLUB") << "not read as an empty slot";
+  EXPECT_EQ(reads_.PBRead(1), 1);
+  EXPECT_EQ(reads_.Entry().name, "BOOK CLUB") << "not read as an empty slot";
 
   phone_.On("AT+COPS?\r",
             {"+COPS: 0,0,\"TOKYO TELECOM\"\r\n\r\nOK", "+COPS: 0,2,\"44010\"\r\n\r\nOK"});
   EXPECT_EQ(mobile_.GetNetInfo(), "44010");
 
   phone_.On("AT+CMGR=2\r", {"+CMGR: 1,\"BOOKSHOP, Main St\",24\r\n" + kHello + "\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.SMSRead(2), 1);
-  EXPECT_EQ(mobile_.sms_last_read.text, "Hello");
+  EXPECT_EQ(reads_.SMSRead(2), 1);
+  EXPECT_EQ(reads_.Message().text, "Hello");
   EXPECT_EQ(mobile_.last_error, rc::kOk);
 }
 
@@ -62,7 +65,7 @@ TEST_F(PhoneAnswersTest, AnErrorCutRightAfterTheWordKeepsItsCode) {
     phone_.line().Feed("\r\n+CME ERROR", 10);
     phone_.line().Feed(": 22\r\n", 200);
   };
-  EXPECT_EQ(mobile_.PBRead(9), -1);
+  EXPECT_EQ(reads_.PBRead(9), -1);
   EXPECT_EQ(mobile_.last_error, rc::kNotFound);
 }
 
@@ -77,8 +80,9 @@ TEST_F(PhoneAnswersTest, UnsolicitedLinesOfAChattyModemAreNotTheAnswer) {
 
 TEST_F(PhoneAnswersTest, AMessageBehindAZeroByteIsNotLost) {
   phone_.line().Feed(std::string("\0\r\n+CMT: ,24\r\n", 14) + kHello + "\r\n");
-  EXPECT_EQ(mobile_.CheckUnsolicited(), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  const ScanResult found = mobile_.CheckUnsolicited();
+  EXPECT_EQ(found.event, 9001);
+  EXPECT_EQ(found.message.value().text, "Hello");
 }
 
 TEST_F(PhoneAnswersTest, WhatIsReadStaysBoundedWithoutTheEventTimer) {

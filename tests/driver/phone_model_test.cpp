@@ -1,6 +1,7 @@
 // The driver against the phone model, in-process on the virtual clock: whole sessions and the
 // phones whose quirks change what the driver does.
 #include "tests/support/simulated_phone.h"
+#include "tests/support/last_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 using testing_support::FakeSystem;
+using testing_support::LastReads;
 using testing_support::SimulatedPhone;
 using Commands = std::vector<std::string>;
 
@@ -26,6 +28,7 @@ class DriverOnPhoneModel : public ::testing::Test {
   FakeSystem system_;
   std::unique_ptr<SimulatedPhone> phone_;
   CMobile mobile_{system_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_F(DriverOnPhoneModel, ConnectsAndInitialisesAGenericPhone) {
@@ -85,18 +88,18 @@ TEST_F(DriverOnPhoneModel, PhoneBookRoundTrip) {
   EXPECT_EQ(mobile_.PBSave(3, "+49 170 1234567", "Zo\xC3\xAB \xCE\xA9"), 1);  // UTF-8 locally
   EXPECT_EQ(mobile_.PBSave(4, "0301234", "Bob"), 1);
   EXPECT_EQ(mobile_.PBGetCount(), 2);
-  ASSERT_EQ(mobile_.PBRead(3), 1);
-  EXPECT_EQ(mobile_.pb_last_read_phone, "+491701234567");
-  EXPECT_EQ(mobile_.pb_last_read_name, "Zo\xC3\xAB \xCE\xA9");
-  ASSERT_EQ(mobile_.PBRead(4), 1);
-  EXPECT_EQ(mobile_.pb_last_read_phone, "0301234");
-  EXPECT_EQ(mobile_.pb_last_read_name, "Bob");
+  ASSERT_EQ(reads_.PBRead(3), 1);
+  EXPECT_EQ(reads_.Entry().phone, "+491701234567");
+  EXPECT_EQ(reads_.Entry().name, "Zo\xC3\xAB \xCE\xA9");
+  ASSERT_EQ(reads_.PBRead(4), 1);
+  EXPECT_EQ(reads_.Entry().phone, "0301234");
+  EXPECT_EQ(reads_.Entry().name, "Bob");
 
   EXPECT_EQ(mobile_.PBDelete(3), 1);
-  EXPECT_EQ(mobile_.PBRead(3), 1);
-  EXPECT_EQ(mobile_.pb_last_read_phone, "");
-  EXPECT_EQ(mobile_.pb_last_read_name, "");
-  EXPECT_EQ(mobile_.PBRead(251), -1);
+  EXPECT_EQ(reads_.PBRead(3), 1);
+  EXPECT_EQ(reads_.Entry().phone, "");
+  EXPECT_EQ(reads_.Entry().name, "");
+  EXPECT_EQ(reads_.PBRead(251), -1);
   EXPECT_EQ(mobile_.last_error, rc::kInvalidIndex);
   EXPECT_EQ(mobile_.PBSave(5, "12a", "X"), -1);
   EXPECT_EQ(mobile_.last_error, rc::kInvalidCharacters);
@@ -185,10 +188,10 @@ TEST_F(DriverOnPhoneModel, WavecomGetsHexAndMarksUcs2Names) {
   EXPECT_EQ(mobile_.PBSave(1, "+4930", "\xD0\x96mega"), 1);  // Cyrillic: not in the GSM alphabet
   EXPECT_EQ(phone_->Commands().back(), "AT+CPBW=1,\"+4930\",145,\"800416006D006500670061\"\r");
   EXPECT_EQ(mobile_.PBSave(2, "+4931", "Anna"), 1);
-  ASSERT_EQ(mobile_.PBRead(1), 1);  // comes back padded with FF
-  EXPECT_EQ(mobile_.pb_last_read_name, "\xD0\x96mega");
-  ASSERT_EQ(mobile_.PBRead(2), 1);
-  EXPECT_EQ(mobile_.pb_last_read_name, "Anna");
+  ASSERT_EQ(reads_.PBRead(1), 1);  // comes back padded with FF
+  EXPECT_EQ(reads_.Entry().name, "\xD0\x96mega");
+  ASSERT_EQ(reads_.PBRead(2), 1);
+  EXPECT_EQ(reads_.Entry().name, "Anna");
 }
 
 TEST_F(DriverOnPhoneModel, AnUnnamedE365IsAMotorola) {
@@ -227,8 +230,8 @@ TEST_F(DriverOnPhoneModel, UnsolicitedNoiseBetweenAnswersDoesNotDisturbASession)
   EXPECT_EQ(mobile_.GetSignalLevel(), 17);
   EXPECT_EQ(mobile_.GetNetInfo(), "26201");
   EXPECT_EQ(mobile_.PBSave(1, "+4930", "Anna"), 1);
-  ASSERT_EQ(mobile_.PBRead(1), 1);
-  EXPECT_EQ(mobile_.pb_last_read_phone, "+4930");
+  ASSERT_EQ(reads_.PBRead(1), 1);
+  EXPECT_EQ(reads_.Entry().phone, "+4930");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "base/result_codes.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
@@ -16,6 +18,7 @@ class PhonebookTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_F(PhonebookTest, StorageIsSelectedAndReadBack) {
@@ -60,11 +63,13 @@ TEST_F(PhonebookTest, ReadingAnEntry) {
       {"+CME ERROR: 21", -1, "", ""},
   };
   for (const Case& c : cases) {
-    mobile_.pb_last_read_phone = mobile_.pb_last_read_name = "old";
     phone_.On("AT+CPBR=3\r", {c.answer});
-    EXPECT_EQ(mobile_.PBRead(3), c.result) << c.answer;
-    EXPECT_EQ(mobile_.pb_last_read_phone, c.phone) << c.answer;
-    EXPECT_EQ(mobile_.pb_last_read_name, c.name) << c.answer;
+    EXPECT_EQ(reads_.PBRead(3), c.result) << c.answer;
+    EXPECT_TRUE(reads_.entry.asked) << c.answer;
+    const CMobile::PhonebookRecord entry = reads_.entry.entry.value_or(CMobile::PhonebookRecord());
+    EXPECT_EQ(reads_.entry.entry.has_value(), c.result == 1) << c.answer;
+    EXPECT_EQ(entry.phone, c.phone) << c.answer;
+    EXPECT_EQ(entry.name, c.name) << c.answer;
   }
   EXPECT_EQ(mobile_.last_error, rc::kInvalidIndex);
 }
@@ -99,9 +104,9 @@ TEST_F(PhonebookTest, NamesTravelInThePhonesCharacterSet) {
   EXPECT_EQ(mobile_.PBSave(9, "+4917012345", "Ann\"a"), 1) << "hexadecimal carries any name";
   EXPECT_EQ(phone_.commands.back(), "AT+CPBW=9,\"+4917012345\",145,\"0041006E006E00220061\"\r");
   phone_.On("AT+CPBR=9\r", {"+CPBR: 9,\"+4917012345\",145,\"0041006E006E00220061\"\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.PBRead(9), 1);
-  EXPECT_EQ(mobile_.pb_last_read_phone, "+4917012345");
-  EXPECT_EQ(mobile_.pb_last_read_name, "Ann\"a");
+  EXPECT_EQ(reads_.PBRead(9), 1);
+  EXPECT_EQ(reads_.Entry().phone, "+4917012345");
+  EXPECT_EQ(reads_.Entry().name, "Ann\"a");
 }
 
 TEST_F(PhonebookTest, NamesCrossInTheDriversCodePagesWhateverWasEncodedBefore) {
@@ -114,13 +119,14 @@ TEST_F(PhonebookTest, NamesCrossInTheDriversCodePagesWhateverWasEncodedBefore) {
   EXPECT_EQ(mobile_.PBSave(1, "+491701", name), 1) << "and after";
   EXPECT_EQ(phone_.commands.back(), "AT+CPBW=1,\"+491701\",145,\"005A006F00EB\"\r");
   phone_.On("AT+CPBR=1\r", {"+CPBR: 1,\"+491701\",145,\"005A006F00EB\"\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.PBRead(1), 1);
-  EXPECT_EQ(mobile_.pb_last_read_name, name);
+  EXPECT_EQ(reads_.PBRead(1), 1);
+  EXPECT_EQ(reads_.Entry().name, name);
 }
 
 TEST_F(PhonebookTest, BadArgumentsAreRefusedUnsent) {
-  EXPECT_EQ(mobile_.PBRead(0), -1);
+  EXPECT_EQ(reads_.PBRead(0), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
+  EXPECT_FALSE(reads_.entry.asked);
   EXPECT_EQ(mobile_.PBDelete(0), -1);
   EXPECT_EQ(mobile_.PBSave(-1, "123", "A"), -1);
   EXPECT_EQ(mobile_.PBSetStorage(""), -1);

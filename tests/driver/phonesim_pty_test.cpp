@@ -36,9 +36,10 @@ TEST(PhonesimOverPty, AWholeSession) {
   EXPECT_EQ(mobile.GetSMSCNumber(), "+491710760000");
 
   EXPECT_EQ(mobile.PBSave(7, "+49 170 1234567", "Zo\xC3\xAB"), 1);
-  ASSERT_EQ(mobile.PBRead(7), 1);
-  EXPECT_EQ(mobile.pb_last_read_phone, "+491701234567");
-  EXPECT_EQ(mobile.pb_last_read_name, "Zo\xC3\xAB");
+  const CMobile::EntryRead read = mobile.PBRead(7);
+  ASSERT_EQ(read.result, 1);
+  EXPECT_EQ(read.entry.value().phone, "+491701234567");
+  EXPECT_EQ(read.entry.value().name, "Zo\xC3\xAB");
   EXPECT_EQ(mobile.PBDelete(7), 1);
 
   EXPECT_EQ(mobile.CallDial("+4917099", 10), 1) << mobile.last_error;  // answered after 3 s
@@ -64,17 +65,18 @@ TEST(PhonesimOverPty, AChattyModemLosesNoAnswerAndNoMessage) {
     EXPECT_EQ(mobile.GetSignalLevel(), 20);
     EXPECT_EQ(mobile.GetNetInfo(), "26201");
     EXPECT_EQ(mobile.PBSave(3, "+4930123", "OK Garage, Smith"), 1);
-    ASSERT_EQ(mobile.PBRead(3), 1);
-    EXPECT_EQ(mobile.pb_last_read_name, "OK Garage, Smith");
+    const CMobile::EntryRead read = mobile.PBRead(3);
+    ASSERT_EQ(read.result, 1);
+    EXPECT_EQ(read.entry.value().name, "OK Garage, Smith");
     EXPECT_GE(mobile.SMSGetCount(), delivered);
     for (int pass = 0; pass < 3; ++pass)
-      if (mobile.CheckUnsolicited() == 9001) {
+      if (const auto message = mobile.CheckUnsolicited().message) {
         ++reported;
-        EXPECT_EQ(mobile.new_message.text, "Round " + std::to_string(reported - 1));
+        EXPECT_EQ(message->text, "Round " + std::to_string(reported - 1));
       }
   }
   for (int pass = 0; pass < 20 && reported < delivered; ++pass) {
-    if (mobile.CheckUnsolicited() == 9001) ++reported;
+    if (mobile.CheckUnsolicited().event == 9001) ++reported;
     usleep(50000);
   }
   EXPECT_EQ(reported, delivered) << "every +CMTI became an event";
@@ -95,19 +97,19 @@ TEST(PhonesimOverPty, AMessageCrossesAnUnplugAndAReboot) {
     int messages = 0;
     // Real time: at most 20 s for the loss, the pauses and the set-up.
     for (int pass = 0; pass < 400 && messages == 0; ++pass) {
-      const int found = mobile.CheckUnsolicited();
-      if (found == 9005 || found == 9006) events.push_back(found);
-      if (found == 9005)
+      const ScanResult found = mobile.CheckUnsolicited();
+      if (found.event == 9005 || found.event == 9006) events.push_back(found.event);
+      if (found.event == 9005)
         ASSERT_TRUE(phonesim.Control(std::string("sms-stored +4917012345 ") + fault));
-      if (found == 9001) {
+      if (found.message) {
         ++messages;
-        EXPECT_EQ(mobile.new_message.text, fault);
+        EXPECT_EQ(found.message->text, fault);
       }
       usleep(50000);
     }
     EXPECT_EQ(events, (std::vector<int>{9005, 9006})) << fault;
     EXPECT_EQ(messages, 1) << fault;
-    for (int pass = 0; pass < 10; ++pass) EXPECT_NE(mobile.CheckUnsolicited(), 9001) << fault;
+    for (int pass = 0; pass < 10; ++pass) EXPECT_NE(mobile.CheckUnsolicited().event, 9001) << fault;
   }
   EXPECT_EQ(mobile.Disconnect(), 1);
 }
@@ -136,9 +138,10 @@ TEST(PhonesimOverPty, APhoneBackUnderAnotherPathIsFoundByItsImei) {
   ASSERT_TRUE(phonesim.Control("unplug 12000 new"));
   int event = 1;
   for (int pass = 0; pass < 60 && event == 1; ++pass, usleep(50000))
-    event = mobile.CheckUnsolicited();
+    event = mobile.CheckUnsolicited().event;
   ASSERT_EQ(event, 9005);
-  for (int pass = 0; pass < 220; ++pass, usleep(50000)) ASSERT_EQ(mobile.CheckUnsolicited(), 1);
+  for (int pass = 0; pass < 220; ++pass, usleep(50000))
+    ASSERT_EQ(mobile.CheckUnsolicited().event, 1);
   EXPECT_TRUE(mobile.LinkLost());
   EXPECT_EQ(platform::NamedSerialPort(15), "") << "the port is the lost one again";
   std::stringstream said;
@@ -150,14 +153,15 @@ TEST(PhonesimOverPty, APhoneBackUnderAnotherPathIsFoundByItsImei) {
   // Back at 12 s under link-2: found at the next try (15 s), with its messages.
   ASSERT_TRUE(phonesim.Control("sms-stored +4917012345 while away"));
   for (int pass = 0; pass < 200 && event != 9006; ++pass, usleep(50000))
-    event = mobile.CheckUnsolicited();
+    event = mobile.CheckUnsolicited().event;
   ASSERT_EQ(event, 9006);
   EXPECT_EQ(platform::NamedSerialPort(15), phonesim.link() + "-2");
   EXPECT_EQ(mobile.GetIMEI(), imei);
-  for (int pass = 0; pass < 40 && event != 9001; ++pass, usleep(50000))
-    event = mobile.CheckUnsolicited();
-  EXPECT_EQ(event, 9001);
-  EXPECT_EQ(mobile.new_message.text, "while away");
+  ScanResult found;
+  for (int pass = 0; pass < 40 && found.event != 9001; ++pass, usleep(50000))
+    found = mobile.CheckUnsolicited();
+  EXPECT_EQ(found.event, 9001);
+  EXPECT_EQ(found.message.value().text, "while away");
   EXPECT_EQ(mobile.Disconnect(), 1);
   platform::NameSerialPort(15, "");
   unlink(other_transcript.c_str());

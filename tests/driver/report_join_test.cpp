@@ -139,24 +139,23 @@ TEST(JoinedReports, ALongTextSentGivesOneReportOnceEveryPartIsDelivered) {
   ASSERT_EQ(mobile.Connect(), 1);
   const int reference = mobile.SMSSend("+4930123456", std::string(400, 'x'), 2);
   ASSERT_GT(reference, 0);
-  std::vector<int> events;
+  std::vector<NewReport> reports;
   for (int pass = 0; pass < 100; ++pass) {
     system.clock.Advance(100);
-    if (mobile.CheckUnsolicited() != scan_event::kNewReport) continue;
-    events.push_back(mobile.new_report.index);
-    EXPECT_EQ(mobile.new_report.delivery, 1);
+    if (auto report = mobile.CheckUnsolicited().report) reports.push_back(*report);
   }
-  EXPECT_EQ(events, std::vector<int>{reference});
-  EXPECT_EQ(mobile.new_report.phone, "+4930123456");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].index, reference);
+  EXPECT_EQ(reports[0].delivery, 1);
+  EXPECT_EQ(reports[0].phone, "+4930123456");
 
   // Without joining, one report a part: the last part only asks.
   mobile.JoinReports = 0;
   const int single = mobile.SMSSend("+4930123456", std::string(400, 'x'), 2);
-  events.clear();
+  std::vector<int> events;
   for (int pass = 0; pass < 100; ++pass) {
     system.clock.Advance(100);
-    if (mobile.CheckUnsolicited() == scan_event::kNewReport)
-      events.push_back(mobile.new_report.index);
+    if (auto report = mobile.CheckUnsolicited().report) events.push_back(report->index);
   }
   EXPECT_EQ(events, std::vector<int>{single});
 }

@@ -8,8 +8,8 @@
 #include "codec/mono_bitmap.h"
 #include "codec/picture.h"
 #include "base/result_codes.h"
-#include "tests/codec/melody_test_support.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/melody_test_support.h"
+#include "tests/support/scripted_phone.h"
 #include "tests/support/simulated_phone.h"
 
 namespace {

@@ -7,10 +7,12 @@
 #include "base/result_codes.h"
 #include "link/log_file.h"
 #include "tests/support/sample_pdus.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
+#include "tests/support/last_reads.h"
 
 namespace {
 
+using testing_support::LastReads;
 using testing_support::ScriptedPhone;
 using Commands = std::vector<std::string>;
 
@@ -24,6 +26,7 @@ class StoreTest : public ::testing::Test {
   }
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  LastReads reads_{mobile_};
 };
 
 TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
@@ -48,12 +51,12 @@ TEST_F(StoreTest, StorageFollowsWhatThePhoneAccepts) {
 
 TEST_F(StoreTest, AnEmptySlotReadAfterAMessageIsNotThatMessage) {
   phone_.On("AT+CMGR=3\r", {"+CMGR: 1,,24\r\n" + kHello + "\r\n\r\nOK"});
-  ASSERT_EQ(mobile_.SMSRead(3), 1);
+  ASSERT_EQ(reads_.SMSRead(3), 1);
   for (const char* empty : {"OK", "+CMGR: 0,,0\r\n\r\nOK"}) {
     phone_.On("AT+CMGR=5\r", {empty});
-    EXPECT_EQ(mobile_.SMSRead(5), -1) << empty;
+    EXPECT_EQ(reads_.SMSRead(5), -1) << empty;
     EXPECT_EQ(mobile_.last_error, rc::kBadPdu) << empty;
-    EXPECT_EQ(mobile_.sms_last_read.phone, "") << empty;
+    EXPECT_FALSE(reads_.message.message) << empty;
   }
 }
 
@@ -108,12 +111,12 @@ TEST_F(StoreTest, ReadingASlot) {
       {"a garbled length", "+CMGR: 1,,\x7F\r\n" + kHello + "\r\n\r\nOK", -1, rc::kBadPdu},
   };
   for (const Case& c : cases) {
-    mobile_.sms_last_read = {9, "old", "old", "old", 9, 9};
     phone_.On("AT+CMGR=3\r", {c.answer});
-    EXPECT_EQ(mobile_.SMSRead(3), c.result) << c.what;
+    EXPECT_EQ(reads_.SMSRead(3), c.result) << c.what;
     EXPECT_EQ(mobile_.last_error, c.last_error) << c.what;
-    const CMobile::LastReadMessage& read = mobile_.sms_last_read;
+    EXPECT_TRUE(reads_.message.asked) << c.what;
     if (c.result == 1) {
+      const CMobile::LastReadMessage& read = reads_.Message();
       EXPECT_EQ(read.index, 3);
       EXPECT_EQ(read.phone, "+491701234567");
       EXPECT_EQ(read.text, "Hello");
@@ -121,9 +124,7 @@ TEST_F(StoreTest, ReadingASlot) {
       EXPECT_EQ(read.status, 1);
       EXPECT_EQ(read.code, 1);
     } else {
-      EXPECT_EQ(read.index, 0) << c.what;
-      EXPECT_EQ(read.phone + read.text + read.time, "") << c.what;
-      EXPECT_EQ(read.status + read.code, 0) << c.what;
+      EXPECT_FALSE(reads_.message.message) << c.what;
     }
   }
   EXPECT_EQ(phone_.commands, Commands(std::size(cases), "AT+CMGR=3\r"));
@@ -141,11 +142,11 @@ TEST_F(StoreTest, ReadingDecodesIntoTheDecodePage) {
       "0105";
   phone_.On("AT+CMGR=1\r", {"+CMGR: 0,,20\r\n" + pdu + "\r\n\r\nOK"});
   mobile_.DecodePage = 1252;
-  ASSERT_EQ(mobile_.SMSRead(1), 1);
-  EXPECT_EQ(mobile_.sms_last_read.text, "\xE9");
+  ASSERT_EQ(reads_.SMSRead(1), 1);
+  EXPECT_EQ(reads_.Message().text, "\xE9");
   mobile_.DecodePage = 65001;
-  ASSERT_EQ(mobile_.SMSRead(1), 1);
-  EXPECT_EQ(mobile_.sms_last_read.text, "\xC3\xA9");
+  ASSERT_EQ(reads_.SMSRead(1), 1);
+  EXPECT_EQ(reads_.Message().text, "\xC3\xA9");
 }
 
 TEST_F(StoreTest, DeletingASlot) {
@@ -158,18 +159,17 @@ TEST_F(StoreTest, DeletingASlot) {
 
 TEST_F(StoreTest, PhonesThatNumberFromZeroAreReadAndDeletedAtZero) {
   phone_.On("AT+CMGR=0\r", {"+CMGR: 0,,24\r\n" + kHello + "\r\n\r\nOK"});
-  ASSERT_EQ(mobile_.SMSRead(0), 1);
-  EXPECT_EQ(mobile_.sms_last_read.index, 0);
-  EXPECT_EQ(mobile_.sms_last_read.text, "Hello");
+  ASSERT_EQ(reads_.SMSRead(0), 1);
+  EXPECT_EQ(reads_.Message().index, 0);
+  EXPECT_EQ(reads_.Message().text, "Hello");
   EXPECT_EQ(mobile_.SMSDelete(0), 1);
   EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=0\r", "AT+CMGD=0\r"}));
 }
 
 TEST_F(StoreTest, NegativeIndexesAreRefusedUnsent) {
-  mobile_.sms_last_read.phone = "old";
-  EXPECT_EQ(mobile_.SMSRead(-1), -1);
+  EXPECT_EQ(reads_.SMSRead(-1), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
-  EXPECT_EQ(mobile_.sms_last_read.phone, "");
+  EXPECT_FALSE(reads_.message.message);
   EXPECT_EQ(mobile_.SMSDelete(-2), -1);
   EXPECT_EQ(mobile_.last_error, rc::kBadArgument);
   EXPECT_TRUE(phone_.commands.empty());
@@ -183,7 +183,7 @@ TEST_F(StoreTest, EveryOperationWaitsForARunningOne) {
       [&] { return mobile_.SMSSetStorage("") == -1; },  // busy before the name is looked at
       [&] { return mobile_.SMSGetCapacity() == -1; },
       [&] { return mobile_.SMSGetCount() == -1; },
-      [&] { return mobile_.SMSRead(1) == -1; },
+      [&] { return reads_.SMSRead(1) == -1; },
       [&] { return mobile_.SMSDelete(1) == -1; },
   };
   for (std::size_t i = 0; i < std::size(calls); ++i) {
@@ -205,9 +205,9 @@ TEST_F(StoreTest, AMessageInTablesWeDoNotKnowIsReadInTheDefaultAlphabetAndLogged
   // "Hi" behind a single shift element naming language 14, packed by hand.
   phone_.On("AT+CMGR=3\r",
             {"+CMGR: 1,,26\r\n00440C91947110325476000042112131000040070324010E40A601\r\n\r\nOK"});
-  EXPECT_EQ(mobile_.SMSRead(3), 1);
+  EXPECT_EQ(reads_.SMSRead(3), 1);
   log.SetEnabled(0);
-  EXPECT_EQ(mobile_.sms_last_read.text, "Hi");
+  EXPECT_EQ(reads_.Message().text, "Hi");
   std::stringstream text;
   text << std::ifstream(path).rdbuf();
   EXPECT_NE(text.str().find("national language 14"), std::string::npos) << text.str();

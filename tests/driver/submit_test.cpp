@@ -6,8 +6,8 @@
 
 #include "base/result_codes.h"
 #include "driver/ringtone_text.h"
-#include "tests/codec/melody_test_support.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/melody_test_support.h"
+#include "tests/support/scripted_phone.h"
 #include "tests/support/simulated_phone.h"
 #include "tools/phonesim/pdu.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/result_codes.h"
 #include "tests/support/sample_pdus.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -33,12 +33,14 @@ class UnsolicitedTest : public ::testing::Test {
   // Runs a pass; phone_.commands then holds what it sent.
   int Pass(CMobile& mobile) {
     phone_.commands.clear();
-    return mobile.CheckUnsolicited();
+    found_ = mobile.CheckUnsolicited();
+    return found_.event;
   }
   int Pass() { return Pass(mobile_); }
 
   ScriptedPhone phone_;
   CMobile mobile_{phone_.services()};
+  ScanResult found_;  // what the last pass found
 };
 
 TEST_F(UnsolicitedTest, AStoredMessageIsReadFromItsMemoryAndDeletedWhenAsked) {
@@ -51,7 +53,7 @@ TEST_F(UnsolicitedTest, AStoredMessageIsReadFromItsMemoryAndDeletedWhenAsked) {
     if (!auto_delete) expected.erase(expected.begin() + 2);
     EXPECT_EQ(phone_.commands, expected);
     EXPECT_EQ(mobile_.message_storage, "SM");
-    const CMobile::NewMessage& message = mobile_.new_message;
+    const NewMessage& message = found_.message.value();
     EXPECT_EQ(message.index, 3);
     EXPECT_EQ(message.phone, "+491701234567");
     EXPECT_EQ(message.text, "Hello");
@@ -69,17 +71,16 @@ TEST_F(UnsolicitedTest, ADirectMessageWaitsForItsLastLineEnd) {
   Say("\r\n");
   ASSERT_EQ(Pass(), 9001);
   EXPECT_TRUE(phone_.commands.empty());
-  EXPECT_EQ(mobile_.new_message.index, 0);
-  EXPECT_EQ(mobile_.new_message.phone, "+491701234567");
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  EXPECT_EQ(found_.message.value().index, 0);
+  EXPECT_EQ(found_.message.value().phone, "+491701234567");
+  EXPECT_EQ(found_.message.value().text, "Hello");
   EXPECT_EQ(Pass(), 1);
 
   // Complete at once; with a name from the phone book in the alpha field; without the field.
   for (const char* header : {"+CMT: ,24", "+CMT: \"Anna\",24", "+CMT: 24"}) {
-    mobile_.new_message = {};
     Say(std::string("\r\n") + header + "\r\n" + kHello + "\r\n");
     EXPECT_EQ(Pass(), 9001) << header;
-    EXPECT_EQ(mobile_.new_message.text, "Hello") << header;
+    EXPECT_EQ(found_.message.value().text, "Hello") << header;
   }
 }
 
@@ -99,16 +100,15 @@ TEST_F(UnsolicitedTest, ADeliveryReportCarriesTheReferenceSendReturned) {
   ASSERT_EQ(Pass(), 9002);
   EXPECT_EQ(phone_.commands,
             (Commands{"AT+CPMS=\"SR\"\r", "AT+CMGR=2\r", "AT+CMGD=2\r", "AT+CPMS=\"SM\"\r"}));
-  const CMobile::NewReport& report = mobile_.new_report;
+  const NewReport& report = found_.report.value();
   EXPECT_EQ(report.index, reference);
   EXPECT_EQ(report.phone, "+491701234567");
   EXPECT_EQ(report.time, "241112130000");
   EXPECT_EQ(report.delivery, 1);
 
-  mobile_.new_report = {};
   Say("\r\n+CDS: 25\r\n" + kReport + "\r\n");
   ASSERT_EQ(Pass(), 9002);
-  EXPECT_EQ(mobile_.new_report.index, reference);
+  EXPECT_EQ(found_.report.value().index, reference);
   EXPECT_TRUE(phone_.commands.empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(UnsolicitedTest, ARingWithoutTheCallerAsksTheCallList) {
   Say("\r\nRING\r\n");
   EXPECT_EQ(Pass(), 9003);
   EXPECT_EQ(phone_.commands, Commands{"AT+CLCC\r"});
-  EXPECT_EQ(mobile_.incoming_caller, kCaller);
+  EXPECT_EQ(found_.caller.value(), kCaller);
   EXPECT_EQ(Pass(), 1);
   EXPECT_TRUE(phone_.commands.empty());
 }
@@ -135,7 +135,7 @@ TEST_F(UnsolicitedTest, ACallIsReportedOnceWhileItRings) {
   // Another caller at once is a new call; so is the same caller after 8 s of silence.
   Say(Clip("+4930123456"));
   EXPECT_EQ(Pass(), 9003);
-  EXPECT_EQ(mobile_.incoming_caller, "+4930123456");
+  EXPECT_EQ(found_.caller.value(), "+4930123456");
   phone_.clock().Sleep(8001);
   Say(Clip("+4930123456"));
   EXPECT_EQ(Pass(), 9003);
@@ -146,7 +146,7 @@ TEST_F(UnsolicitedTest, AutoHangupEndsEveryReportedCall) {
   Say(Clip(kCaller));
   EXPECT_EQ(Pass(), 9003);
   EXPECT_EQ(phone_.commands, Commands{"ATH\r"});
-  EXPECT_EQ(mobile_.incoming_caller, kCaller);
+  EXPECT_EQ(found_.caller.value(), kCaller);
   // The driver's own call in the call list is not an incoming one.
   Say("\r\n+CLCC: 1,0,2,0,0,\"+4930123456\",145\r\n");
   EXPECT_EQ(Pass(), 1);
@@ -172,7 +172,7 @@ TEST_F(UnsolicitedTest, NothingIsReadWhileAnotherOperationRunsOrTheLinkIsClosed)
   EXPECT_EQ(Pass(), 9003);
 
   CMobile closed(phone_.services());
-  EXPECT_EQ(closed.CheckUnsolicited(), 0);
+  EXPECT_EQ(Pass(closed), 0);
 }
 
 // Each driver scans its own input: what one phone said moves nothing for another.
@@ -186,7 +186,7 @@ TEST_F(UnsolicitedTest, EachDriverKeepsItsOwnPlaceAndCaller) {
   Attach(other);
   Say("\r\n+CMTI: \"SM\",3\r\n");
   EXPECT_EQ(Pass(other), 9001);
-  EXPECT_EQ(other.new_message.index, 3);
+  EXPECT_EQ(found_.message.value().index, 3);
   Say(Clip(kCaller));
   EXPECT_EQ(Pass(other), 9003);
 }
@@ -206,7 +206,7 @@ TEST_F(UnsolicitedTest, AnAnnouncedSlotThePhoneSaysIsEmptyIsGivenUp) {
     Say("\r\n+CMTI: \"SM\",3\r\n");
     EXPECT_EQ(Pass(), 1) << answer;
     EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << answer;
-    EXPECT_TRUE(mobile_.pending_reads.empty()) << answer;
+    EXPECT_TRUE(mobile_.scan().PendingReads() == 0) << answer;
     phone_.clock().Sleep(5000);
     EXPECT_EQ(Pass(), 1) << answer;
     EXPECT_TRUE(phone_.commands.empty()) << answer;
@@ -248,7 +248,7 @@ TEST_F(UnsolicitedTest, AnAnnouncementWaitsUntilItsMessageCanBeRead) {
     }
     ASSERT_EQ(event, 9001) << answer;
     EXPECT_EQ(phone_.commands, (Commands{"AT+CMGR=3\r", "AT+CMGD=3\r"})) << answer;
-    EXPECT_EQ(mobile_.new_message.text, "Hello");
+    EXPECT_EQ(found_.message.value().text, "Hello");
     phone_.clock().Sleep(5000);
     EXPECT_EQ(Pass(), 1) << answer << ": reported once";
     EXPECT_TRUE(phone_.commands.empty()) << answer;
@@ -266,15 +266,15 @@ TEST_F(UnsolicitedTest, AnAnnouncementIsKeptForAMinuteAtLeastAndForABoundedCount
   EXPECT_EQ(phone_.commands, Commands{"AT+CMGR=3\r"}) << "still tried after a minute";
   phone_.clock().Sleep(600000);
   EXPECT_EQ(Pass(), 1);
-  EXPECT_TRUE(mobile_.pending_reads.empty()) << "given up at last";
+  EXPECT_TRUE(mobile_.scan().PendingReads() == 0) << "given up at last";
   // A flood of announcements cannot grow the list without bound.
   phone_.On("AT+CPMS=\"ME\"\r", {"+CMS ERROR: 302"});
   for (int i = 0; i < 200; ++i) {
     Say("+CMTI: \"ME\"," + std::to_string(i) + "\r\n");
     Pass();
   }
-  EXPECT_LE(mobile_.pending_reads.size(), 64u);
-  EXPECT_FALSE(mobile_.pending_reads.empty());
+  EXPECT_LE(mobile_.scan().PendingReads(), 64u);
+  EXPECT_FALSE(mobile_.scan().PendingReads() == 0);
 }
 
 // A message is only ever read from the memory it was announced in.
@@ -293,7 +293,7 @@ TEST_F(UnsolicitedTest, AMessageIsReadOnlyFromItsAnnouncedMemory) {
   ASSERT_EQ(Pass(), 9001);
   EXPECT_EQ(phone_.commands,
             (Commands{"AT+CPMS=\"ME\"\r", "AT+CMGR=3\r", "AT+CMGD=3\r", "AT+CPMS=\"SM\"\r"}));
-  EXPECT_EQ(mobile_.new_message.index, 3);
+  EXPECT_EQ(found_.message.value().index, 3);
   EXPECT_EQ(mobile_.message_storage, "SM");
 }
 
@@ -301,8 +301,8 @@ TEST_F(UnsolicitedTest, PhonesThatNumberFromZero) {
   phone_.On("AT+CMGR=0\r", {Stored(0, kHello, 24)});
   Say("\r\n+CMTI: \"SM\",0\r\n");
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.index, 0);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  EXPECT_EQ(found_.message.value().index, 0);
+  EXPECT_EQ(found_.message.value().text, "Hello");
 }
 
 TEST_F(UnsolicitedTest, DirectMessagesAreReportedOnceEach) {
@@ -310,9 +310,8 @@ TEST_F(UnsolicitedTest, DirectMessagesAreReportedOnceEach) {
   Say("\r\n+CMT: ,24\r\n" + kHello + "\r\n\r\n+CMT: \"Bob, Jr.\",24\r\n" + kHello +
       "\r\n\r\n+CMT: \"OK\",24\r\n" + kHello + "\r\n");
   for (int message = 0; message < 3; ++message) {
-    mobile_.new_message = {};
     ASSERT_EQ(Pass(), 9001) << message;
-    EXPECT_EQ(mobile_.new_message.text, "Hello");
+    EXPECT_EQ(found_.message.value().text, "Hello");
   }
   for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(Pass(), 1);
 }
@@ -326,7 +325,7 @@ TEST_F(UnsolicitedTest, LinesThatAreNoEventArePassedOver) {
     int event = Pass();
     if (event == 1) event = Pass();
     EXPECT_EQ(event, 9001) << junk;
-    EXPECT_EQ(mobile_.new_message.index, 4) << junk;
+    EXPECT_EQ(found_.message.value().index, 4) << junk;
     EXPECT_EQ(Pass(), 1) << junk;
   }
 }
@@ -345,9 +344,8 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAMessageStillArriving) {
   EXPECT_EQ(Pass(), 1);
   EXPECT_LE(mobile_.connection.UnsolicitedText().size(), 1024u);
   Say(kHello.substr(20) + "\r\n");
-  mobile_.new_message = {};
   EXPECT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.text, "Hello");
+  EXPECT_EQ(found_.message.value().text, "Hello");
 }
 
 TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
@@ -358,7 +356,7 @@ TEST_F(UnsolicitedTest, TrimmingKeepsAnAnnouncementWaitingItsTurn) {
   Say("\r\n+CMTI: \"SM\",1\r\n+CMTI: \"SM\",2\r\n" + noise);
   EXPECT_EQ(Pass(), 1);
   EXPECT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.index, 2);
+  EXPECT_EQ(found_.message.value().index, 2);
   // With nothing left to handle the lines set aside are cut back, by whole lines.
   Say(noise);
   EXPECT_EQ(Pass(), 1);
@@ -383,12 +381,12 @@ TEST_F(UnsolicitedTest, ALineTakenByAWaitLeavesTheScanInPlace) {
   phone_.On("AT+CMGR=4\r", {Stored(0, kHello, 24)});
   Say("\r\n+CUSD: 1,\"Menu\",15\r\n+CMTI: \"SM\",3\r\n");
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.index, 3);
+  EXPECT_EQ(found_.message.value().index, 3);
   EXPECT_EQ(mobile_.WaitForUnsolicited("+CUSD:", 0), "+CUSD: 1,\"Menu\",15");
   Say("\r\n+CUSD: 0,\"Done\",15\r\n+CMTI: \"SM\",4\r\n");
   EXPECT_EQ(mobile_.WaitForUnsolicited("+CUSD:", 1000), "+CUSD: 0,\"Done\",15");
   ASSERT_EQ(Pass(), 9001);
-  EXPECT_EQ(mobile_.new_message.index, 4);
+  EXPECT_EQ(found_.message.value().index, 4);
   EXPECT_EQ(Pass(), 1) << "message 3 is not read again";
   EXPECT_FALSE(mobile_.WaitForUnsolicited("+CUSD:", 1000));
 }

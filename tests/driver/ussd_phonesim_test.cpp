@@ -50,14 +50,14 @@ TEST_P(UssdOnSimulatedPhone, ServicesMenusAndRefusals) {
 
 TEST_P(UssdOnSimulatedPhone, APushIsOneScanEvent) {
   phone_->model().PushUssd("Happy hour");
-  int found = 1;
-  for (int pass = 0; pass < 10 && found == 1; ++pass) {
+  ScanResult found;
+  for (int pass = 0; pass < 10 && found.event == 1; ++pass) {
     system_.clock.Advance(100);
     found = mobile_.CheckUnsolicited();
   }
-  EXPECT_EQ(found, scan_event::kNewUssd);
-  EXPECT_EQ(mobile_.new_ussd.status, 0);
-  EXPECT_EQ(mobile_.new_ussd.text, "Happy hour");
+  EXPECT_EQ(found.event, scan_event::kNewUssd);
+  EXPECT_EQ(found.ussd.value().status, 0);
+  EXPECT_EQ(found.ussd.value().text, "Happy hour");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, UssdOnSimulatedPhone,

@@ -3,7 +3,7 @@
 
 #include "base/result_codes.h"
 #include "base/scan_events.h"
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 namespace {
 
@@ -133,14 +133,17 @@ TEST_F(UssdTest, AStalePushIsNotTheAnswerAndAPushIsAnEvent) {
   phone_.line().Feed("\r\n+CUSD: 0,\"Old news\",15\r\n");
   phone_.Then(kBalance, "+CUSD: 0,\"Balance 2.00\",15", 500);
   EXPECT_EQ(mobile_.USSDSend("*100#"), "Balance 2.00");
-  EXPECT_EQ(mobile_.CheckUnsolicited(), scan_event::kNewUssd);
-  EXPECT_EQ(mobile_.new_ussd.status, 0);
-  EXPECT_EQ(mobile_.new_ussd.text, "Old news");
+  ScanResult found = mobile_.CheckUnsolicited();
+  EXPECT_EQ(found.event, scan_event::kNewUssd);
+  EXPECT_EQ(found.ussd.value().status, 0);
+  EXPECT_EQ(found.ussd.value().text, "Old news");
   phone_.line().Feed("\r\n+CUSD: 1,\"Reply YES to subscribe\",15\r\n");
-  EXPECT_EQ(mobile_.CheckUnsolicited(), scan_event::kNewUssd);
-  EXPECT_EQ(mobile_.new_ussd.text, "Reply YES to subscribe");
+  found = mobile_.CheckUnsolicited();
+  EXPECT_EQ(found.event, scan_event::kNewUssd);
+  EXPECT_EQ(found.ussd.value().status, 1);
+  EXPECT_EQ(found.ussd.value().text, "Reply YES to subscribe");
   EXPECT_EQ(mobile_.USSDState(), 1) << "the network waits for a reply";
-  EXPECT_EQ(mobile_.CheckUnsolicited(), 1);
+  EXPECT_EQ(mobile_.CheckUnsolicited().event, 1);
 }
 
 TEST_F(UssdTest, RequestsThatWouldChangeTheCommandAreRefusedUnsent) {

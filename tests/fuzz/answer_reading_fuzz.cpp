@@ -49,14 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           mobile.GetVersion();
           break;
         case 1:
-          if (!KnownResult(mobile.PBRead(1)) || !KnownResult(mobile.PBGetCount() + 2)) std::abort();
+          if (!KnownResult(mobile.PBRead(1).result) || !KnownResult(mobile.PBGetCount() + 2))
+            std::abort();
           mobile.GetNetInfo();
           mobile.GetTime();
           mobile.GetSMSCNumber();
           mobile.CallFQuery(0, 1);
           break;
         case 2:
-          if (!KnownResult(mobile.SMSRead(1))) std::abort();
+          if (!KnownResult(mobile.SMSRead(1).result)) std::abort();
           mobile.GetSignalLevel();
           mobile.GetBatteryLevel();
           mobile.SMSGetCapacity();

@@ -37,10 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (mobile.connection.Connect() != 1) std::abort();
   fake.line->on_write = [&](const std::string&) { fake.line->Feed(answer, 10); };
 
-  const int result = mobile.PBRead(1);
+  const CMobile::EntryRead read = mobile.PBRead(1);
+  const int result = read.result;
   if (result == 1 ? false : result != -1 || !IsKnownResult(mobile.last_error)) std::abort();
   if (mobile.busy) std::abort();
-  const std::string& name = mobile.pb_last_read_name;
+  if ((result == 1) != read.entry.has_value()) std::abort();
+  const std::string name = read.entry ? read.entry->name : std::string();
   if (name.size() > 2 * answer.size() + 8) std::abort();
   // Wavecom's unmarked names, and a "80" not followed by hex, are the phone's own bytes.
   const std::string cs = setting.charset;

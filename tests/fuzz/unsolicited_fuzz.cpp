@@ -33,19 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (int pass = 0; pass < 64 && next < pieces.size(); ++pass) {
     fake.line->Feed(pieces[next++]);
-    const int result = mobile.CheckUnsolicited();
+    const ScanResult found = mobile.CheckUnsolicited();
     if (mobile.busy) std::abort();
-    switch (result) {
+    switch (found.event) {
       case 1:
         if (mobile.connection.UnsolicitedText().size() > 8192) std::abort();
         break;
       case 9001:
-        if (mobile.new_message.phone.empty() || mobile.new_message.code == 6) std::abort();
+        if (!found.message || found.message->phone.empty() || found.message->code == 6)
+          std::abort();
         break;
       case 9002:
-        if (mobile.new_report.phone.empty()) std::abort();
+        if (!found.report || found.report->phone.empty()) std::abort();
         break;
-      case 9003: break;
+      case 9003:
+        if (!found.caller) std::abort();
+        break;
       default: std::abort();
     }
   }

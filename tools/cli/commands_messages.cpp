@@ -85,11 +85,11 @@ Failure AwaitReport(CMobile& m, int reference, int seconds, const Output& out) {
   const uint32_t start = m.clock().TickCount();
   while (m.clock().TickCount() - start < static_cast<uint32_t>(seconds) * 1000u) {
     if (Interrupted()) return {rc::kStopped, "interrupted before the final delivery report came"};
-    const int event = m.CheckUnsolicited();
-    if (event == 0) return {rc::kNotConnected, ""};
-    if (event == scan_event::kNewReport && m.new_report.index == reference) {
-      PrintReport(m.new_report, out);
-      switch (StateOf(m.new_report)) {
+    const ScanResult found = m.CheckUnsolicited();
+    if (found.event == 0) return {rc::kNotConnected, ""};
+    if (found.report && found.report->index == reference) {
+      PrintReport(*found.report, out);
+      switch (StateOf(*found.report)) {
         case ReportState::kDelivered: return {rc::kOk, ""};
         case ReportState::kFailed:
           return {rc::kTransferFailure, "the message was not delivered: the centre gave up"};
@@ -335,7 +335,8 @@ Failure Inbox(CMobile& m, const Request& q, const Output& out) {
 Failure Read(CMobile& m, const Request& q, const Output& out) {
   std::string storage;
   if (Failure f = UseStorage(m, q.storage, &storage); f.code != rc::kOk) return f;
-  if (m.SMSRead(q.index) != 1) {
+  const CMobile::MessageRead read = m.SMSRead(q.index);
+  if (read.result != 1) {
     if (m.last_error == rc::kOk || m.last_error == rc::kBadPdu ||
         (m.last_error == rc::kPhoneError && m.last_error_number == kCmsInvalidIndex))
       return {rc::kNotFound, "no message at index " + std::to_string(q.index) + " in " + storage};
@@ -343,11 +344,11 @@ Failure Read(CMobile& m, const Request& q, const Output& out) {
   }
   if (q.raw && !out.json()) {
     // As it is, control characters included: the user asked for it.
-    std::fwrite(m.sms_last_read.text.data(), 1, m.sms_last_read.text.size(), stdout);
+    std::fwrite(read.message->text.data(), 1, read.message->text.size(), stdout);
     std::fputc('\n', stdout);
     return {rc::kOk, ""};
   }
-  out.Block(MessageRecord(storage, m.sms_last_read));
+  out.Block(MessageRecord(storage, *read.message));
   return {rc::kOk, ""};
 }
 

@@ -19,11 +19,11 @@ void PrintLink(bool connected, const Output& out) {
 }
 
 // Prints what one pass of the scan found; false when it found nothing to print.
-bool PrintEvent(CMobile& m, int event, const Output& out) {
-  switch (event) {
-    case scan_event::kNewMessage: PrintMessage(m.new_message, out); return true;
-    case scan_event::kNewReport: PrintReport(m.new_report, out); return true;
-    case scan_event::kIncomingCall: PrintCall(m.incoming_caller, out); return true;
+bool PrintEvent(const ScanResult& found, const Output& out) {
+  switch (found.event) {
+    case scan_event::kNewMessage: PrintMessage(*found.message, out); return true;
+    case scan_event::kNewReport: PrintReport(*found.report, out); return true;
+    case scan_event::kIncomingCall: PrintCall(*found.caller, out); return true;
     case scan_event::kLinkLost: PrintLink(false, out); return true;
     case scan_event::kLinkRestored: PrintLink(true, out); return true;
     default: return false;
@@ -41,9 +41,10 @@ Failure Watch(CMobile& m, const Request& request, const Output& out) {
     std::fprintf(stderr, "pagewren: the messages already stored could not be listed (%d)\n",
                  m.last_error);
   while (!Interrupted()) {
-    const int event = m.CheckUnsolicited();
+    const ScanResult found = m.CheckUnsolicited();
+    const int event = found.event;
     if (event == 0) return {rc::kNotConnected, "the link to the phone was lost"};
-    if (!PrintEvent(m, event, out)) m.clock().Sleep(kPollMs);  // -1 busy, 1 nothing new
+    if (!PrintEvent(found, out)) m.clock().Sleep(kPollMs);  // -1 busy, 1 nothing new
     if (event == scan_event::kLinkLost && request.no_reconnect)
       return {rc::kLinkLost, "the link to the phone was lost"};
   }
@@ -51,7 +52,7 @@ Failure Watch(CMobile& m, const Request& request, const Output& out) {
   // message's parts together, once their wait is cut short.
   m.JoinTimeout = 0;
   m.clock().Sleep(1);  // a part held this very millisecond has not waited yet
-  while (m.held_parts.size() > 0 && PrintEvent(m, m.CheckUnsolicited(), out)) {
+  while (m.scan().HeldParts() > 0 && PrintEvent(m.CheckUnsolicited(), out)) {
   }
   return {rc::kOk, ""};
 }

@@ -24,7 +24,7 @@ std::string KindName(int code) {
 namespace {
 
 // The text of a long message some parts of which never came, each gap marked where it is.
-std::string MarkedText(const CMobile::NewMessage& m) {
+std::string MarkedText(const NewMessage& m) {
   std::string text;
   std::size_t run = 0;
   for (int part = 1; part <= m.parts;) {
@@ -42,7 +42,7 @@ std::string MarkedText(const CMobile::NewMessage& m) {
 
 }  // namespace
 
-void PrintMessage(const CMobile::NewMessage& m, const Output& out) {
+void PrintMessage(const NewMessage& m, const Output& out) {
   const std::string time = MessageTime(m.time, m.zone);
   const std::string text = m.missing.empty() ? m.text : MarkedText(m);
   Record record = {Text("event", "message"), Number("index", m.index),       Text("phone", m.phone),
@@ -56,7 +56,7 @@ void PrintMessage(const CMobile::NewMessage& m, const Output& out) {
   out.Line(record, "message  " + m.phone + "  " + time + "  " + text);
 }
 
-ReportState StateOf(const CMobile::NewReport& report) {
+ReportState StateOf(const NewReport& report) {
   if (report.status < 0)
     return report.delivery == 1 ? ReportState::kDelivered : ReportState::kFailed;
   if (report.status <= 0x1F) return ReportState::kDelivered;
@@ -64,7 +64,7 @@ ReportState StateOf(const CMobile::NewReport& report) {
   return ReportState::kFailed;
 }
 
-void PrintReport(const CMobile::NewReport& r, const Output& out) {
+void PrintReport(const NewReport& r, const Output& out) {
   const std::string time = MessageTime(r.time, r.zone);
   static const char* const kNames[] = {"delivered", "pending", "failed"};
   const std::string state = kNames[static_cast<int>(StateOf(r))];

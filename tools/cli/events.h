@@ -14,14 +14,14 @@ std::string MissingPart(int part, int parts);
 // "text", "flash", "autoshow", "data", "report" for a message's Code.
 std::string KindName(int code);
 
-void PrintMessage(const CMobile::NewMessage& message, const Output& out);
+void PrintMessage(const NewMessage& message, const Output& out);
 // What a delivery report's TP-ST says: the centre delivered the message (0x00-0x1F), still
 // tries (0x20-0x3F), or gave up (beyond).
 enum class ReportState { kDelivered, kPending, kFailed };
-ReportState StateOf(const CMobile::NewReport& report);
+ReportState StateOf(const NewReport& report);
 
 // "report  reference 17  +4930...  pending (TP-ST 0x21)  <time>"
-void PrintReport(const CMobile::NewReport& report, const Output& out);
+void PrintReport(const NewReport& report, const Output& out);
 void PrintCall(const std::string& caller, const Output& out);
 
 }  // namespace cli

@@ -1,4 +1,4 @@
-#include "tests/driver/scripted_phone.h"
+#include "tests/support/scripted_phone.h"
 
 #include <algorithm>
 
