@@ -68,11 +68,11 @@ bool PgServer::Init(std::string* why_not) {
     return false;
   }
   {
-    // Only the socket in the private folder; no TCP at all.
+    // Only the socket in the private folder; no TCP at all. Commits are flushed to disk as on
+    // any server, so that the bench measures what a real one does.
     std::ofstream conf(folder_ + "/data/postgresql.conf", std::ios::app);
     conf << "listen_addresses = ''\n"
          << "unix_socket_directories = '" << folder_ << "'\n"
-         << "fsync = off\n"
          << "max_connections = 50\n";
   }
   if (!Start()) {
