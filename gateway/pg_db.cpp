@@ -54,7 +54,8 @@ void PgDb::Connect() {
     throw PgError(PgError::Kind::kConnection, "PostgreSQL: " + reason);
   }
   // Notices (a table that already exists, ...) are not the gateway's output.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
 }
 
 void PgDb::EnsureConnected() {
@@ -77,8 +78,7 @@ void PgDb::EnsureConnected() {
 
 void PgDb::Fail(const PGresult* result, bool committing) {
   const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-  const std::string reason =
-      Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+  const std::string reason = Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
   const bool lost = PQstatus(conn_) != CONNECTION_OK || ConnectionState(state);
   if (lost) {
     // A connection that reported a shutdown may still look open: start afresh next time.
@@ -95,8 +95,8 @@ PgResult PgDb::Exec(const char* sql, const PgParams& params) {
   EnsureConnected();
   std::vector<const char*> values;
   for (const auto& v : params.values()) values.push_back(v ? v->c_str() : nullptr);
-  PgResult result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
+  PgResult result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0));
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) Fail(result.get(), false);
   return result;

@@ -219,7 +219,8 @@ Store::Accepted PostgresStore::AcceptOne(const NewMessage& m, int64_t now) {
             .Add(m.parts[i].report ? "true" : "false")
             .Add(now));
   if (events_)
-    InsertEvent(db_, nlohmann::json{{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}},
+    InsertEvent(
+        db_, nlohmann::json{{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}},
         now);
   return {id, true};
 }
@@ -380,7 +381,8 @@ void PostgresStore::MessageChanged(int64_t message_id, int64_t now) {
   std::vector<PartStatus> states;
   for (int row = 0; row < s.Rows(); ++row)
     states.push_back({StateOf(s.Text(row, 0)), s.Bool(row, 1)});
-  InsertEvent(db_, nlohmann::json{{"type", "message.status"},
+  InsertEvent(db_,
+              nlohmann::json{{"type", "message.status"},
                              {"message_id", message_id},
                              {"state", StateName(MessageState(states))},
                              {"delivery", DeliveryState(states)}},
@@ -469,9 +471,9 @@ int PostgresStore::QueuedFor(const std::string& name) {
 
 std::map<std::string, int> PostgresStore::QueueLengths() {
   return Run([&] {
-    const PgResult s =
-        db_.Exec("SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
-                 "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
+    const PgResult s = db_.Exec(
+        "SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
+        "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
     std::map<std::string, int> lengths;
     for (int row = 0; row < s.Rows(); ++row)
       lengths[s.Text(row, 0)] = static_cast<int>(s.Int(row, 1));
@@ -504,14 +506,20 @@ int64_t PostgresStore::InsertInbox(const InboxMessage& m) {
   const PgResult inserted = db_.Exec(
       "INSERT INTO inbox (modem, sender, body, sent_time, received_at, receipt) "
       "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (receipt) DO NOTHING RETURNING id",
-      PgParams().Add(m.modem).Add(m.sender).Add(m.text).Add(m.time).Add(m.received_at).Add(
-          Receipt(m)));
+      PgParams()
+          .Add(m.modem)
+          .Add(m.sender)
+          .Add(m.text)
+          .Add(m.time)
+          .Add(m.received_at)
+          .Add(Receipt(m)));
   if (inserted.Empty())
     return db_.Exec("SELECT id FROM inbox WHERE receipt = $1", PgParams().Add(Receipt(m)))
         .Int(0, 0);
   const int64_t id = inserted.Int(0, 0);
   if (events_)
-    InsertEvent(db_, nlohmann::json{{"type", "message.received"},
+    InsertEvent(db_,
+                nlohmann::json{{"type", "message.received"},
                                {"inbox_id", id},
                                {"from", m.sender},
                                {"time", m.time},
@@ -629,8 +637,8 @@ void PostgresStore::SeeModem(const ModemIdentity& modem, int64_t now) {
     PgTransaction t(db_);
     // The modem is known by its identity wherever it is plugged in: its sent parts (and so its
     // quota) follow the IMEI, and work routed to it under an earlier name follows the new one.
-    const PgResult known = db_.Exec("SELECT name FROM modems WHERE imei = $1 FOR UPDATE",
-                                    PgParams().Add(modem.imei));
+    const PgResult known =
+        db_.Exec("SELECT name FROM modems WHERE imei = $1 FOR UPDATE", PgParams().Add(modem.imei));
     if (!known.Empty() && !modem.name.empty() && known.Text(0, 0) != modem.name)
       db_.Exec(
           "UPDATE messages m SET modem = $1 WHERE m.modem = $2 AND EXISTS (SELECT 1 FROM "
@@ -640,8 +648,12 @@ void PostgresStore::SeeModem(const ModemIdentity& modem, int64_t now) {
         "INSERT INTO modems (imei, imsi, name, gateway, last_seen) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT (imei) DO UPDATE SET imsi = excluded.imsi, name = excluded.name, "
         "gateway = excluded.gateway, last_seen = excluded.last_seen",
-        PgParams().Add(modem.imei).Add(modem.imsi).Add(modem.name).Add(options_.gateway_id).Add(
-            now));
+        PgParams()
+            .Add(modem.imei)
+            .Add(modem.imsi)
+            .Add(modem.name)
+            .Add(options_.gateway_id)
+            .Add(now));
     t.Commit();
   });
 }

@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
     for (auto& t : clients) t.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: accepted %d messages over %d keep-alive connections in %.2f s: %.0f "
-                "messages/s\n",
-                database.c_str(), messages, connections, seconds, messages / seconds);
+    std::printf(
+        "%s: accepted %d messages over %d keep-alive connections in %.2f s: %.0f "
+        "messages/s\n",
+        database.c_str(), messages, connections, seconds, messages / seconds);
     std::printf("resident memory: %.1f MiB at the start, %.1f MiB at the end\n", start_memory,
                 ResidentMiB());
     failures = failed;

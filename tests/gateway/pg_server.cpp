@@ -48,8 +48,7 @@ bool PgServer::Init(std::string* why_not) {
     *why_not = std::string("no PostgreSQL 15 binaries in ") + kBin + " (scripts/setup)";
     return false;
   }
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "pw-pg-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "pw-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     *why_not = "cannot make a temporary folder";
     return false;
@@ -102,8 +101,8 @@ bool PgServer::Start() {
 }
 
 bool PgServer::Stop() {
-  running_ = !Run("pg_ctl -D " + Quoted(folder_ + "/data") + " -m fast -w -t 60 stop",
-                  "pg_ctl.log");
+  running_ =
+      !Run("pg_ctl -D " + Quoted(folder_ + "/data") + " -m fast -w -t 60 stop", "pg_ctl.log");
   return !running_;
 }
 

@@ -157,8 +157,8 @@ TEST_F(PostgresStoreTest, ReceivedMessageIsStoredOnceWhenGatewaysRace) {
         while (ready < 4) std::this_thread::yield();
         for (int i = 0; i < 40; ++i) {
           const std::string text = "message " + std::to_string(i);
-          const int64_t id = store->Receive(
-              {0, "IMEI-1", "+4917000", text, "2026-12-18T10:00:00+01:00", kT0});
+          const int64_t id =
+              store->Receive({0, "IMEI-1", "+4917000", text, "2026-12-18T10:00:00+01:00", kT0});
           std::lock_guard<std::mutex> lock(mutex);
           ids[text].push_back(id);
         }
