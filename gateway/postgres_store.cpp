@@ -197,27 +197,34 @@ Store::Accepted PostgresStore::AcceptOne(const NewMessage& m, int64_t now) {
   params.Add(m.to).Add(m.text).Add(m.options).Add(m.priority).Add(m.not_before).Add(m.modem);
   params.Add(now);
   // Another gateway may have taken the same key a moment ago: its message is the answer.
-  const PgResult inserted = db_.Exec(
+  std::string sql =
       "INSERT INTO messages (idempotency_key, recipient, body, options, priority, not_before, "
       "modem, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8) "
-      "ON CONFLICT (idempotency_key) DO NOTHING RETURNING id",
-      params);
+      "ON CONFLICT (idempotency_key) DO NOTHING RETURNING id";
+  // The message and its parts in one statement, so that each costs one round trip. Only the
+  // number of parts shapes the SQL; every value is a parameter.
+  if (!m.parts.empty()) {
+    std::string rows;
+    for (std::size_t i = 0; i < m.parts.size(); ++i) {
+      const std::size_t first = params.values().size() + 1;
+      rows += std::string(i ? ", " : "") + "($" + std::to_string(first) + "::integer, $" +
+              std::to_string(first + 1) + ", $" + std::to_string(first + 2) + "::boolean)";
+      params.Add(static_cast<int64_t>(i + 1))
+          .Add(m.parts[i].pdu)
+          .Add(m.parts[i].report ? "true" : "false");
+    }
+    sql = "WITH m AS (" + sql +
+          ") INSERT INTO parts (message_id, number, pdu, report, state, updated_at) "
+          "SELECT m.id, p.number, p.pdu, p.report, 'queued', $8 FROM m, (VALUES " +
+          rows + ") AS p(number, pdu, report) RETURNING message_id";
+  }
+  const PgResult inserted = db_.Exec(sql.c_str(), params);
   if (inserted.Empty()) {
     const PgResult earlier = db_.Exec("SELECT id FROM messages WHERE idempotency_key = $1",
                                       PgParams().Add(m.idempotency_key));
     return {earlier.Int(0, 0), false};
   }
   const int64_t id = inserted.Int(0, 0);
-  for (std::size_t i = 0; i < m.parts.size(); ++i)
-    db_.Exec(
-        "INSERT INTO parts (message_id, number, pdu, report, state, updated_at) "
-        "VALUES ($1, $2, $3, $4, 'queued', $5)",
-        PgParams()
-            .Add(id)
-            .Add(static_cast<int64_t>(i + 1))
-            .Add(m.parts[i].pdu)
-            .Add(m.parts[i].report ? "true" : "false")
-            .Add(now));
   if (events_)
     InsertEvent(
         db_, nlohmann::json{{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}},
