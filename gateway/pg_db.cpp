@@ -1,7 +1,7 @@
 #include "gateway/pg_db.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 namespace gateway {
 namespace {
@@ -45,7 +45,11 @@ PgDb::~PgDb() { PQfinish(conn_); }
 void PgDb::Connect() {
   PQfinish(conn_);
   in_transaction_ = false;
-  conn_ = PQconnectdb(conninfo_.c_str());
+  // A server that does not answer at all (a fail-over, a lost route) is given up on after 10 s
+  // rather than never; a connect_timeout in the URL wins, as it comes later.
+  const char* const keywords[] = {"connect_timeout", "dbname", nullptr};
+  const char* const values[] = {"10", conninfo_.c_str(), nullptr};
+  conn_ = PQconnectdbParams(keywords, values, 1);
   if (!conn_) throw PgError(PgError::Kind::kConnection, "PostgreSQL: out of memory");
   if (PQstatus(conn_) != CONNECTION_OK) {
     const std::string reason = Trimmed(PQerrorMessage(conn_));

@@ -76,7 +76,6 @@ class PgDb {
   // Makes a lost connection again; throws PgError (kConnection) while the pause since the last
   // failed try has not run out, or when the server still does not answer.
   void EnsureConnected();
-  bool in_transaction() const { return in_transaction_; }
 
  private:
   friend class PgTransaction;

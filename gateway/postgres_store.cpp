@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -146,7 +147,14 @@ void PostgresStore::Keep(std::function<void()> work) {
 
 void PostgresStore::WriteHeld() {
   while (!held_.empty()) {
-    held_.front()();
+    try {
+      held_.front()();
+    } catch (const PgError& e) {
+      if (Unreachable(e)) throw;
+      // Refused by the server: kept, it would block every later write. The lease ends the
+      // claim as if the gateway had stopped (a handed part becomes in_doubt).
+      std::fprintf(stderr, "pagewren-gateway: a kept outcome could not be written: %s\n", e.what());
+    }
     held_.erase(held_.begin());
   }
 }
