@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -88,6 +89,8 @@ constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];
 // Taken while the schema is brought up to date, so that gateways starting together wait for
 // one another instead of each creating the tables.
 constexpr int64_t kMigrationLock = 0x70616765776e;
+
+constexpr std::chrono::milliseconds kQueueLengthsFor{250};
 
 // An event a gateway is posting stays away from the others this long; acknowledged, it is gone.
 constexpr int64_t kEventLeaseMs = 60000;
@@ -485,7 +488,14 @@ int PostgresStore::QueuedFor(const std::string& name) {
 }
 
 std::map<std::string, int> PostgresStore::QueueLengths() {
-  return Run([&] {
+  // Read for every submission that goes to the shortest queue, and a count over the whole
+  // queue: taken again at most every so often. Over a shared database it is an estimate anyway.
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> lock(lengths_mutex_);
+    if (now < lengths_until_) return lengths_;
+  }
+  auto fresh = Run([&] {
     const PgResult s = db_.Exec(
         "SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
         "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
@@ -494,6 +504,10 @@ std::map<std::string, int> PostgresStore::QueueLengths() {
       lengths[s.Text(row, 0)] = static_cast<int>(s.Int(row, 1));
     return lengths;
   });
+  std::lock_guard<std::mutex> lock(lengths_mutex_);
+  lengths_ = fresh;
+  lengths_until_ = now + kQueueLengthsFor;
+  return fresh;
 }
 
 int PostgresStore::SentSince(const std::string& imei, int64_t since) {

@@ -5,7 +5,9 @@
 // away, claims and submissions fail at once, and the outcome of a part already handed to a
 // modem is kept in memory and written first thing once the database answers again.
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -88,6 +90,9 @@ class PostgresStore : public Store {
   PgDb db_;
   GroupCommit group_;
   std::vector<std::function<void()>> held_;
+  std::mutex lengths_mutex_;
+  std::map<std::string, int> lengths_;
+  std::chrono::steady_clock::time_point lengths_until_{};
   bool events_ = false;
 };
 
