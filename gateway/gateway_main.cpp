@@ -15,12 +15,15 @@
 #include "gateway/iso_time.h"
 #include "gateway/modem_board.h"
 #include "gateway/modem_worker.h"
-#include "gateway/store.h"
+#include "gateway/store_url.h"
 #include "gateway/webhook_sender.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
+
+// Well within a shared store's lease of claims.
+constexpr int kHeartbeatMs = 5000;
 
 extern "C" void OnStopSignal(int) { g_stop = true; }
 
@@ -53,7 +56,7 @@ int Serve(const gateway::Config& config) {
     std::fprintf(stderr, "pagewren-gateway: a webhook needs --webhook-secret-file\n");
     return 2;
   }
-  std::unique_ptr<Store> store = OpenStore(config.db);
+  std::unique_ptr<Store> store = OpenStoreUrl(config.db);
   const int in_doubt = store->RecoverInterrupted(WallClockMs());
   if (in_doubt > 0)
     std::fprintf(stderr,
@@ -88,6 +91,19 @@ int Serve(const gateway::Config& config) {
                                               ReadSecret(config.webhook_secret_file), WallClockMs);
     threads.emplace_back([&] { webhook->Run(stop_workers); });
   }
+  // Keeps this gateway's claims alive in a shared database, and returns those of gateways that
+  // stopped; a database that is away is tried again on the next beat.
+  threads.emplace_back([&] {
+    while (!stop_workers) {
+      try {
+        store->Heartbeat(WallClockMs());
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "pagewren-gateway: %s\n", e.what());
+      }
+      for (int slice = 0; slice < kHeartbeatMs / 100 && !stop_workers; ++slice)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
   std::thread serving([&] { server.Run(); });
   std::fprintf(stderr, "pagewren-gateway: listening on %s with %zu modem(s)\n",
                config.listen.c_str(), config.modems.size());

@@ -208,6 +208,8 @@ bool ModemWorker::SendOne() {
     return false;
   const auto part = store_.Claim(settings_.name, status_.imei, now);
   if (!part) return false;
+  // Another gateway took the claim over (this one was cut off for a whole lease): not sent here.
+  if (!store_.MarkHanded(part->part_id, wall_ms_())) return true;
   int reference = -1;
   int result;
   {

@@ -76,12 +76,6 @@ CREATE TABLE modems (
 
 constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];
 
-// A received message is stored once: the same modem, sender, time and text is the same message
-// listed again (the phone kept it because the gateway stopped before deleting it).
-std::string Receipt(const InboxMessage& m) {
-  return ToHex(Sha256(m.modem + '\n' + m.sender + '\n' + m.time + '\n' + m.text));
-}
-
 PartState StateOf(const std::string& name) { return ParseState(name).value_or(PartState::kFailed); }
 
 // The status of every part of a message, in part order.
@@ -101,12 +95,6 @@ void InsertEvent(SqliteDb& db, nlohmann::json body, int64_t now) {
 }
 
 }  // namespace
-
-std::vector<PartStatus> MessageRecord::Statuses() const {
-  std::vector<PartStatus> statuses;
-  for (const PartRecord& p : parts) statuses.push_back({p.state, p.report});
-  return statuses;
-}
 
 int SqliteStore::SchemaVersion() { return kMigrationCount; }
 
@@ -140,42 +128,13 @@ void SqliteStore::Migrate() {
 }
 
 Store::Accepted SqliteStore::Accept(const NewMessage& m, int64_t now) {
-  // Group commit: submissions that arrive while a transaction is being written wait for the
-  // next one, which takes them all, so a burst costs one disk flush instead of one each. Each
-  // caller returns only once its message is committed.
-  PendingAccept mine{&m, now, {}, nullptr};
-  std::unique_lock<std::mutex> lock(accept_mutex_);
-  accept_queue_.push_back(&mine);
-  while (!mine.done) {
-    if (committing_) {
-      accept_done_.wait(lock);
-      continue;
-    }
-    committing_ = true;
-    std::vector<PendingAccept*> batch;
-    batch.swap(accept_queue_);
-    lock.unlock();
-    CommitAccepts(batch);
-    lock.lock();
-    committing_ = false;
-    accept_done_.notify_all();
-  }
-  if (mine.error) std::rethrow_exception(mine.error);
-  return mine.result;
-}
-
-void SqliteStore::CommitAccepts(const std::vector<PendingAccept*>& batch) {
-  try {
+  return group_.Accept(m, now, [this](const std::vector<GroupCommit::Pending*>& batch) {
     std::lock_guard<std::mutex> lock(mutex_);
     Transaction t(db_);
-    for (PendingAccept* pending : batch)
+    for (GroupCommit::Pending* pending : batch)
       pending->result = AcceptOne(*pending->message, pending->now);
     t.Commit();
-  } catch (...) {
-    // Nothing of the batch was committed: every caller hears of the failure.
-    for (PendingAccept* pending : batch) pending->error = std::current_exception();
-  }
-  for (PendingAccept* pending : batch) pending->done = true;
+  });
 }
 
 Store::Accepted SqliteStore::AcceptOne(const NewMessage& m, int64_t now) {
@@ -608,13 +567,6 @@ std::vector<MessageRecord> SqliteStore::RecentFailures(int limit) {
   for (int64_t id : ids)
     if (auto m = Message(id)) messages.push_back(std::move(*m));
   return messages;
-}
-
-std::unique_ptr<Store> OpenStore(const std::string& url) {
-  const std::string scheme = "sqlite:";
-  if (url.compare(0, scheme.size(), scheme) != 0 || url.size() == scheme.size())
-    throw std::runtime_error("unsupported database URL (use sqlite:PATH): " + url);
-  return std::make_unique<SqliteStore>(url.substr(scheme.size()));
 }
 
 }  // namespace gateway

@@ -1,11 +1,10 @@
 // The store in one SQLite file: write-ahead log, the schema brought up to date at open.
 #pragma once
-#include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "gateway/group_commit.h"
 #include "gateway/sqlite_db.h"
 #include "gateway/store.h"
 
@@ -52,15 +51,6 @@ class SqliteStore : public Store {
   std::vector<MessageRecord> RecentFailures(int limit) override;
 
  private:
-  // A submission waiting for the transaction that commits it.
-  struct PendingAccept {
-    const NewMessage* message;
-    int64_t now;
-    Accepted result;
-    std::exception_ptr error;
-    bool done = false;
-  };
-  void CommitAccepts(const std::vector<PendingAccept*>& batch);
   // Inside the batch's transaction.
   Accepted AcceptOne(const NewMessage& message, int64_t now);
   void Migrate();
@@ -71,10 +61,7 @@ class SqliteStore : public Store {
   int64_t InsertInbox(const InboxMessage& message);
 
   std::mutex mutex_;  // the connection: one transaction at a time
-  std::mutex accept_mutex_;
-  std::condition_variable accept_done_;
-  std::vector<PendingAccept*> accept_queue_;
-  bool committing_ = false;
+  GroupCommit group_;
   SqliteDb db_;
   bool events_ = false;
 };

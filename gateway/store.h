@@ -1,6 +1,7 @@
 // The gateway's durable state behind one interface: the queue of messages and their parts, the
-// inbox, the webhook outbox and the modems seen. SQLite implements it (sqlite_store.h); another
-// database can implement the same data model. Every method is safe to call from any thread.
+// inbox, the webhook outbox and the modems seen. SQLite implements it for one gateway
+// (sqlite_store.h), PostgreSQL for any number of gateways sharing one database
+// (postgres_store.h); store_url.h opens either. Every method is safe to call from any thread.
 // Times are milliseconds since 1970 (UTC), passed in by the caller so tests choose them.
 #pragma once
 #include <cstdint>
@@ -113,6 +114,17 @@ class Store {
   // IMEI, so no other claim gets it.
   virtual std::optional<ClaimedPart> Claim(const std::string& name, const std::string& imei,
                                            int64_t now) = 0;
+  // Just before the claimed part goes to the modem: false when this gateway no longer holds the
+  // claim (its lease ran out and another gateway may have it), and the part must not be sent.
+  // From here on a claim that ends without an answer makes the part in_doubt, not queued.
+  virtual bool MarkHanded(int64_t part_id, int64_t now) {
+    (void)part_id;
+    (void)now;
+    return true;  // a store only one gateway uses keeps every claim until the gateway ends
+  }
+  // Renews the claims this gateway holds and returns those of gateways that stopped renewing
+  // theirs. Called often by a store shared between gateways; nothing to do otherwise.
+  virtual void Heartbeat(int64_t now) { (void)now; }
   // The modem took the part and gave it `reference`.
   virtual void MarkSent(int64_t part_id, int reference, int64_t now) = 0;
   // The modem refused the part, or it never reached it: queued again after `retry_at`, or
@@ -128,7 +140,8 @@ class Store {
   // message does not exist or has no such part.
   virtual bool Retry(int64_t id, int64_t now) = 0;
   // After a restart: parts left `sending` were handed to a modem without confirmation; they
-  // become in_doubt. Returns how many.
+  // become in_doubt. Returns how many. A store shared between gateways does this only for
+  // claims whose lease ran out (a claim never handed to a modem goes back to the queue).
   virtual int RecoverInterrupted(int64_t now) = 0;
   // Parts queued or being sent, routed to the modem named `name`.
   virtual int QueuedFor(const std::string& name) = 0;
@@ -168,7 +181,9 @@ class Store {
   virtual std::vector<MessageRecord> RecentFailures(int limit) = 0;
 };
 
-// Opens the store a URL names: "sqlite:PATH". Throws std::runtime_error with the reason.
-std::unique_ptr<Store> OpenStore(const std::string& url);
+// The key that makes a received message unique: the same modem, sender, time and text is the
+// same message listed again (the phone kept it because a gateway stopped before deleting it, or
+// two gateways read it).
+std::string Receipt(const InboxMessage& message);
 
 }  // namespace gateway

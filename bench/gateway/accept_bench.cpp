@@ -1,6 +1,7 @@
 // The gateway's accept rate: POST /v1/messages from keep-alive clients on several connections
-// into SQLite on a temporary file, with the resident memory every tenth of the run.
-//   pw_gateway_bench [MESSAGES (default 20000)] [CONNECTIONS (default 8)]
+// into SQLite on a temporary file (or, with "postgres", into a private PostgreSQL server started
+// for the run), with the resident memory every tenth of the run.
+//   pw_gateway_bench [MESSAGES (default 20000)] [CONNECTIONS (default 8)] [sqlite|postgres]
 #include <httplib.h>
 #include <unistd.h>
 
@@ -15,6 +16,10 @@
 #include "gateway/api_server.h"
 #include "gateway/iso_time.h"
 #include "gateway/sqlite_store.h"
+#ifdef PW_HAVE_POSTGRES
+#include "gateway/postgres_store.h"
+#include "tests/gateway/pg_server.h"
+#endif
 
 namespace {
 
@@ -35,9 +40,27 @@ int main(int argc, char** argv) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("pw-gateway-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  const std::string database = argc > 3 ? argv[3] : "sqlite";
   int failures = 0;
   {
-    gateway::SqliteStore store((folder / "bench.db").string());
+    std::unique_ptr<gateway::Store> opened;
+    if (database == "postgres") {
+#ifdef PW_HAVE_POSTGRES
+      std::string why_not;
+      gateway_test::PgServer* server = gateway_test::PgServer::Get(&why_not);
+      if (!server) {
+        std::fprintf(stderr, "pw_gateway_bench: no PostgreSQL server: %s\n", why_not.c_str());
+        return 2;
+      }
+      opened = std::make_unique<gateway::PostgresStore>(server->NewDatabase());
+#else
+      std::fprintf(stderr, "pw_gateway_bench: built without PostgreSQL support\n");
+      return 2;
+#endif
+    } else {
+      opened = std::make_unique<gateway::SqliteStore>((folder / "bench.db").string());
+    }
+    gateway::Store& store = *opened;
     gateway::ModemBoard board;
     gateway::ApiSettings settings;
     settings.tokens = gateway::TokenSet({"bench"});
@@ -70,8 +93,10 @@ int main(int argc, char** argv) {
     for (auto& t : clients) t.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("accepted %d messages over %d keep-alive connections in %.2f s: %.0f messages/s\n",
-                messages, connections, seconds, messages / seconds);
+    std::printf(
+        "%s: accepted %d messages over %d keep-alive connections in %.2f s: %.0f "
+        "messages/s\n",
+        database.c_str(), messages, connections, seconds, messages / seconds);
     std::printf("resident memory: %.1f MiB at the start, %.1f MiB at the end\n", start_memory,
                 ResidentMiB());
     failures = failed;

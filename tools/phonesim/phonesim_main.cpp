@@ -45,6 +45,8 @@ void PrintHelp() {
       "  --number NUMBER    the phone's own number (default +491700000001); messages sent to it\n"
       "                     come back as incoming messages\n"
       "  --pin PIN          the SIM asks for this PIN (default: none, or the profile's)\n"
+      "  --imei IMEI        the phone's IMEI (default: the profile's), so that several phones\n"
+      "                     of one profile are told apart\n"
       "  --control PATH     a FIFO taking control commands, one per line (created if missing,\n"
       "                     removed on exit when created):\n"
       "%s"
@@ -63,7 +65,7 @@ std::string LocalClockText() {
 }
 
 struct Options {
-  std::string link, profile = "generic", number, pin, control, transcript;
+  std::string link, profile = "generic", number, pin, control, transcript, imei;
   bool pin_given = false;
   int answer_delay_ms = -1;  // -1: the profile's
   int ussd_delay_ms = -1;
@@ -90,6 +92,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->profile = value;
     else if (arg == "--number")
       o->number = value;
+    else if (arg == "--imei")
+      o->imei = value;
     else if (arg == "--pin") {
       o->pin = value;
       o->pin_given = true;
@@ -264,6 +268,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.number.empty()) profile.own_number = options.number;
+  if (!options.imei.empty()) profile.imei = options.imei;
   if (options.pin_given) profile.pin = options.pin;
   if (options.answer_delay_ms >= 0)
     profile.answer_delay_ms = static_cast<uint32_t>(options.answer_delay_ms);
