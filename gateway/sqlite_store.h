@@ -83,7 +83,9 @@ class SqliteStore : public Store {
   SqliteDb db_;
   bool events_ = false;
   // Parts queued or sending by their message's modem, kept in step with the commits so routing
-  // reads them without a query: counted at open, then changed by each transaction.
+  // reads them without a query: counted at open, then changed by each transaction. Another
+  // process writing the same file is not seen here until the next open; the counts only steer
+  // routing and the figures shown, never which part is claimed.
   std::map<std::string, int> open_changes_;  // the running transaction's, under mutex_
   std::mutex open_mutex_;
   std::map<std::string, int> open_parts_;

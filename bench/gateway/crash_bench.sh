@@ -60,9 +60,10 @@ for k in $(seq 1 "$kills"); do
   start_gateway
 done
 wait "$submitter"
-# Lets the queue drain: nothing queued or sending.
-while sqlite3 "$work/queue.db" \
-    "SELECT COUNT(*) FROM parts WHERE state IN ('queued', 'sending')" | grep -qv '^0$'; do
+# Lets the queue drain (nothing queued or sending), for ten minutes at most.
+for _ in $(seq 1 3000); do
+  sqlite3 "$work/queue.db" "SELECT COUNT(*) FROM parts WHERE state IN ('queued', 'sending')" |
+    grep -q '^0$' && break
   sleep 0.2
 done
 kill -TERM "$gateway"
@@ -81,7 +82,8 @@ twice=$(uniq -d "$work/sent" | wc -l)
 unmarked=$(LC_ALL=C sort -u "$work/sent" | LC_ALL=C join -t'|' - "$work/parts" |
   grep -vc '|\(sent\|delivered\|in_doubt\|expired\)$' || true)
 in_doubt=$(grep -c '|in_doubt$' "$work/parts" || true)
+left=$(grep -c '|\(queued\|sending\)$' "$work/parts" || true)
 echo "messages: $messages submitted, $accepted accepted, $((accepted - stored)) lost; $kills kills"
 echo "parts given to the phones: $(wc -l <"$work/sent"), sent twice: $twice"
-echo "parts in_doubt: $in_doubt, unconfirmed and not in_doubt: $unmarked"
+echo "parts in_doubt: $in_doubt, unconfirmed and not in_doubt: $unmarked, still queued: $left"
 [ "$accepted" -eq "$stored" ] && [ "$twice" -eq 0 ] && [ "$unmarked" -eq 0 ]
