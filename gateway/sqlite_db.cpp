@@ -13,7 +13,30 @@ SqliteDb::SqliteDb(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close(db_); }
+SqliteDb::~SqliteDb() {
+  for (auto& entry : cache_) sqlite3_finalize(entry.second.stmt);
+  sqlite3_close(db_);
+}
+
+SqliteDb::Cached* SqliteDb::Borrow(const char* sql) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  Cached& cached = cache_[sql];
+  if (cached.in_use) return nullptr;
+  if (!cached.stmt && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached.stmt,
+                                         nullptr) != SQLITE_OK) {
+    cache_.erase(sql);
+    throw SqliteError(sqlite3_errmsg(db_));
+  }
+  cached.in_use = true;
+  return &cached;  // stays put: the map's elements never move
+}
+
+void SqliteDb::GiveBack(Cached* cached) {
+  sqlite3_reset(cached->stmt);
+  sqlite3_clear_bindings(cached->stmt);
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  cached->in_use = false;
+}
 
 void SqliteDb::Exec(const std::string& sql) {
   char* message = nullptr;
@@ -25,11 +48,19 @@ void SqliteDb::Exec(const std::string& sql) {
 }
 
 Statement::Statement(SqliteDb& db, const char* sql) : db_(db) {
-  if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)
+  borrowed_ = db.Borrow(sql);
+  if (borrowed_)
+    stmt_ = borrowed_->stmt;
+  else if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK)
     throw SqliteError(sqlite3_errmsg(db.handle()));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (borrowed_)
+    db_.GiveBack(borrowed_);
+  else
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::Bind(int index, int64_t value) {
   if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)

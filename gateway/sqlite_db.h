@@ -1,11 +1,15 @@
 // A thin RAII layer over SQLite: the connection, prepared statements with bound parameters, and
 // transactions. Every failure throws SqliteError with SQLite's message.
+// The connection keeps each statement it prepared, by its SQL, for the next Statement with the
+// same text: compiling the SQL costs more than running most of these statements.
 #pragma once
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace gateway {
 
@@ -27,7 +31,20 @@ class SqliteDb {
   sqlite3* handle() const { return db_; }
 
  private:
+  friend class Statement;
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool in_use = false;
+  };
+  // The kept statement for `sql`, marked in use; null when it is in use already (the caller
+  // prepares its own).
+  Cached* Borrow(const char* sql);
+  // Resets a borrowed statement and clears its parameters for the next one.
+  void GiveBack(Cached* cached);
+
   sqlite3* db_ = nullptr;
+  std::mutex cache_mutex_;
+  std::unordered_map<std::string, Cached> cache_;
 };
 
 class Statement {
@@ -54,6 +71,7 @@ class Statement {
  private:
   SqliteDb& db_;
   sqlite3_stmt* stmt_ = nullptr;
+  SqliteDb::Cached* borrowed_ = nullptr;  // kept by the connection: given back, not finalized
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when Commit() was not reached.

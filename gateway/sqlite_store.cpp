@@ -78,6 +78,9 @@ constexpr int kMigrationCount = sizeof kMigrations / sizeof kMigrations[0];
 
 PartState StateOf(const std::string& name) { return ParseState(name).value_or(PartState::kFailed); }
 
+// Whether a part in `state` is still in its modem's queue.
+int IsOpen(PartState state) { return state == PartState::kQueued || state == PartState::kSending; }
+
 // The status of every part of a message, in part order.
 std::vector<PartStatus> PartStatuses(SqliteDb& db, int64_t message_id) {
   Statement s(db, "SELECT state, report FROM parts WHERE message_id = ? ORDER BY number");
@@ -105,6 +108,27 @@ SqliteStore::SqliteStore(const std::string& path) : db_(path) {
   db_.Exec("PRAGMA synchronous=FULL");
   db_.Exec("PRAGMA foreign_keys=ON");
   Migrate();
+  std::lock_guard<std::mutex> lock(mutex_);
+  Statement s(db_,
+              "SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
+              "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
+  while (s.Step()) open_parts_[s.Text(0)] = static_cast<int>(s.Int(1));
+}
+
+Transaction SqliteStore::Begin() {
+  open_changes_.clear();  // what a transaction rolled back left
+  return Transaction(db_);
+}
+
+void SqliteStore::Commit(Transaction& transaction) {
+  transaction.Commit();
+  std::lock_guard<std::mutex> lock(open_mutex_);
+  for (const auto& [modem, delta] : open_changes_) open_parts_[modem] += delta;
+  open_changes_.clear();
+}
+
+void SqliteStore::CountOpen(const std::string& modem, int delta) {
+  if (delta != 0) open_changes_[modem] += delta;
 }
 
 void SqliteStore::Migrate() {
@@ -130,10 +154,10 @@ void SqliteStore::Migrate() {
 Store::Accepted SqliteStore::Accept(const NewMessage& m, int64_t now) {
   return group_.Accept(m, now, [this](const std::vector<GroupCommit::Pending*>& batch) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Transaction t(db_);
+    Transaction t = Begin();
     for (GroupCommit::Pending* pending : batch)
       pending->result = AcceptOne(*pending->message, pending->now);
-    t.Commit();
+    Commit(t);
   });
 }
 
@@ -162,6 +186,7 @@ Store::Accepted SqliteStore::AcceptOne(const NewMessage& m, int64_t now) {
         .Bind(5, now)
         .Run();
   }
+  CountOpen(m.modem, static_cast<int>(m.parts.size()));
   if (events_)
     InsertEvent(db_, {{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}}, now);
   return {id, true};
@@ -212,7 +237,7 @@ std::optional<MessageRecord> SqliteStore::Message(int64_t id) {
 std::optional<ClaimedPart> SqliteStore::Claim(const std::string& name, const std::string& imei,
                                               int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   // A part waits for the one before it, so a long message goes out in order through one modem.
   Statement s(db_,
               "SELECT p.id, p.message_id, p.number, p.pdu, m.modem FROM parts p "
@@ -225,11 +250,18 @@ std::optional<ClaimedPart> SqliteStore::Claim(const std::string& name, const std
   s.Bind(1, now).Bind(2, now).Bind(3, name);
   if (!s.Step()) return std::nullopt;
   ClaimedPart part{s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), s.Text(3)};
-  if (s.Text(4).empty())  // the rest of the message follows this modem
+  if (s.Text(4).empty()) {  // the rest of the message follows this modem
     Statement(db_, "UPDATE messages SET modem = ? WHERE id = ?")
         .Bind(1, name)
         .Bind(2, part.message_id)
         .Run();
+    Statement open(db_,
+                   "SELECT COUNT(*) FROM parts WHERE message_id = ? "
+                   "AND state IN ('queued', 'sending')");
+    open.Bind(1, part.message_id).Step();
+    CountOpen("", -static_cast<int>(open.Int(0)));
+    CountOpen(name, static_cast<int>(open.Int(0)));
+  }
   Statement(db_,
             "UPDATE parts SET state = 'sending', modem = ?, attempts = attempts + 1, "
             "updated_at = ? WHERE id = ? AND state = 'queued'")
@@ -239,17 +271,25 @@ std::optional<ClaimedPart> SqliteStore::Claim(const std::string& name, const std
       .Run();
   if (db_.Changes() != 1) return std::nullopt;
   MessageChanged(part.message_id, now);
-  t.Commit();
+  Commit(t);
   return part;
 }
 
 void SqliteStore::SetPartState(int64_t part_id, PartState state, const std::string& error,
                                int64_t now) {
-  Statement s(db_, "UPDATE parts SET state = ?, updated_at = ? WHERE id = ? RETURNING message_id");
-  s.Bind(1, std::string(StateName(state))).Bind(2, now).Bind(3, part_id);
+  Statement s(db_,
+              "SELECT p.state, p.message_id, m.modem FROM parts p "
+              "JOIN messages m ON m.id = p.message_id WHERE p.id = ?");
+  s.Bind(1, part_id);
   if (!s.Step()) return;
-  const int64_t message_id = s.Int(0);
-  s.Run();
+  const PartState was = StateOf(s.Text(0));
+  const int64_t message_id = s.Int(1);
+  CountOpen(s.Text(2), IsOpen(state) - IsOpen(was));
+  Statement(db_, "UPDATE parts SET state = ?, updated_at = ? WHERE id = ?")
+      .Bind(1, std::string(StateName(state)))
+      .Bind(2, now)
+      .Bind(3, part_id)
+      .Run();
   if (!error.empty())
     Statement(db_, "UPDATE messages SET error = ? WHERE id = ?")
         .Bind(1, error)
@@ -275,20 +315,20 @@ void SqliteStore::MessageChanged(int64_t message_id, int64_t now) {
 
 void SqliteStore::MarkSent(int64_t part_id, int reference, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   Statement(db_, "UPDATE parts SET reference = ?, sent_at = ? WHERE id = ?")
       .Bind(1, reference)
       .Bind(2, now)
       .Bind(3, part_id)
       .Run();
   SetPartState(part_id, PartState::kSent, "", now);
-  t.Commit();
+  Commit(t);
 }
 
 void SqliteStore::MarkNotTaken(int64_t part_id, const std::string& error, int max_attempts,
                                int64_t retry_at, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   Statement s(db_, "SELECT attempts FROM parts WHERE id = ?");
   s.Bind(1, part_id);
   if (!s.Step()) return;
@@ -299,19 +339,19 @@ void SqliteStore::MarkNotTaken(int64_t part_id, const std::string& error, int ma
         .Bind(2, part_id)
         .Run();
   SetPartState(part_id, give_up ? PartState::kFailed : PartState::kQueued, error, now);
-  t.Commit();
+  Commit(t);
 }
 
 void SqliteStore::MarkInDoubt(int64_t part_id, const std::string& error, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   SetPartState(part_id, PartState::kInDoubt, error, now);
-  t.Commit();
+  Commit(t);
 }
 
 bool SqliteStore::RecordReport(const std::string& imei, int reference, int tp_st, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   // A reference comes round again after 256 messages: the newest part that has it is meant.
   Statement s(db_,
               "SELECT id FROM parts WHERE modem = ? AND reference = ? AND state IN ('sent', "
@@ -321,13 +361,13 @@ bool SqliteStore::RecordReport(const std::string& imei, int reference, int tp_st
   const int64_t part_id = s.Int(0);
   Statement(db_, "UPDATE parts SET tp_st = ? WHERE id = ?").Bind(1, tp_st).Bind(2, part_id).Run();
   SetPartState(part_id, ReportedState(tp_st), "", now);
-  t.Commit();
+  Commit(t);
   return true;
 }
 
 bool SqliteStore::Retry(int64_t id, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   Statement(db_,
             "UPDATE parts SET state = 'queued', next_try = 0, attempts = 0, reference = -1, "
             "tp_st = -1, modem = '', updated_at = ? "
@@ -335,16 +375,20 @@ bool SqliteStore::Retry(int64_t id, int64_t now) {
       .Bind(1, now)
       .Bind(2, id)
       .Run();
-  if (db_.Changes() == 0) return false;
-  Statement(db_, "UPDATE messages SET error = '' WHERE id = ?").Bind(1, id).Run();
+  const int requeued = db_.Changes();
+  if (requeued == 0) return false;
+  Statement s(db_, "UPDATE messages SET error = '' WHERE id = ? RETURNING modem");
+  s.Bind(1, id);
+  if (s.Step()) CountOpen(s.Text(0), requeued);
+  s.Run();
   MessageChanged(id, now);
-  t.Commit();
+  Commit(t);
   return true;
 }
 
 int SqliteStore::RecoverInterrupted(int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   std::vector<int64_t> parts;
   {
     Statement s(db_, "SELECT id FROM parts WHERE state = 'sending'");
@@ -352,26 +396,21 @@ int SqliteStore::RecoverInterrupted(int64_t now) {
   }
   for (int64_t id : parts)
     SetPartState(id, PartState::kInDoubt, "interrupted while a modem had it", now);
-  t.Commit();
+  Commit(t);
   return static_cast<int>(parts.size());
 }
 
 int SqliteStore::QueuedFor(const std::string& name) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Statement s(db_,
-              "SELECT COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
-              "WHERE p.state IN ('queued', 'sending') AND m.modem = ?");
-  s.Bind(1, name).Step();
-  return static_cast<int>(s.Int(0));
+  std::lock_guard<std::mutex> lock(open_mutex_);
+  const auto found = open_parts_.find(name);
+  return found == open_parts_.end() ? 0 : found->second;
 }
 
 std::map<std::string, int> SqliteStore::QueueLengths() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Statement s(db_,
-              "SELECT m.modem, COUNT(*) FROM parts p JOIN messages m ON m.id = p.message_id "
-              "WHERE p.state IN ('queued', 'sending') GROUP BY m.modem");
+  std::lock_guard<std::mutex> lock(open_mutex_);
   std::map<std::string, int> lengths;
-  while (s.Step()) lengths[s.Text(0)] = static_cast<int>(s.Int(1));
+  for (const auto& [modem, count] : open_parts_)
+    if (count != 0) lengths[modem] = count;
   return lengths;
 }
 
@@ -420,15 +459,15 @@ int64_t SqliteStore::InsertInbox(const InboxMessage& m) {
 
 int64_t SqliteStore::Receive(const InboxMessage& message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   const int64_t id = InsertInbox(message);
-  t.Commit();
+  Commit(t);
   return id;
 }
 
 int64_t SqliteStore::ReceivePart(const ReceivedPart& part, int64_t now) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Transaction t(db_);
+  Transaction t = Begin();
   Statement(db_,
             "INSERT OR IGNORE INTO inbox_parts (modem, sender, reference, parts, part, body, "
             "sent_time, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
@@ -463,7 +502,7 @@ int64_t SqliteStore::ReceivePart(const ReceivedPart& part, int64_t now) {
         .Bind(4, part.parts)
         .Run();
   }
-  t.Commit();
+  Commit(t);
   return id;
 }
 

@@ -54,6 +54,11 @@ class SqliteStore : public Store {
   // Inside the batch's transaction.
   Accepted AcceptOne(const NewMessage& message, int64_t now);
   void Migrate();
+  // A write transaction, and its commit: the open-part counts it changed apply once committed.
+  Transaction Begin();
+  void Commit(Transaction& transaction);
+  // Inside a transaction: `delta` more parts queued or sending for messages routed to `modem`.
+  void CountOpen(const std::string& modem, int delta);
   // Inside a transaction: the part's state, its message's error, and the event telling of the
   // message's new state.
   void SetPartState(int64_t part_id, PartState state, const std::string& error, int64_t now);
@@ -64,6 +69,13 @@ class SqliteStore : public Store {
   GroupCommit group_;
   SqliteDb db_;
   bool events_ = false;
+  // Parts queued or sending by their message's modem, kept in step with the commits so routing
+  // reads them without a query: counted at open, then changed by each transaction. Another
+  // process writing the same file is not seen here until the next open; the counts only steer
+  // routing and the figures shown, never which part is claimed.
+  std::map<std::string, int> open_changes_;  // the running transaction's, under mutex_
+  std::mutex open_mutex_;
+  std::map<std::string, int> open_parts_;
 };
 
 }  // namespace gateway

@@ -213,6 +213,44 @@ TEST_F(StoreTest, PartNotTakenIsQueuedAgainUntilItsAttemptsAreSpent) {
   EXPECT_EQ(m->error, "refused again");
 }
 
+// Routing reads the queue lengths the store keeps as it commits: after every kind of change
+// they match what a store opened afresh counts in the file.
+TEST_F(StoreTest, QueueLengthsStayInStepWithTheQueue) {
+  SqliteStore store(path_);
+  using Lengths = std::map<std::string, int>;
+  auto check = [&](const Lengths& expected, const char* step) {
+    EXPECT_EQ(store.QueueLengths(), expected) << step;
+    EXPECT_EQ(SqliteStore(path_).QueueLengths(), expected) << step << ", reopened";
+    for (const auto& [name, count] : expected) EXPECT_EQ(store.QueuedFor(name), count) << step;
+  };
+  NewMessage to_a = Text("+1", 2, "key-a");
+  to_a.modem = "a";
+  store.Accept(to_a, 0);
+  const int64_t any = store.Accept(Text("+2", 3), 0).id;
+  check({{"a", 2}, {"", 3}}, "accepted");
+  store.Accept(to_a, 1);  // a repeat of the key adds nothing
+  check({{"a", 2}, {"", 3}}, "repeated");
+  auto c = store.Claim("c", "IMEI-C", 2);  // the message routed to none follows modem c
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->message_id, any);
+  check({{"a", 2}, {"c", 3}}, "claimed");
+  store.MarkSent(c->part_id, 1, 3);
+  c = store.Claim("c", "IMEI-C", 4);
+  store.MarkNotTaken(c->part_id, "busy", 5, 0, 5);
+  check({{"a", 2}, {"c", 2}}, "sent, then not taken");
+  c = store.Claim("c", "IMEI-C", 6);
+  store.MarkInDoubt(c->part_id, "no answer", 7);
+  check({{"a", 2}, {"c", 1}}, "in doubt");
+  ASSERT_TRUE(store.Retry(any, 8));
+  check({{"a", 2}, {"c", 2}}, "retried");
+  ASSERT_TRUE(store.Claim("a", "IMEI-A", 9));
+  EXPECT_EQ(store.RecoverInterrupted(10), 1);
+  check({{"a", 1}, {"c", 2}}, "recovered");
+  c = store.Claim("c", "IMEI-C", 11);
+  store.MarkNotTaken(c->part_id, "refused", 1, 0, 12);  // attempts spent: failed
+  check({{"a", 1}, {"c", 1}}, "failed");
+}
+
 TEST_F(StoreTest, ReportsFindTheNewestPartOfTheirModemAndReference) {
   SqliteStore store(path_);
   const int64_t old_id = store.Accept(Text("+1"), 0).id;
