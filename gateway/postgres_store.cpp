@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gateway/crypto.h"
+#include "gateway/store_events.h"
 
 namespace gateway {
 namespace {
@@ -236,10 +237,7 @@ Store::Accepted PostgresStore::AcceptOne(const NewMessage& m, int64_t now) {
     return {earlier.Int(0, 0), false};
   }
   const int64_t id = inserted.Int(0, 0);
-  if (events_)
-    InsertEvent(
-        db_, nlohmann::json{{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}},
-        now);
+  if (events_) InsertEvent(db_, AcceptedEvent(id), now);
   return {id, true};
 }
 
@@ -399,12 +397,7 @@ void PostgresStore::MessageChanged(int64_t message_id, int64_t now) {
   std::vector<PartStatus> states;
   for (int row = 0; row < s.Rows(); ++row)
     states.push_back({StateOf(s.Text(row, 0)), s.Bool(row, 1)});
-  InsertEvent(db_,
-              nlohmann::json{{"type", "message.status"},
-                             {"message_id", message_id},
-                             {"state", StateName(MessageState(states))},
-                             {"delivery", DeliveryState(states)}},
-              now);
+  InsertEvent(db_, StatusEvent(message_id, states), now);
 }
 
 void PostgresStore::MarkSent(int64_t part_id, int reference, int64_t now) {
@@ -546,15 +539,7 @@ int64_t PostgresStore::InsertInbox(const InboxMessage& m) {
     return db_.Exec("SELECT id FROM inbox WHERE receipt = $1", PgParams().Add(Receipt(m)))
         .Int(0, 0);
   const int64_t id = inserted.Int(0, 0);
-  if (events_)
-    InsertEvent(db_,
-                nlohmann::json{{"type", "message.received"},
-                               {"inbox_id", id},
-                               {"from", m.sender},
-                               {"time", m.time},
-                               {"text", m.text},
-                               {"modem", m.modem}},
-                m.received_at);
+  if (events_) InsertEvent(db_, ReceivedEvent(id, m), m.received_at);
   return id;
 }
 

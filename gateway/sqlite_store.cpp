@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gateway/crypto.h"
+#include "gateway/store_events.h"
 
 namespace gateway {
 namespace {
@@ -187,8 +188,7 @@ Store::Accepted SqliteStore::AcceptOne(const NewMessage& m, int64_t now) {
         .Run();
   }
   CountOpen(m.modem, static_cast<int>(m.parts.size()));
-  if (events_)
-    InsertEvent(db_, {{"type", "message.accepted"}, {"message_id", id}, {"state", "queued"}}, now);
+  if (events_) InsertEvent(db_, AcceptedEvent(id), now);
   return {id, true};
 }
 
@@ -305,12 +305,7 @@ void SqliteStore::MessageChanged(int64_t message_id, int64_t now) {
       .Run();
   if (!events_) return;
   const std::vector<PartStatus> states = PartStatuses(db_, message_id);
-  InsertEvent(db_,
-              {{"type", "message.status"},
-               {"message_id", message_id},
-               {"state", StateName(MessageState(states))},
-               {"delivery", DeliveryState(states)}},
-              now);
+  InsertEvent(db_, StatusEvent(message_id, states), now);
 }
 
 void SqliteStore::MarkSent(int64_t part_id, int reference, int64_t now) {
@@ -445,15 +440,7 @@ int64_t SqliteStore::InsertInbox(const InboxMessage& m) {
   Statement s(db_, "SELECT id FROM inbox WHERE receipt = ?");
   s.Bind(1, receipt);
   const int64_t id = s.Step() ? s.Int(0) : 0;
-  if (fresh && events_)
-    InsertEvent(db_,
-                {{"type", "message.received"},
-                 {"inbox_id", id},
-                 {"from", m.sender},
-                 {"time", m.time},
-                 {"text", m.text},
-                 {"modem", m.modem}},
-                m.received_at);
+  if (fresh && events_) InsertEvent(db_, ReceivedEvent(id, m), m.received_at);
   return id;
 }
 
